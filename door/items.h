@@ -1,0 +1,26 @@
+// The item reader for the configuration and door-information files: items
+// are separated by commas and line ends, a quoted item may hold commas.
+#ifndef DOOR_ITEMS_H_
+#define DOOR_ITEMS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Longest item kept; the rest of a longer item is skipped.
+constexpr size_t kMaxItemLength = 255;
+
+// Reads at most `count` items from `text`. Blanks before an item and empty
+// lines are skipped; an item that starts with a double quote runs to the
+// next double quote (the quotes are not part of it, and anything after the
+// closing quote up to the next separator is skipped); an unquoted item ends
+// at a comma or a line end (CR LF, LF or CR) and keeps no trailing blanks.
+// Fewer items than `count` means the text ran out first.
+std::vector<std::string> readItems(std::string_view text, size_t count);
+
+// The number a text starts with (blanks before it skipped): an optional
+// sign, digits and an optional fraction; 0 when it starts with no number.
+double valueOf(std::string_view text);
+
+#endif  // DOOR_ITEMS_H_

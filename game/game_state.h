@@ -1,0 +1,32 @@
+// The state of one game, and the table of the eight difficulty levels.
+#ifndef GAME_GAME_STATE_H_
+#define GAME_GAME_STATE_H_
+
+constexpr int kLevelCount = 8;
+
+struct GameState {
+  int level = 1;              // 1-8
+  long long money = 0;        // dollars, a multiple of 100
+  double bestScore = 0;       // dollars: the stored best on `level`
+  int spareRigs = 0;          // rigs in reserve besides the one in play
+  int moneyBonuses = 0;       // free rigs already given for money
+  int dynamitePerRig = 0;     // sticks a new rig brings
+  int pipePerRig = 0;         // sections a new rig brings
+  int rigColumn = 12;         // board column 1-24 under the rig
+  int pipeStock = 0;          // sections still on the rig
+  int pipeLength = 0;         // sections in the ground, rows 1..pipeLength
+  int dynamite = 0;           // sticks on the rig
+  long long moneyBeforePump = 0;  // dollars when the current pump began
+};
+
+struct LevelSettings {
+  int dynamitePerRig = 0;
+  int pipePerRig = 0;
+  int rockCount = 0;
+  bool hiddenRocks = false;
+};
+
+// The row of the level table for level 1-8.
+LevelSettings levelSettings(int level);
+
+#endif  // GAME_GAME_STATE_H_

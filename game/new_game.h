@@ -1,0 +1,15 @@
+// The start of a game and the dealing of a board.
+#ifndef GAME_NEW_GAME_H_
+#define GAME_NEW_GAME_H_
+
+#include "door/door.h"
+
+// Sets up a game of level 1-8, deals the first board, places the first rig
+// and runs the command loop. Returns when the game ends.
+void newGame(Door& door, int level);
+
+// Deals a fresh board and draws it as it is dealt, then the bars. Changes
+// no GameState field and does not touch the rig.
+void newBoard(Door& door);
+
+#endif  // GAME_NEW_GAME_H_

@@ -1,0 +1,123 @@
+// Everything the door asks of the operating system: the local console and
+// keyboard, the caller's serial line with its modem lines, the clock, files
+// and the signals the BBS may send. The POSIX implementation lives in
+// posix_platform.cc; tests use tests/support/fake_platform.h.
+#ifndef PLATFORM_PLATFORM_H_
+#define PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Outcome of one operation on the caller's line.
+enum class LineStatus {
+  kOk,
+  kTimeout,  // carrier low for 3000 ms or clear-to-send low for 1000 ms
+  kIoError,  // the device reported a failed transfer, or the line hung up
+};
+
+// Modem status bits, laid out as a UART's modem status register holds them.
+constexpr uint8_t kCarrierDetect = 0x80;
+constexpr uint8_t kClearToSend = 0x10;
+
+// What one read of the local keyboard gives.
+enum class ConsoleInput {
+  kNone,    // no key is waiting
+  kKey,     // a key: one byte, or NUL and a PC scan code for an extended key
+  kClosed,  // standard input is at end of file or failed; it stays closed
+};
+
+// A signal that arrived since the last call of takeSignal().
+enum class DoorSignal {
+  kNone,
+  kHangUp,     // SIGHUP: the line or the console hung up
+  kTerminate,  // SIGTERM or SIGINT from the BBS
+};
+
+// A file of fixed-length records, opened for one operation. While the object
+// lives it holds an exclusive advisory lock on the file, so several door
+// processes on one folder never interleave; the destructor closes it.
+class RecordFile {
+ public:
+  virtual ~RecordFile() = default;
+
+  // Number of whole records; a partial record at the end is not counted.
+  virtual size_t recordCount() = 0;
+
+  // Reads record n (1-based, at most recordCount()). False + *err on failure.
+  virtual bool readRecord(size_t n, std::string* bytes, std::string* err) = 0;
+
+  // Writes record n (1-based, at most recordCount() + 1) in one positioned
+  // write of the whole record. A record written after a partial tail lands
+  // at its aligned offset, over the partial bytes. False + *err on failure
+  // or on a short write.
+  virtual bool writeRecord(size_t n, std::string_view bytes,
+                           std::string* err) = 0;
+
+  // Empties the file while the lock is held (what deleting and creating it
+  // again would do, without a window for another node).
+  virtual bool truncate(std::string* err) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // ---- Local console -------------------------------------------------
+  // Writes code page 437 text with ANSI sequences to the console, whole.
+  virtual void consoleWrite(std::string_view bytes) = 0;
+  // Never blocks. On kKey, *key holds one byte, or NUL + scan code.
+  virtual ConsoleInput readConsoleKey(std::string* key) = 0;
+
+  // ---- Serial line ---------------------------------------------------
+  // Opens the port named by the door-information file ("COM1:", "COM2:")
+  // at the speed text, 8N1. A speed that is no known rate keeps the line's
+  // speed. False + *err (naming the device) when it cannot be opened.
+  virtual bool serialOpen(const std::string& port, const std::string& speed,
+                          std::string* err) = 0;
+  virtual void serialClose() = 0;
+  // Writes bytes; *written says how many went out, also on failure.
+  virtual LineStatus serialWrite(std::string_view bytes, size_t* written) = 0;
+  // Number of received bytes waiting; kIoError once the line hung up and
+  // nothing is left to read.
+  virtual LineStatus serialBytesWaiting(size_t* count) = 0;
+  // Takes one waiting byte. REQUIRES: serialBytesWaiting gave at least 1.
+  virtual LineStatus serialReadByte(char* byte) = 0;
+  // The modem lines as kCarrierDetect | kClearToSend bits.
+  virtual uint8_t modemStatus() = 0;
+
+  // ---- Waiting and time ----------------------------------------------
+  // Blocks until input may be waiting on the line or the console, a signal
+  // arrives, or maxSeconds pass. Never spins.
+  virtual void waitForInput(double maxSeconds) = 0;
+  // Sleeps for the given seconds without reading input.
+  virtual void pause(double seconds) = 0;
+  // Seconds since midnight of the day the door started; keeps counting past
+  // 86400 when a visit crosses midnight.
+  virtual double timeOfDay() = 0;
+  // Today's date as mm-dd-yyyy.
+  virtual std::string todayDate() = 0;
+  // Today's weekday, 0 for Sunday to 6 for Saturday.
+  virtual int weekday() = 0;
+
+  // ---- Files ---------------------------------------------------------
+  // Reads at most maxBytes of a text file. False when it cannot be opened.
+  virtual bool readTextFile(const std::string& path, size_t maxBytes,
+                            std::string* text) = 0;
+  // Opens (creating when missing) a file of recordSize-byte records and
+  // locks it. Null + *err when it cannot be opened or locked.
+  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                                     size_t recordSize,
+                                                     std::string* err) = 0;
+  // Deletes a file by the system call, holding its lock while it does so, so
+  // no other node is inside an operation on it. Failures are silent.
+  virtual void deleteFile(const std::string& path) = 0;
+
+  // ---- Signals -------------------------------------------------------
+  // The signal that arrived since the last call, and clears it.
+  virtual DoorSignal takeSignal() = 0;
+};
+
+#endif  // PLATFORM_PLATFORM_H_

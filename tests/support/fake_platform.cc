@@ -1,0 +1,198 @@
+#include "tests/support/fake_platform.h"
+
+#include <algorithm>
+
+namespace {
+
+class FakeRecordFile : public RecordFile {
+ public:
+  FakeRecordFile(FakePlatform& platform, std::string path, size_t size)
+      : platform_(platform), path_(std::move(path)), size_(size) {}
+
+  size_t recordCount() override { return data().size() / size_; }
+
+  bool readRecord(size_t n, std::string* bytes, std::string* err) override {
+    if (n < 1 || n > recordCount()) {
+      *err = "record out of range";
+      return false;
+    }
+    *bytes = data().substr((n - 1) * size_, size_);
+    return true;
+  }
+
+  bool writeRecord(size_t n, std::string_view bytes,
+                   std::string* err) override {
+    if (platform_.unwritable.count(path_) || bytes.size() != size_ || n < 1 ||
+        n > recordCount() + 1) {
+      *err = "write failed";
+      return false;
+    }
+    std::string& file = data();
+    size_t offset = (n - 1) * size_;
+    if (file.size() < offset + size_) file.resize(offset + size_, '\0');
+    file.replace(offset, size_, bytes);
+    return true;
+  }
+
+  bool truncate(std::string* err) override {
+    if (platform_.unwritable.count(path_)) {
+      *err = "truncate failed";
+      return false;
+    }
+    data().clear();
+    return true;
+  }
+
+ private:
+  std::string& data() { return platform_.files[path_]; }
+
+  FakePlatform& platform_;
+  std::string path_;
+  size_t size_;
+};
+
+}  // namespace
+
+void FakePlatform::advanceTo(double t) {
+  if (t > now) now = t;
+  if (now > giveUpAt) throw FakeClockRanAway();
+}
+
+void FakePlatform::consoleWrite(std::string_view bytes) {
+  consoleOut.append(bytes);
+  writes.push_back({'C', std::string(bytes)});
+}
+
+ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
+  if (!consoleKeys.empty() && consoleKeys.front().at <= now) {
+    *key = consoleKeys.front().bytes;
+    consoleKeys.pop_front();
+    return ConsoleInput::kKey;
+  }
+  if (consoleKeys.empty() && keyboardClosesWhenEmpty) {
+    return ConsoleInput::kClosed;
+  }
+  return ConsoleInput::kNone;
+}
+
+bool FakePlatform::serialOpen(const std::string& port,
+                              const std::string& speed, std::string* err) {
+  ++serialOpenCalls;
+  openedPort = port;
+  openedSpeed = speed;
+  if (serialOpenFails) {
+    *err = serialOpenError;
+    return false;
+  }
+  serialIsOpen = true;
+  return true;
+}
+
+void FakePlatform::serialClose() {
+  if (serialIsOpen) ++serialCloses;
+  serialIsOpen = false;
+}
+
+LineStatus FakePlatform::serialWrite(std::string_view bytes,
+                                     size_t* written) {
+  *written = 0;
+  if (!serialIsOpen) return LineStatus::kIoError;
+  if (!writeFaults.empty()) {
+    WriteFault fault = writeFaults.front();
+    writeFaults.pop_front();
+    size_t part = std::min(fault.after, bytes.size());
+    serialOut.append(bytes.substr(0, part));
+    writes.push_back({'S', std::string(bytes.substr(0, part))});
+    *written = part;
+    advanceTo(now + 1.0);
+    return fault.status;
+  }
+  if (!carrierUp()) {
+    advanceTo(now + 3.0);  // the driver waits out its carrier time-out
+    return LineStatus::kTimeout;
+  }
+  if (now < ctsLowUntil) {
+    advanceTo(now + 1.0);
+    return LineStatus::kTimeout;
+  }
+  serialOut.append(bytes);
+  writes.push_back({'S', std::string(bytes)});
+  *written = bytes.size();
+  return LineStatus::kOk;
+}
+
+LineStatus FakePlatform::serialBytesWaiting(size_t* count) {
+  *count = 0;
+  for (const TimedInput& input : serialIn) {
+    if (input.at > now) break;
+    *count += input.bytes.size();
+  }
+  if (*count == 0 && !carrierUp()) return LineStatus::kIoError;
+  return LineStatus::kOk;
+}
+
+LineStatus FakePlatform::serialReadByte(char* byte) {
+  while (!serialIn.empty() && serialIn.front().bytes.empty()) {
+    serialIn.pop_front();
+  }
+  if (serialIn.empty() || serialIn.front().at > now) {
+    return LineStatus::kIoError;
+  }
+  *byte = serialIn.front().bytes.front();
+  serialIn.front().bytes.erase(0, 1);
+  if (serialIn.front().bytes.empty()) serialIn.pop_front();
+  return LineStatus::kOk;
+}
+
+uint8_t FakePlatform::modemStatus() {
+  uint8_t status = 0;
+  if (carrierUp()) status |= kCarrierDetect;
+  if (now >= ctsLowUntil) status |= kClearToSend;
+  return status;
+}
+
+void FakePlatform::waitForInput(double maxSeconds) {
+  ++waits;
+  double next = now + std::max(0.0, maxSeconds);
+  if (!consoleKeys.empty()) next = std::min(next, consoleKeys.front().at);
+  if (serialIsOpen && !serialIn.empty()) {
+    next = std::min(next, serialIn.front().at);
+  }
+  if (!signals.empty()) next = std::min(next, signals.front().first);
+  if (serialIsOpen && carrierUp()) next = std::min(next, carrierLostAt);
+  advanceTo(next);
+}
+
+void FakePlatform::pause(double seconds) { advanceTo(now + seconds); }
+
+bool FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
+                                std::string* text) {
+  auto it = files.find(path);
+  if (it == files.end() || unopenable.count(path)) return false;
+  *text = it->second.substr(0, maxBytes);
+  return true;
+}
+
+std::unique_ptr<RecordFile> FakePlatform::openRecordFile(
+    const std::string& path, size_t recordSize, std::string* err) {
+  if (unopenable.count(path)) {
+    *err = "cannot open " + path;
+    return nullptr;
+  }
+  files[path];  // created empty when missing
+  return std::make_unique<FakeRecordFile>(*this, path, recordSize);
+}
+
+void FakePlatform::deleteFile(const std::string& path) {
+  deleted.push_back(path);
+  files.erase(path);
+}
+
+DoorSignal FakePlatform::takeSignal() {
+  if (!signals.empty() && signals.front().first <= now) {
+    DoorSignal signal = signals.front().second;
+    signals.pop_front();
+    return signal;
+  }
+  return DoorSignal::kNone;
+}

@@ -1,0 +1,115 @@
+// An in-memory platform for tests: scripted keys and line bytes arriving at
+// virtual times, a virtual clock that moves only when the door waits, files
+// in a map, and switches for line faults.
+#ifndef TESTS_SUPPORT_FAKE_PLATFORM_H_
+#define TESTS_SUPPORT_FAKE_PLATFORM_H_
+
+#include <deque>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Thrown when the virtual clock runs past giveUpAt: a door that would hang.
+struct FakeClockRanAway : std::runtime_error {
+  FakeClockRanAway() : std::runtime_error("virtual clock ran away") {}
+};
+
+class FakePlatform : public Platform {
+ public:
+  static constexpr double kNever = std::numeric_limits<double>::infinity();
+
+  struct TimedInput {
+    double at = 0;      // virtual time from which it is waiting
+    std::string bytes;  // a local key, or bytes on the line
+  };
+  struct Write {
+    char channel = 'C';  // 'C' console, 'S' serial line
+    std::string bytes;
+  };
+
+  // ---- What a test scripts -------------------------------------------
+  double now = 36000;                 // 10:00:00
+  std::string date = "12-22-2026";
+  int weekdayNumber = 2;              // Tuesday
+  double giveUpAt = 40 * 86400.0;     // the clock never gets this far
+
+  std::deque<TimedInput> consoleKeys;  // one local key per entry
+  bool keyboardClosesWhenEmpty = false;
+  std::deque<TimedInput> serialIn;     // bytes received on the line
+
+  bool serialOpenFails = false;
+  std::string serialOpenError = "no such device";
+  bool carrier = true;
+  double carrierLostAt = kNever;   // from then on the carrier is gone
+  double ctsLowUntil = 0;          // clear-to-send is low before this time
+  // Line faults handed out by the next serialWrite calls, one per call; a
+  // fault writes the first `after` bytes and then fails.
+  struct WriteFault {
+    size_t after = 0;
+    LineStatus status = LineStatus::kTimeout;
+  };
+  std::deque<WriteFault> writeFaults;
+
+  std::map<std::string, std::string> files;
+  std::set<std::string> unopenable;   // openRecordFile / readTextFile fail
+  std::set<std::string> unwritable;   // writeRecord fails
+
+  std::deque<std::pair<double, DoorSignal>> signals;
+
+  // ---- What a test reads ---------------------------------------------
+  std::string consoleOut;
+  std::string serialOut;
+  std::vector<Write> writes;       // every write call, in order
+  bool serialIsOpen = false;
+  std::string openedPort, openedSpeed;
+  int serialOpenCalls = 0;
+  int serialCloses = 0;
+  std::vector<std::string> deleted;  // paths deleteFile was called with
+  int waits = 0;                   // calls of waitForInput
+
+  // ---- Helpers for tests ---------------------------------------------
+  void typeKey(double at, std::string key) {
+    consoleKeys.push_back({at, std::move(key)});
+  }
+  void typeSerial(double at, std::string bytes) {
+    serialIn.push_back({at, std::move(bytes)});
+  }
+  // Console bytes written since the last call, and clears them.
+  std::string takeConsole() { return std::exchange(consoleOut, {}); }
+  std::string takeSerial() { return std::exchange(serialOut, {}); }
+
+  // ---- Platform ------------------------------------------------------
+  void consoleWrite(std::string_view bytes) override;
+  ConsoleInput readConsoleKey(std::string* key) override;
+  bool serialOpen(const std::string& port, const std::string& speed,
+                  std::string* err) override;
+  void serialClose() override;
+  LineStatus serialWrite(std::string_view bytes, size_t* written) override;
+  LineStatus serialBytesWaiting(size_t* count) override;
+  LineStatus serialReadByte(char* byte) override;
+  uint8_t modemStatus() override;
+  void waitForInput(double maxSeconds) override;
+  void pause(double seconds) override;
+  double timeOfDay() override { return now; }
+  std::string todayDate() override { return date; }
+  int weekday() override { return weekdayNumber; }
+  bool readTextFile(const std::string& path, size_t maxBytes,
+                    std::string* text) override;
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                             size_t recordSize,
+                                             std::string* err) override;
+  void deleteFile(const std::string& path) override;
+  DoorSignal takeSignal() override;
+
+ private:
+  bool carrierUp() const { return carrier && now < carrierLostAt; }
+  void advanceTo(double t);
+};
+
+#endif  // TESTS_SUPPORT_FAKE_PLATFORM_H_
