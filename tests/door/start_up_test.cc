@@ -1,0 +1,240 @@
+// Start-up scenarios: the two files, the local fallback, the clock, the
+// line and the graphics prompt.
+#include "door/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/support/door_fixture.h"
+
+namespace {
+
+const std::string kPark = "\x1b[5;3H";
+
+std::string configFile(const std::string& speed = "no") {
+  return "DOOR.SYS\r\nTHE OIL WELL\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\n" +
+         speed + "\r\n";
+}
+
+// A DOOR.SYS of 24 lines as BBSes write it, with some lines replaced.
+std::string dropFile(std::map<int, std::string> changes = {}) {
+  std::map<int, std::string> lines = {
+      {1, "COM1:"},      {2, "2400"},        {3, "8"},        {4, "1"},
+      {5, "2400"},       {6, "Y"},           {7, "Y"},        {8, "Y"},
+      {9, "Y"},          {10, "JOE CALLER"}, {11, "TOWN"},    {12, "555-0100"},
+      {13, "555-0199"},  {14, "-"},          {15, "100"},     {16, "12"},
+      {17, "12-01-2026"}, {18, "3600"},      {19, "60"},      {20, "GR"},
+      {21, "24"},        {22, "Y"},          {23, "1"},       {24, "1"}};
+  for (auto& [n, text] : changes) lines[n] = text;
+  std::string file;
+  for (auto& [n, text] : lines) file += text + "\r\n";
+  return file;
+}
+
+struct StartUpTest : ::testing::Test {
+  FakePlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+
+  StartUpTest() {
+    platform.files["PELKORN.CFG"] = configFile();
+    platform.files["DOOR.SYS"] = dropFile();
+  }
+  // Runs a whole start-up; with no keys scripted the visit ends by the
+  // inactivity time-out at the first key wait.
+  int start(const std::string& commandLine = "") {
+    return expectVisitOver([&] { startDoor(door, commandLine); });
+  }
+  bool consoleHas(const std::string& text) {
+    return platform.consoleOut.find(text) != std::string::npos;
+  }
+};
+
+TEST_F(StartUpTest, ReadsTheCallerFromTheDoorInformationFile) {
+  EXPECT_TRUE(readDoorFiles(door, ""));
+  const DoorConfig& config = door.config;
+  EXPECT_EQ(config.configPath, "PELKORN.CFG");
+  EXPECT_EQ(config.dropFilePath, "DOOR.SYS");
+  EXPECT_EQ(config.bbsName, "THE OIL WELL");
+  EXPECT_EQ(config.sysopFirstName, "Sam");
+  EXPECT_EQ(config.sysopLastName, "Sysop");
+  EXPECT_EQ(config.commPort, "COM1:");
+  EXPECT_EQ(config.portSpeed, "2400");
+  EXPECT_EQ(config.callerName, "JOE CALLER");
+  EXPECT_EQ(config.minutesLeft, "60");
+  EXPECT_EQ(config.graphicsMode, "COLOR");
+  EXPECT_EQ(config.linkMode, "REMOTE");
+  EXPECT_EQ(config.modemStatusPort, 1022);
+}
+
+TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
+  struct Case {
+    const char* name;
+    std::map<int, std::string> changes;
+    bool read;
+    const char* minutes;
+    const char* mode;
+  } cases[] = {
+      {"a comma in item 11 moves the mark to item 21",
+       {{11, "SPRINGFIELD, IL"}}, true, "60", "COLOR"},
+      {"a later NG replaces GR", {{22, "30"}, {23, "NG"}}, true, "30", "NG"},
+      {"lower case is no mark", {{20, "gr"}}, false, "48", "MONO"},
+      {"no mark at all", {{20, "X"}}, false, "48", "MONO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Door fresh(platform, random);
+    platform.files["DOOR.SYS"] = dropFile(c.changes);
+    EXPECT_EQ(readDoorFiles(fresh, ""), c.read);
+    EXPECT_EQ(fresh.config.minutesLeft, c.minutes);
+    EXPECT_EQ(fresh.config.graphicsMode, c.mode);
+  }
+}
+
+TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
+  struct Case {
+    const char* name;
+    bool withConfig;
+    std::string config;
+    bool withDropFile;
+    const char* caller;
+    const char* speedAfterOverride;
+  } cases[] = {
+      {"no door-information file", true, configFile(), false, "Sam Sysop",
+       "Local"},
+      {"short door-information file", true, configFile(), true, "Sam Sysop",
+       "Local"},
+      {"no configuration file", false, "", true, " ", ""},
+      {"eight items only", true,
+       "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\n", true, " ", ""},
+      {"binary junk", true, std::string("\0\x01\xff,\"", 5), true, " ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    if (c.withConfig) fresh.files["PELKORN.CFG"] = c.config;
+    if (c.withDropFile) {
+      fresh.files["DOOR.SYS"] =
+          std::string(c.name) == "short door-information file"
+              ? "COM1:\n2400\n"
+              : dropFile();
+    }
+    Door d(fresh, random);
+    expectVisitOver([&] { startDoor(d, ""); });
+    EXPECT_EQ(d.config.linkMode, "LOCAL");
+    EXPECT_EQ(d.config.callerName, c.caller);
+    EXPECT_EQ(d.config.commPort, "CON");
+    EXPECT_EQ(d.config.graphicsMode, "MONO");
+    EXPECT_EQ(d.config.portSpeed, c.speedAfterOverride);
+    EXPECT_EQ(d.clock.endTime - d.clock.startTime, 45 * 60 - 120);
+    EXPECT_EQ(fresh.serialOpenCalls, 0);
+    // The graphics prompt is shown at the console.
+    EXPECT_NE(fresh.consoleOut.find("ANSI GRAPHICS REQUIRED, CONTINUE?   "
+                                    "[Y/n] " + kPark),
+              std::string::npos);
+  }
+}
+
+TEST_F(StartUpTest, MinutesAreCappedAndTheClockStarted) {
+  struct Case {
+    const char* minutes;
+    const char* shown;
+    double length;
+  } cases[] = {{"126", "45", 2580}, {"45", "45", 2580}, {"10", "10", 480}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile();
+    fresh.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, c.minutes}});
+    Door d(fresh, random);
+    expectVisitOver([&] { startDoor(d, ""); });
+    EXPECT_DOUBLE_EQ(d.clock.startTime, 36000);
+    EXPECT_DOUBLE_EQ(d.clock.endTime - d.clock.startTime, c.length);
+    EXPECT_DOUBLE_EQ(d.clock.idleDeadline - d.clock.startTime, 300);
+  }
+}
+
+TEST_F(StartUpTest, TwoMinutesOrLessEndAtTheFirstClockCheck) {
+  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, "2"}});
+  EXPECT_EQ(start(), 0);
+  EXPECT_TRUE(consoleHas("TIME LIMIT EXCEEDED!!!"));
+  EXPECT_LT(platform.now, 36000.01);
+}
+
+TEST_F(StartUpTest, LocalCallFromTheFileOpensNoLineAndAsksNothing) {
+  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"}});
+  start();
+  EXPECT_EQ(door.config.linkMode, "");
+  EXPECT_EQ(door.config.callerName, "JOE CALLER");
+  EXPECT_EQ(platform.serialOpenCalls, 0);
+  EXPECT_FALSE(consoleHas("ANSI GRAPHICS REQUIRED"));
+}
+
+TEST_F(StartUpTest, SpeedOverrideOpensTheLineAtItsSpeed) {
+  platform.files["PELKORN.CFG"] = configFile("19200");
+  start();
+  EXPECT_EQ(platform.openedPort, "COM1:");
+  EXPECT_EQ(platform.openedSpeed, "19200");
+  EXPECT_EQ(door.config.serialOpenSpec, "COM1:19200,N,8,1,CD3000");
+  EXPECT_TRUE(consoleHas("\x1b[25;60H19200\x1b[25;76H"));
+}
+
+TEST_F(StartUpTest, NoOverrideKeepsTheBbsSpeed) {
+  start("  PELKORN.CFG");
+  EXPECT_EQ(door.config.configPath, "PELKORN.CFG");
+  EXPECT_EQ(platform.openedSpeed, "2400");
+  EXPECT_EQ(door.config.serialOpenSpec, "COM1:2400,N,8,1,CD3000");
+}
+
+TEST_F(StartUpTest, UnservedPortsAreRefusedOnTheConsole) {
+  for (const char* port : {"COM3:", "COM4:", "LPT1:", "com1:"}) {
+    SCOPED_TRACE(port);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile();
+    fresh.files["DOOR.SYS"] = dropFile({{1, port}});
+    Door d(fresh, random);
+    EXPECT_NE(expectVisitOver([&] { startDoor(d, ""); }), 0);
+    EXPECT_EQ(fresh.consoleOut, "ONLY COM1: AND COM2: ARE SUPPORTED!\r\n\a");
+    EXPECT_EQ(fresh.serialOpenCalls, 0);
+  }
+}
+
+TEST_F(StartUpTest, LineThatCannotBeOpenedIsReportedOnTheConsole) {
+  platform.serialOpenFails = true;
+  platform.serialOpenError = "/dev/ttyS0: No such file or directory";
+  EXPECT_NE(start(), 0);
+  EXPECT_TRUE(consoleHas("/dev/ttyS0: No such file or directory"));
+  EXPECT_EQ(platform.serialOut, "");
+}
+
+TEST_F(StartUpTest, NoGraphicsCallerIsAskedOnBothScreens) {
+  platform.files["DOOR.SYS"] = dropFile({{20, "NG"}});
+  platform.typeSerial(platform.now + 1, "n");
+  EXPECT_EQ(start(), 0);
+  EXPECT_EQ(platform.serialOut,
+            "\f   \x1b[0m\x1b[2J\r\x1b[5;3H\x1b[40m" + kPark +
+                "ANSI GRAPHICS REQUIRED, CONTINUE?   [Y/n] " + kPark);
+  // Declined: nothing counted, nothing closing.
+  EXPECT_EQ(platform.files.count("TODAY.DAT"), 0u);
+  EXPECT_FALSE(consoleHas("Returning to"));
+}
+
+TEST_F(StartUpTest, GraphicsPromptAcceptsYesAndEnter) {
+  for (const char* key : {"Y", "y", "\r"}) {
+    SCOPED_TRACE(key);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile();
+    fresh.files["DOOR.SYS"] = dropFile({{20, "NG"}});
+    fresh.typeSerial(fresh.now + 1, key);
+    Door d(fresh, random);
+    expectVisitOver([&] { startDoor(d, ""); });
+    // The visit went on to the daily check and the menu.
+    EXPECT_EQ(fresh.files["TODAY.DAT"].size(), 30u);
+    EXPECT_NE(fresh.serialOut.find("Select Difficulty Level"),
+              std::string::npos);
+  }
+}
+
+}  // namespace

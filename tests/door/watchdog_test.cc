@@ -1,0 +1,166 @@
+// The clock check, the carrier and modem paths, and the closing screen.
+#include "door/watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/terminal.h"
+#include "tests/support/door_fixture.h"
+
+namespace {
+
+const std::string kPark = "\x1b[5;3H";
+const std::string kClosing =
+    "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL WELL "
+    "\x1b[0m\x1b[33;1m...... " + kPark;
+
+struct WatchdogTest : ::testing::Test, DoorFixture {
+  bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+  }
+};
+
+TEST_F(WatchdogTest, MinutesLeftAreRoundedDown) {
+  struct Case {
+    double secondsLeft;
+    const char* shown;
+    const char* field;
+  } cases[] = {{59.9, "0", "0  "}, {60, "1", "1  "}, {2580, "43", "43 "},
+               {60000, "1000", "1000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsLeft);
+    door.clock.endTime = platform.now + c.secondsLeft;
+    platform.consoleOut.clear();
+    checkDoorClock(door);
+    EXPECT_EQ(door.config.minutesLeft, c.shown);
+    EXPECT_EQ(platform.consoleOut, std::string("\x1b[25;76H\x1b[37;44;1m") +
+                                       c.field + "\x1b[40m\x1b[1;1H");
+  }
+}
+
+TEST_F(WatchdogTest, TimeLimitIsTestedBeforeInactivity) {
+  makeRemote();
+  door.clock.endTime = platform.now - 1;
+  door.clock.idleDeadline = platform.now - 1;
+  door.game.money = 500;
+  EXPECT_EQ(expectVisitOver([&] { checkDoorClock(door); }), 0);
+  EXPECT_EQ(platform.serialOut, "TIME LIMIT EXCEEDED!!!" + kPark);
+  EXPECT_EQ(door.game.bestScore, 500);  // recorded after the message
+}
+
+TEST_F(WatchdogTest, IdleCallerIsDroppedAfterFiveMinutes) {
+  makeRemote();
+  double t = platform.now;
+  door.clock.idleDeadline = t + 300;
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(platform.serialOut, "USER FELL ASLEEP!  WHAT AN INSULT!" + kPark);
+  EXPECT_GT(platform.now, t + 300);
+  EXPECT_LT(platform.now, t + 301);
+}
+
+TEST_F(WatchdogTest, ShortVisitEndsAtTheFirstCheck) {
+  // Two minutes granted: the end lies at the start, so the first check ends.
+  makeLocal();
+  door.clock.endTime = platform.now - 0.001;
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_TRUE(contains(platform.consoleOut, "TIME LIMIT EXCEEDED!!!"));
+}
+
+TEST_F(WatchdogTest, CarrierLostWhileSendingEndsOnTheConsoleAlone) {
+  makeRemote();
+  door.game.money = 1200;
+  platform.carrierLostAt = platform.now;
+  door.term.outText = "FRAME";
+  EXPECT_EQ(expectVisitOver([&] { sendText(door); }), 0);
+  EXPECT_EQ(platform.serialOut, "");
+  EXPECT_EQ(door.config.linkMode, "");
+  EXPECT_EQ(door.game.bestScore, 1200);
+  EXPECT_TRUE(contains(platform.consoleOut,
+                       "JOE CALLER DROPPED CARRIER\r\n\x1b[0m\x1b[2J\r\n"));
+  EXPECT_TRUE(contains(platform.consoleOut, kClosing));
+}
+
+TEST_F(WatchdogTest, CarrierLostWhileWaitingIsSeenByThePoll) {
+  makeRemote();
+  platform.carrierLostAt = platform.now + 20;
+  double t = platform.now;
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_LT(platform.now, t + 22);
+  EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
+  EXPECT_EQ(platform.serialOut, "");
+}
+
+TEST_F(WatchdogTest, StalledModemIsWaitedForAndTheRestIsSent) {
+  makeRemote();
+  platform.writeFaults.push_back({4, LineStatus::kTimeout});
+  platform.ctsLowUntil = platform.now + 5;
+  door.term.outText = "ABCDEFGH";
+  sendText(door);
+  EXPECT_EQ(platform.serialOut, "ABCDEFGH" + kPark);
+  EXPECT_EQ(platform.consoleOut, "ABCDEFGH" + kPark);
+  EXPECT_EQ(door.config.linkMode, "REMOTE");
+  EXPECT_GE(platform.now, platform.ctsLowUntil);
+}
+
+TEST_F(WatchdogTest, ModemThatNeverRecoversGivesTheCallerUp) {
+  makeRemote();
+  platform.writeFaults.push_back({0, LineStatus::kTimeout});
+  platform.ctsLowUntil = platform.now + 1e5;
+  double t = platform.now;
+  door.term.outText = "X";
+  EXPECT_EQ(expectVisitOver([&] { sendText(door); }), 0);
+  EXPECT_LT(platform.now, t + 70);
+  EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
+}
+
+TEST_F(WatchdogTest, StatusBarGoesToTheConsoleAndOnlyTheParkToTheLine) {
+  makeRemote();
+  door.config.minutesLeft = "7";
+  drawStatusBar(door);
+  EXPECT_EQ(platform.serialOut, "\x1b[5;3H\x1b[40m" + kPark);
+  EXPECT_EQ(platform.consoleOut,
+            "\x1b[25;3H\x1b[37;44;1m" + std::string(76, ' ') +
+                "\x1b[25;5HJOE CALLER\x1b[25;32HPELKORN OIL v1.1"
+                "\x1b[25;60H2400\x1b[25;76H7  \x1b[5;3H\x1b[40m\r\n"
+                "\x1b[5;3H\x1b[40m" + kPark);
+}
+
+TEST_F(WatchdogTest, HangUpSignalTakesTheCarrierPath) {
+  makeRemote();
+  door.game.money = 300;
+  platform.signals.push_back({platform.now + 3, DoorSignal::kHangUp});
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(door.game.bestScore, 300);
+  EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
+  EXPECT_EQ(platform.serialOut, "");
+}
+
+TEST_F(WatchdogTest, TerminateSignalRecordsAndEndsWithoutTheClosingScreen) {
+  makeRemote();
+  door.game.money = 900;
+  platform.signals.push_back({platform.now + 3, DoorSignal::kTerminate});
+  double t = platform.now;
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(door.game.bestScore, 900);
+  EXPECT_LT(platform.now, t + 4);
+  EXPECT_FALSE(contains(platform.serialOut, "Returning to"));
+}
+
+TEST_F(WatchdogTest, LocalCallerWhoseKeyboardClosesIsALostCaller) {
+  makeLocal();
+  platform.keyboardClosesWhenEmpty = true;
+  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
+}
+
+TEST_F(WatchdogTest, RemoteCallerGoesOnWhenTheSysopKeyboardCloses) {
+  makeRemote();
+  platform.keyboardClosesWhenEmpty = true;
+  platform.typeSerial(platform.now + 10, "k");
+  waitForKey(door);
+  EXPECT_EQ(door.term.lastKey, "k");
+  EXPECT_TRUE(door.term.keyboardClosed);
+}
+
+}  // namespace
