@@ -1,0 +1,126 @@
+// The daily play limit: TODAY.DAT logs every visit of the day, is emptied by
+// the first visit of a new day (which on a Sunday also clears the high-score
+// file), and a caller past the day's plays is sent back to the BBS.
+#include "door/play_log.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/terminal.h"
+#include "door/watchdog.h"
+
+namespace {
+
+// PlayLog: TODAY.DAT, 30-byte records with no header.
+//   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
+//   offset 20, 10 bytes  playDate    mm-dd-yyyy
+constexpr const char* kPlayLogPath = "TODAY.DAT";
+constexpr const char* kScoreFilePath = "PELKORN.DAT";
+constexpr size_t kRecordSize = 30;
+constexpr size_t kNameOffset = 0;
+constexpr size_t kNameWidth = 20;
+constexpr size_t kDateOffset = 20;
+constexpr size_t kDateWidth = 10;
+constexpr int kSunday = 0;
+
+// The text left-aligned in a field of `width` bytes: padded with blanks or
+// cut.
+std::string fitField(std::string_view text, size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string makeRecord(std::string_view name, std::string_view date) {
+  return fitField(name, kNameWidth) + fitField(date, kDateWidth);
+}
+
+// The refusal's numbers: a blank, then the digits.
+std::string countText(int n) {
+  return " " + std::to_string(n);
+}
+
+[[noreturn]] void refuseVisit(Door& door, int visits) {
+  clearScreen(door);
+  door.term.outText = "\x1b[33;1m\x1b[10;10HYou are allowed \x1b[37;1m" +
+                      countText(door.config.playsPerDay) +
+                      " \x1b[33;1mPlays per Day, This is number\x1b[37;1m" +
+                      countText(visits);
+  sendText(door);
+  waitForEnter(door);
+  returnToBbs(door);
+}
+
+// Reads record n whole; a short read counts as a failed one.
+bool readWhole(RecordFile& log, size_t n, std::string* record) {
+  std::string err;
+  return log.readRecord(n, record, &err) && record->size() == kRecordSize;
+}
+
+// Day change, count and append, all under the one lock of `log`. Returns
+// the visit counter, or 0 when the log failed (already reported).
+int logVisit(Door& door, RecordFile& log) {
+  std::string err;
+  std::string record;
+  std::string today = fitField(door.platform.todayDate(), kDateWidth);
+
+  size_t records = log.recordCount();
+  if (records > 0) {
+    if (!readWhole(log, records, &record))
+      return 0;
+    if (record.substr(kDateOffset, kDateWidth) != today) {
+      // Emptied in place rather than deleted and created again, so another
+      // node never finds the log missing in between.
+      if (!log.truncate(&err))
+        return 0;
+      if (door.platform.weekday() == kSunday) {
+        door.platform.deleteFile(kScoreFilePath);
+      }
+      records = 0;
+    }
+  }
+
+  int visits = 1;  // this visit
+  const std::string& caller = door.config.callerName;
+  for (size_t n = 1; n <= records; ++n) {
+    if (!readWhole(log, n, &record))
+      return 0;
+    // The padding belongs to the field: a name of blanks matches any
+    // shorter stored name.
+    std::string_view name =
+        std::string_view(record).substr(kNameOffset, kNameWidth);
+    if (name.find(caller) != std::string_view::npos)
+      ++visits;
+  }
+
+  // Lands at the aligned offset after the whole records, over any partial
+  // tail a damaged log may have.
+  if (!log.writeRecord(records + 1,
+                       makeRecord(caller, door.platform.todayDate()), &err)) {
+    return 0;
+  }
+  return visits;
+}
+
+}  // namespace
+
+void checkDailyPlays(Door& door) {
+  std::string err;
+  std::unique_ptr<RecordFile> log =
+      door.platform.openRecordFile(kPlayLogPath, kRecordSize, &err);
+  if (!log) {
+    fileFailure(door);
+    return;
+  }
+  int visits = logVisit(door, *log);
+  // Released before any prompt: a refused caller may sit at the Enter
+  // prompt for minutes, and other nodes must not wait for the lock.
+  log.reset();
+  if (visits == 0) {
+    fileFailure(door);
+    return;
+  }
+  if (visits > door.config.playsPerDay)
+    refuseVisit(door, visits);
+}

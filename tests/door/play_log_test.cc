@@ -1,0 +1,257 @@
+// The daily play limit: the log's day change, the counting rule, damaged
+// logs, and the refusal screen byte for byte.
+#include "door/play_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+constexpr const char* kToday = "12-22-2026";
+constexpr const char* kYesterday = "12-21-2026";
+
+struct PlayLogTest : testing::Test {
+  PlayLogTest() {
+    door.clock.endTime = 1e9;
+    door.clock.idleDeadline = 1e9;
+    door.config.callerName = "JOHN SMITH";
+    door.config.bbsName = "THE OIL BBS";
+    door.config.linkMode = "REMOTE";
+    door.errorPathArmed = true;
+    platform.serialIsOpen = true;
+    platform.date = kToday;
+  }
+
+  // Runs the check for `name`; true when the caller may play. A refused
+  // caller presses Enter a second later.
+  bool visit(const std::string& name) {
+    door.config.callerName = name;
+    platform.typeSerial(platform.now + 1, "\r");
+    try {
+      checkDailyPlays(door);
+    } catch (const VisitOver&) {
+      platform.serialIn.clear();
+      return false;
+    }
+    platform.serialIn.clear();
+    return true;
+  }
+
+  std::string& log() { return platform.files["TODAY.DAT"]; }
+
+  FakePlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+};
+
+TEST_F(PlayLogTest, FirstVisitEverPlaysAndIsLogged) {
+  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
+  EXPECT_TRUE(platform.deleted.empty());
+  EXPECT_EQ(platform.serialOut, "");  // an allowed caller sees nothing
+}
+
+TEST_F(PlayLogTest, RefusedVisitsAreLoggedAndCounted) {
+  EXPECT_TRUE(visit("JOHN SMITH"));
+
+  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 2\x1b[5;3H"),
+            std::string::npos);
+  EXPECT_EQ(log().size(), 60u);
+
+  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 3\x1b[5;3H"),
+            std::string::npos);
+  EXPECT_EQ(log(),
+            "JOHN SMITH          12-22-2026"
+            "JOHN SMITH          12-22-2026"
+            "JOHN SMITH          12-22-2026");
+}
+
+TEST_F(PlayLogTest, RefusalScreenBytes) {
+  log() = "JOHN SMITH          12-22-2026";
+  platform.typeSerial(platform.now + 5, "x");  // thrown away by the prompt
+  platform.typeSerial(platform.now + 6, "\r");
+  EXPECT_THROW(checkDailyPlays(door), VisitOver);
+  EXPECT_EQ(platform.serialOut,
+            // clearScreen and the status bar's share of the line
+            "\x1b[0m\x1b[2J\r"
+            "\x1b[5;3H\x1b[40m\x1b[5;3H"
+            // the refusal
+            "\x1b[33;1m\x1b[10;10HYou are allowed \x1b[37;1m 1 "
+            "\x1b[33;1mPlays per Day, This is number\x1b[37;1m 2\x1b[5;3H"
+            // the Enter prompt, and its erasure once Enter came
+            "\n\r\n\r"
+            "\x1b[23;27H\x1b[33;40;1mPress [\x1b[37;1mEnter\x1b[33;1m] To "
+            "Continue\x1b[5;3H"
+            "\x1b[23;27H                           \x1b[5;3H"
+            // the closing screen
+            "\x1b[0m\x1b[2J\r"
+            "\x1b[5;3H\x1b[40m\x1b[5;3H"
+            "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL BBS "
+            "\x1b[0m\x1b[33;1m...... \x1b[5;3H");
+}
+
+TEST_F(PlayLogTest, NewDayEmptiesTheLogAndSundayClearsTheScores) {
+  struct Case {
+    const char* name;
+    int weekday;
+    std::vector<std::string> deleted;
+  } cases[] = {
+      {"Saturday", 6, {}},
+      {"Sunday", 0, {"PELKORN.DAT"}},
+      {"Monday", 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.deleted.clear();
+    platform.weekdayNumber = c.weekday;
+    platform.files["PELKORN.DAT"] = "scores";
+    log() = std::string("JOHN SMITH          ") + kYesterday +
+            "JANE DOE            " + kYesterday;
+
+    EXPECT_TRUE(visit("JOHN SMITH"));
+    EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
+    // The log is emptied in place, never deleted.
+    EXPECT_EQ(platform.deleted, c.deleted);
+    EXPECT_EQ(platform.files.count("PELKORN.DAT"), c.deleted.empty() ? 1u : 0u);
+  }
+}
+
+TEST_F(PlayLogTest, OnlyTheFirstSundayVisitClearsTheScores) {
+  platform.weekdayNumber = 0;
+  log() = std::string("JANE DOE            ") + kYesterday;
+  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_TRUE(visit("JANE DOE"));
+  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_EQ(platform.deleted, std::vector<std::string>{"PELKORN.DAT"});
+  EXPECT_EQ(log().size(), 90u);
+}
+
+TEST_F(PlayLogTest, EmptyLogIsNoDayChange) {
+  platform.weekdayNumber = 0;
+  log() = "";
+  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_TRUE(platform.deleted.empty());
+}
+
+// A stored record counts for the caller when the caller's name occurs
+// anywhere in its 20-byte name field, padding included.
+TEST_F(PlayLogTest, NameOccursInsideStoredField) {
+  struct Case {
+    const char* name;
+    std::string earlier;  // today's log before the visit
+    std::string caller;
+    bool plays;
+  } cases[] = {
+      {"another caller", "JOHN SMITH          12-22-2026", "JANE DOE", true},
+      {"name inside a longer one", "BOBBY JONES         12-22-2026", "BOB",
+       false},
+      {"longer name after a shorter one", "BOB                 12-22-2026",
+       "BOBBY JONES", true},
+      {"case matters", "john smith          12-22-2026", "JOHN SMITH", true},
+      {"name of 21 characters, cut when stored",
+       "ABCDEFGHIJKLMNOPQRST12-22-2026", "ABCDEFGHIJKLMNOPQRSTU", true},
+      {"single blank finds the padding", "JOHN SMITH          12-22-2026", " ",
+       false},
+      {"single blank and a full field", "ABCDEFGHIJKLMNOPQRST12-22-2026", " ",
+       true},
+      {"empty name occurs everywhere", "ABCDEFGHIJKLMNOPQRST12-22-2026", "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log() = c.earlier;
+    EXPECT_EQ(visit(c.caller), c.plays);
+  }
+}
+
+TEST_F(PlayLogTest, LongNameIsStoredCutAndNeverRefused) {
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  EXPECT_TRUE(visit(name));
+  EXPECT_TRUE(visit(name));
+  EXPECT_TRUE(visit(name));
+  EXPECT_EQ(log(),
+            "ABCDEFGHIJKLMNOPQRST12-22-2026"
+            "ABCDEFGHIJKLMNOPQRST12-22-2026"
+            "ABCDEFGHIJKLMNOPQRST12-22-2026");
+}
+
+TEST_F(PlayLogTest, FallbackRunsBlankNameIsStoredPadded) {
+  EXPECT_TRUE(visit(" "));
+  EXPECT_EQ(log(), "                    12-22-2026");
+  EXPECT_FALSE(visit(" "));
+}
+
+TEST_F(PlayLogTest, DamagedLogCountsWholeRecordsOnly) {
+  const std::string kGarbageRecord(
+      "\xff\x01\x00\x80garbage\x1b[2J\x00\x00\xfe\xfe\xfe\xfe\xfe\xfe\xfe"
+      "\xfe\xfe\xfe\xfe\xfe\xfe\xfe\xfe",
+      30);
+  const std::string kGarbageNamedRecord =
+      std::string("xJOHN SMITH\x00\xff\xff\xff\xff\xff\xff\xff\xff", 20) +
+      "12-22-2026";
+  struct Case {
+    const char* name;
+    std::string before;
+    bool plays;
+    std::string after;
+  } cases[] = {
+      {"partial record naming the caller is ignored",
+       std::string("JANE DOE            12-22-2026") + "JOHN SMITH", true,
+       "JANE DOE            12-22-2026"
+       "JOHN SMITH          12-22-2026"},
+      {"garbage around the name still counts; the visit goes over the tail",
+       kGarbageRecord + kGarbageNamedRecord + std::string("\x00\x01\xff", 3),
+       false,
+       kGarbageRecord + kGarbageNamedRecord + "JOHN SMITH          12-22-2026"},
+      {"garbage date is a day change",
+       std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff"
+                   "\xff\xff\xff\xff\xff\xff\x80\x80\x80\x80\x80\x80\x80\x80"
+                   "\x80\x80\x01\x02\x03",
+                   33),
+       true, "JOHN SMITH          12-22-2026"},
+      {"shorter than one record", "JOHN SM", true,
+       "JOHN SMITH          12-22-2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log() = c.before;
+    EXPECT_EQ(visit("JOHN SMITH"), c.plays);
+    EXPECT_EQ(log(), c.after);
+  }
+}
+
+TEST_F(PlayLogTest, LogFailureRunsTheErrorPath) {
+  struct Case {
+    const char* name;
+    bool unopenable;
+    std::string before;  // yesterday's log, so the truncate runs too
+  } cases[] = {
+      {"cannot open", true, ""},
+      {"cannot append", false, "JANE DOE            12-22-2026"},
+      {"cannot empty yesterday's log", false, "JANE DOE            12-21-2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    door.inErrorPath = false;  // each case is a visit of its own
+    platform.unopenable.clear();
+    platform.unwritable.clear();
+    (c.unopenable ? platform.unopenable : platform.unwritable)
+        .insert("TODAY.DAT");
+    platform.weekdayNumber = 0;
+    platform.files["PELKORN.DAT"] = "";
+    log() = c.before;
+    platform.takeSerial();
+    EXPECT_FALSE(visit("JOHN SMITH"));
+    EXPECT_EQ(log(), c.before);
+    EXPECT_NE(platform.takeSerial().find("Returning to"), std::string::npos);
+    EXPECT_EQ(platform.serialOut.find("You are allowed"), std::string::npos);
+  }
+}
+
+}  // namespace
