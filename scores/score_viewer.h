@@ -22,7 +22,8 @@ void sortScoreTable(ScoreTable& table, int level);
 
 // A number of dollars, rounded to whole, under "$$#########,": 12
 // characters, right aligned, "$" before the first digit, commas between
-// groups of three; "%" and the full text when it needs more than 12.
+// groups of three; "%" and the full text when it needs more than 12. A
+// negative or non-finite amount shows as $0.
 std::string formatMoney(double dollars);
 
 #endif  // SCORES_SCORE_VIEWER_H_

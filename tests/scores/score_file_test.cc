@@ -1,0 +1,316 @@
+// The high-score file: the record's bytes, finding a caller's record, saving
+// a best score in place, reading the table, and damaged files.
+#include "scores/score_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "tests/scores/score_test_records.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+using score_test::record;
+
+struct ScoreFileTest : ::testing::Test {
+  ScoreFileTest() {
+    door.clock.endTime = 1e9;
+    door.clock.idleDeadline = 1e9;
+    door.config.callerName = "ALICE SMITH";
+  }
+  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  // Record r (1-based) of the file as it stands.
+  std::string recordAt(size_t r) { return file().substr((r - 1) * 113, 113); }
+
+  FakePlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+};
+
+// Eight zero MBF bytes followed by `pad` spaces.
+std::string zeroField(size_t pad) {
+  return std::string(8, '\0') + std::string(pad, ' ');
+}
+
+TEST_F(ScoreFileTest, FirstVisitCreatesTheRecord) {
+  door.game.bestScore = 4200;  // left over from nothing: must be cleared
+  lookupScoreRecord(door, 0);
+
+  std::string expected = std::string("ALICE SMITH         ") +
+                         std::string("\x01\x00", 2) + zeroField(2) +
+                         zeroField(3) + zeroField(7) + zeroField(5) +
+                         zeroField(4) + zeroField(2) + zeroField(2) +
+                         zeroField(2);
+  ASSERT_EQ(expected.size(), 113u);
+  EXPECT_EQ(file(), expected);
+  EXPECT_EQ(door.game.bestScore, 0);
+  EXPECT_EQ(door.levelNumber, 1);
+}
+
+TEST_F(ScoreFileTest, NewGameLookupOfANewCallerStillGivesLevelOne) {
+  lookupScoreRecord(door, 6);
+  EXPECT_EQ(door.levelNumber, 1);
+  EXPECT_EQ(door.game.bestScore, 0);
+  EXPECT_EQ(file().size(), 113u);
+}
+
+TEST_F(ScoreFileTest, SavingChangesOnlyTheLevelFieldAndLastLevel) {
+  // Bytes a decode-and-rewrite would disturb: odd padding, fraction bits a
+  // double cannot carry, a score on another level.
+  std::string mine = record("ALICE SMITH", 5, {{1, 100}, {7, 200000}});
+  mine[30] = '#';
+  mine[31] = '#';
+  mine[22] = 0x07;  // the three lowest fraction bits of level 1
+  mine[60] = 'x';   // level 3 field: its MBF bytes, damaged
+  mine[70] = '!';   // level 3 field padding
+  std::string other = record("BOB", 2, {{2, 300}});
+  file() = other + mine;
+
+  door.game.level = 2;
+  door.game.bestScore = 1700;
+  saveBestScore(door);
+
+  std::string expected = mine;
+  expected.replace(20, 2, std::string("\x02\x00", 2));
+  expected.replace(32, 11,
+                   std::string("\x00\x00\x00\x00\x00\x80\x54\x8B   ", 11));
+  EXPECT_EQ(recordAt(1), other);
+  EXPECT_EQ(recordAt(2), expected);
+  EXPECT_EQ(file().size(), 226u);
+  EXPECT_EQ(door.levelNumber, 2);
+}
+
+TEST_F(ScoreFileTest, ReturningCallerStartsOnTheLastSavedLevel) {
+  file() = record("BOB", 1, {{3, 900}}) +
+           record("ALICE SMITH", 3, {{2, 100}, {3, 200000}});
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(door.levelNumber, 3);
+  EXPECT_EQ(door.game.bestScore, 200000);
+
+  // A new game on level 2 takes that level's best.
+  lookupScoreRecord(door, 2);
+  EXPECT_EQ(door.levelNumber, 2);
+  EXPECT_EQ(door.game.bestScore, 100);
+  // And a level with no score yet gives 0.
+  lookupScoreRecord(door, 8);
+  EXPECT_EQ(door.game.bestScore, 0);
+  EXPECT_EQ(file().size(), 226u);
+}
+
+TEST_F(ScoreFileTest, LongNameIsStoredCutAndFoundAgain) {
+  door.config.callerName = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 characters
+  lookupScoreRecord(door, 0);
+  ASSERT_EQ(file().size(), 113u);
+  EXPECT_EQ(file().substr(0, 20), "ABCDEFGHIJKLMNOPQRST");
+
+  door.game.level = 4;
+  door.game.bestScore = 1700;
+  saveBestScore(door);
+  door.game.bestScore = 0;
+  door.levelNumber = 0;
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(file().size(), 113u);
+  EXPECT_EQ(door.levelNumber, 4);
+  EXPECT_EQ(door.game.bestScore, 1700);
+}
+
+TEST_F(ScoreFileTest, NamesThatOnlyResembleEachOtherAreDifferentCallers) {
+  struct Case {
+    const char* stored;
+    const char* caller;
+  } cases[] = {
+      {"BOB", "BOBBY"},
+      {"BOBBY", "BOB"},
+      {"ALICE", "alice"},
+      {"Alice Smith", "ALICE SMITH"},
+      {"BOB JONES", "BOB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " / " + c.caller);
+    std::string theirs = record(c.stored, 4, {{4, 200000}});
+    file() = theirs;
+    door.config.callerName = c.caller;
+    door.levelNumber = 0;
+    door.game.bestScore = 55;
+
+    lookupScoreRecord(door, 0);
+    EXPECT_EQ(door.levelNumber, 1);
+    EXPECT_EQ(door.game.bestScore, 0);
+    ASSERT_EQ(file().size(), 226u);
+    EXPECT_EQ(recordAt(2), record(c.caller, 1));
+
+    door.game.level = 4;
+    door.game.bestScore = 1700;
+    saveBestScore(door);
+    EXPECT_EQ(recordAt(1), theirs);
+    EXPECT_EQ(recordAt(2), record(c.caller, 4, {{4, 1700}}));
+  }
+}
+
+TEST_F(ScoreFileTest, SeveralRecordsOfOneCaller) {
+  std::string first = record("ALICE SMITH", 4, {{4, 100}});
+  std::string between = record("BOB", 6, {{4, 5000}});
+  std::string last = record("ALICE SMITH", 6, {{4, 1700}, {6, 900}});
+  file() = first + between + last;
+
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(door.levelNumber, 4);          // from the first
+  EXPECT_EQ(door.game.bestScore, 1700);    // from the last
+  EXPECT_EQ(file().size(), 3 * 113u);
+
+  // A save goes to the first record only.
+  door.game.level = 6;
+  door.game.bestScore = 2500;
+  saveBestScore(door);
+  EXPECT_EQ(recordAt(1), record("ALICE SMITH", 6, {{4, 100}, {6, 2500}}));
+  EXPECT_EQ(recordAt(2), between);
+  EXPECT_EQ(recordAt(3), last);
+}
+
+TEST_F(ScoreFileTest, SaveWithoutARecordWritesNothing) {
+  std::string theirs = record("BOB", 2, {{2, 300}});
+  file() = theirs;
+  door.game.level = 3;
+  door.game.bestScore = 900;
+  saveBestScore(door);
+  EXPECT_EQ(file(), theirs);
+  EXPECT_EQ(door.levelNumber, 3);
+  EXPECT_EQ(door.game.bestScore, 900);
+}
+
+TEST_F(ScoreFileTest, PartialTailIsNeverReadAndTheNewRecordGoesOverIt) {
+  std::string bob = record("BOB", 2, {{2, 300}});
+  // The tail starts like the caller's record: it must not be taken for one.
+  std::string tail = record("ALICE SMITH", 5, {{5, 9900}}).substr(0, 60);
+  file() = bob + tail;
+
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(door.levelNumber, 1);
+  EXPECT_EQ(door.game.bestScore, 0);
+  EXPECT_EQ(file(), bob + record("ALICE SMITH", 1));
+
+  ScoreTable table = loadScoreTable(door);
+  ASSERT_EQ(table.entries.size(), 3u);
+}
+
+TEST_F(ScoreFileTest, DamagedValuesReadHarmlessly) {
+  struct Case {
+    const char* name;
+    int lastLevel;
+    std::string levelField;  // the 8 MBF bytes of the level-1 field
+    int wantLevel;
+    double wantScore;
+  } cases[] = {
+      {"lastLevel 0", 0, std::string("\0\0\0\0\0\0\x48\x87", 8), 1, 100},
+      {"lastLevel 300", 300, std::string("\0\0\0\0\0\0\x48\x87", 8), 1, 100},
+      {"lastLevel -1", -1, std::string("\0\0\0\0\0\0\x48\x87", 8), 1, 100},
+      {"lastLevel 9", 9, std::string("\0\0\0\0\0\0\x48\x87", 8), 1, 100},
+      {"negative score", 1, std::string("\0\0\0\0\0\0\xC8\x87", 8), 1, 0},
+      {"exponent 0", 1, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F\x00", 8), 1,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bob = record("BOB", 3, {{1, 777}});
+    std::string mine = record("ALICE SMITH", c.lastLevel);
+    mine.replace(22, 8, c.levelField);
+    file() = bob + mine;
+    door.levelNumber = 0;
+    door.game.bestScore = 1;
+
+    lookupScoreRecord(door, 0);
+    EXPECT_EQ(door.levelNumber, c.wantLevel);
+    EXPECT_EQ(door.game.bestScore, c.wantScore);
+
+    ScoreRecord decoded = decodeScoreRecord(mine);
+    EXPECT_EQ(decoded.lastLevel, c.wantLevel);
+    EXPECT_EQ(decoded.levelBest[1], c.wantScore);
+    EXPECT_EQ(file(), bob + mine);
+  }
+}
+
+TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
+  std::mt19937 gen(2024);
+  for (int round = 0; round < 300; ++round) {
+    size_t length = gen() % 700;
+    std::string junk(length, '\0');
+    for (char& ch : junk) ch = static_cast<char>(gen());
+    file() = junk;
+    door.levelNumber = static_cast<int>(gen() % 9);
+
+    lookupScoreRecord(door, static_cast<int>(gen() % 9));
+    EXPECT_GE(door.game.bestScore, 0);
+    EXPECT_GE(door.levelNumber, 1);
+    EXPECT_LE(door.levelNumber, 8);
+    door.game.level = 1 + static_cast<int>(gen() % 8);
+    door.game.bestScore = 4500;
+    saveBestScore(door);
+
+    size_t whole = length / 113;
+    ASSERT_EQ(file().size(), (whole + 1) * 113);
+    EXPECT_EQ(file().substr(0, whole * 113), junk.substr(0, whole * 113));
+    EXPECT_EQ(recordAt(whole + 1),
+              record("ALICE SMITH", door.game.level,
+                     {{door.game.level, 4500}}));
+
+    ScoreTable table = loadScoreTable(door);
+    ASSERT_EQ(table.entries.size(), whole + 2);
+    for (const ScoreRecord& entry : table.entries) {
+      EXPECT_GE(entry.lastLevel, 1);
+      EXPECT_LE(entry.lastLevel, 8);
+      for (double score : entry.levelBest) {
+        EXPECT_TRUE(std::isfinite(score));
+        EXPECT_GE(score, 0);
+      }
+    }
+  }
+}
+
+TEST_F(ScoreFileTest, TableHoldsEveryRecordInFileOrderAndAnEndEntry) {
+  file() = record("CAROL", 2, {{2, 1700}}) + record("BOB", 1, {{1, 100}}) +
+           record("ALICE SMITH", 8, {{8, 200000}, {3, 100}});
+  ScoreTable table = loadScoreTable(door);
+  ASSERT_EQ(table.entries.size(), 4u);
+  EXPECT_EQ(table.entries[0].playerName, "CAROL               ");
+  EXPECT_EQ(table.entries[0].levelBest[2], 1700);
+  EXPECT_EQ(table.entries[1].playerName, "BOB                 ");
+  EXPECT_EQ(table.entries[1].levelBest[1], 100);
+  EXPECT_EQ(table.entries[2].playerName, "ALICE SMITH         ");
+  EXPECT_EQ(table.entries[2].levelBest[8], 200000);
+  EXPECT_EQ(table.entries[2].levelBest[3], 100);
+  EXPECT_EQ(table.entries[3].playerName, "");
+  for (double score : table.entries[3].levelBest) EXPECT_EQ(score, 0);
+
+  // A missing file is an empty one: only the end entry.
+  platform.files.clear();
+  EXPECT_EQ(loadScoreTable(door).entries.size(), 1u);
+}
+
+TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
+  // Unopenable: nothing changes.
+  platform.unopenable.insert("PELKORN.DAT");
+  door.game.bestScore = 300;
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(door.game.bestScore, 300);
+  EXPECT_EQ(door.levelNumber, 0);
+  EXPECT_EQ(loadScoreTable(door).entries.size(), 1u);
+
+  // Unwritable: the new record is not appended, the lookup is abandoned.
+  platform.unopenable.clear();
+  platform.unwritable.insert("PELKORN.DAT");
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(file(), "");
+  EXPECT_EQ(door.levelNumber, 0);
+}
+
+TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
+  door.errorPathArmed = true;
+  platform.unopenable.insert("PELKORN.DAT");
+  platform.typeKey(36005, "\r");  // leaves the viewer of the error path
+  EXPECT_THROW(lookupScoreRecord(door, 0), VisitOver);
+  EXPECT_NE(platform.consoleOut.find("Returning to"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The high-score viewer: heading, rows and pages byte for byte, the order of
+// equal scores, level changes at the prompt, and the money format.
+#include "scores/score_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/scores/score_test_records.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+using score_test::record;
+
+// Counts the opens of the score file.
+class CountingPlatform : public FakePlatform {
+ public:
+  std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
+                                             size_t recordSize,
+                                             std::string* err) override {
+    ++opens;
+    return FakePlatform::openRecordFile(path, recordSize, err);
+  }
+  int opens = 0;
+};
+
+// What the caller receives (serial line ends: CR, and CR LF CR for lines).
+const std::string kTitle =
+    "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n\r";
+const std::string kRule =
+    "\x1b[31;1m              "
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4          "
+    "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
+    "\xC4\xC4\r\n\r";
+const std::string kPrompt =
+    "\x1b[23;12H\x1b[33;1mSelect Level To View [\x1b[37;1m1...8\x1b[33;1m] "
+    "or Press [\x1b[37;1mENTER\x1b[33;1m] to Quit:\x1b[5;3H";
+const std::string kPageBreak =
+    "\n\r\n\r"
+    "\x1b[23;27H\x1b[33;40;1mPress [\x1b[37;1mEnter\x1b[33;1m] To Continue"
+    "\x1b[5;3H"
+    "\x1b[23;27H                           \x1b[5;3H"
+    "\x1b[0m\x1b[2J\r"
+    "\x1b[5;3H\x1b[40m\x1b[5;3H";
+const std::string kClear = "\x1b[0m\x1b[2J\r\x1b[5;3H\x1b[40m\x1b[5;3H";
+
+std::string levelLine(char digit) {
+  return std::string("\x1b[3;29H\x1b[33;1mLEVEL  ") + digit +
+         "  HIGH SCORES\x1b[4;1H\r\n\r";
+}
+std::string nextPageLevelLine(char digit) {
+  return std::string("\x1b[3;29H\x1b[33;1mLEVEL  ") + digit +
+         "  HIGH SCORES\x1b[31;1m\x1b[4;1H\r\r\n\r";
+}
+
+// A score row as the line receives it: rank in 12 columns, two blanks, the
+// 20-byte name, 18 blanks, the 12-column amount.
+std::string serialRow(int rank, std::string name, const std::string& amount) {
+  std::string number = std::to_string(rank);
+  name.resize(20, ' ');
+  return "\x1b[32;1m" + std::string(12 - number.size(), ' ') + number + "  " +
+         name + std::string(18, ' ') + amount + "\r\r\n\r";
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::string> splitOn(const std::string& text,
+                                 const std::string& separator) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t at = text.find(separator); at != std::string::npos;
+       at = text.find(separator, from)) {
+    parts.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+struct ScoreViewerTest : ::testing::Test {
+  ScoreViewerTest() {
+    door.clock.endTime = 1e9;
+    door.clock.idleDeadline = 1e9;
+    door.config.callerName = "ALICE SMITH";
+    door.config.linkMode = "REMOTE";
+    platform.serialIsOpen = true;
+  }
+  std::string& file() { return platform.files["PELKORN.DAT"]; }
+
+  // `count` callers with scores on `level` in rising order, so the sort
+  // must reverse the file: CALLER 01 has 100, CALLER 02 200, ...
+  void addScorers(int count, int level) {
+    for (int i = 1; i <= count; ++i) {
+      std::string name = std::string("CALLER ") + (i < 10 ? "0" : "") +
+                         std::to_string(i);
+      file() += record(name, level, {{level, 100.0 * i}});
+    }
+  }
+  // Keys arrive one by one, well after the screen before each is drawn.
+  void view(const std::vector<std::string>& keys) {
+    double at = platform.now;
+    for (const std::string& key : keys) platform.typeKey(at += 10, key);
+    showHighScores(door);
+  }
+
+  CountingPlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+};
+
+TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
+  file() = record("BOB", 1, {{1, 500}}) + record("CAROL", 2, {{2, 900}});
+  struct Case {
+    int level;
+    char digit;
+  } cases[] = {{3, '3'}, {0, '0'}};  // 0: no lookup has run yet
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    platform.takeSerial();
+    platform.takeConsole();
+    door.levelNumber = c.level;
+    view({"\r"});
+    EXPECT_EQ(platform.takeSerial(),
+              kTitle + levelLine(c.digit) + kRule + kPrompt);
+    std::string console = platform.takeConsole();
+    std::string consoleHeading =
+        "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n"
+        "\x1b[3;29H\x1b[33;1mLEVEL  " + std::string(1, c.digit) +
+        "  HIGH SCORES\x1b[4;1H\r\n" +
+        kRule.substr(0, kRule.size() - 1) + kPrompt;
+    EXPECT_EQ(console.substr(0, consoleHeading.size()), consoleHeading);
+  }
+}
+
+TEST_F(ScoreViewerTest, ScoreRowGoesToBothChannelsWithTheirOwnLineEnds) {
+  file() = record("ALICE SMITH", 4, {{4, 1234500}});
+  door.levelNumber = 4;
+  view({"\r"});
+  const std::string row =
+      "\x1b[32;1m           1  ALICE SMITH                           "
+      "  $1,234,500";
+  EXPECT_EQ(platform.serialOut,
+            kTitle + levelLine('4') + kRule + row + "\r\r\n\r" + kPrompt);
+  EXPECT_NE(platform.consoleOut.find("\r\n" + row + "\r\n\x1b[23;12H"),
+            std::string::npos);
+}
+
+TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
+  door.config.linkMode = "LOCAL";
+  platform.serialIsOpen = false;
+  file() = record("BOB", 1, {{1, 100}});
+  door.levelNumber = 1;
+  view({"\r"});
+  EXPECT_EQ(platform.serialOut, "");
+  EXPECT_NE(platform.consoleOut.find(
+                "\x1b[32;1m           1  BOB                 "
+                "                          $100\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ScoreViewerTest, FifteenScorersFitOnOnePage) {
+  addScorers(15, 2);
+  door.levelNumber = 2;
+  view({"\r"});
+  std::string expected = kTitle + levelLine('2') + kRule;
+  const char* amounts[] = {"      $1,500", "      $1,400", "      $1,300",
+                           "      $1,200", "      $1,100", "      $1,000",
+                           "        $900", "        $800", "        $700",
+                           "        $600", "        $500", "        $400",
+                           "        $300", "        $200", "        $100"};
+  for (int rank = 1; rank <= 15; ++rank) {
+    int caller = 16 - rank;
+    std::string name = std::string("CALLER ") + (caller < 10 ? "0" : "") +
+                       std::to_string(caller);
+    expected += serialRow(rank, name, amounts[rank - 1]);
+  }
+  expected += kPrompt;
+  EXPECT_EQ(platform.serialOut, expected);
+}
+
+TEST_F(ScoreViewerTest, SixteenthScorerGoesOnASecondPageWithoutTheTitle) {
+  addScorers(16, 1);
+  door.levelNumber = 1;
+  view({"\r", "\r"});  // the page's Enter, then Enter at the prompt
+  std::string expected = kTitle + levelLine('1') + kRule;
+  for (int rank = 1; rank <= 15; ++rank) {
+    int caller = 17 - rank;
+    std::string name = std::string("CALLER ") + (caller < 10 ? "0" : "") +
+                       std::to_string(caller);
+    std::string amount = caller >= 10
+                             ? "      $1," + std::to_string(caller - 10) + "00"
+                             : "        $" + std::to_string(caller) + "00";
+    expected += serialRow(rank, name, amount);
+  }
+  expected += kPageBreak + nextPageLevelLine('1') + kRule +
+              serialRow(16, "CALLER 01", "        $100") + kPrompt;
+  EXPECT_EQ(platform.serialOut, expected);
+}
+
+TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
+  addScorers(40, 6);
+  door.levelNumber = 6;
+  view({"\r", "\r", "\r"});
+  std::vector<std::string> pages =
+      splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
+  ASSERT_EQ(pages.size(), 3u);
+  const size_t rows[] = {15, 15, 10};
+  for (size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(countOf(pages[p], "\x1b[32;1m"), rows[p]);
+    EXPECT_EQ(countOf(pages[p], "LEVEL  6  HIGH SCORES"), 1u);
+    EXPECT_EQ(countOf(pages[p], "P E L K O R N"), p == 0 ? 1u : 0u);
+    EXPECT_EQ(countOf(pages[p], "Press [\x1b[37;1mEnter"), p < 2 ? 1u : 0u);
+  }
+  EXPECT_NE(pages[2].find(serialRow(40, "CALLER 01", "        $100") +
+                          kPrompt),
+            std::string::npos);
+  EXPECT_NE(pages[1].find(serialRow(16, "CALLER 25", "      $2,500")),
+            std::string::npos);
+}
+
+TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
+  file() = record("ZED ONE", 1, {{2, 5000}}) + record("AMY", 1, {{1, 100}}) +
+           record("ZED TWO", 1) + record("BEN", 1, {{1, 1700}});
+  door.levelNumber = 1;
+  view({"\r"});
+  EXPECT_EQ(platform.serialOut,
+            kTitle + levelLine('1') + kRule +
+                serialRow(1, "BEN", "      $1,700") +
+                serialRow(2, "AMY", "        $100") + kPrompt);
+}
+
+TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
+  file() = record("PAT", 1, {{1, 500}, {2, 100}}) +
+           record("QUINN", 1, {{1, 500}, {2, 900}});
+  door.levelNumber = 1;
+  view({"2", "1", "\r"});
+  std::vector<std::string> screens =
+      splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
+  ASSERT_EQ(screens.size(), 3u);
+  const std::string pat = serialRow(1, "PAT", "        $500");
+  const std::string quinnSecond = serialRow(2, "QUINN", "        $500");
+  EXPECT_NE(screens[0].find(pat + quinnSecond), std::string::npos);
+  EXPECT_NE(screens[1].find(serialRow(1, "QUINN", "        $900") +
+                            serialRow(2, "PAT", "        $100")),
+            std::string::npos);
+  EXPECT_NE(screens[2].find(serialRow(1, "QUINN", "        $500") +
+                            serialRow(2, "PAT", "        $500")),
+            std::string::npos);
+  EXPECT_EQ(door.levelNumber, 1);
+}
+
+TEST_F(ScoreViewerTest, DigitShowsThatLevelFromTheSameTable) {
+  file() = record("BOB", 1, {{1, 100}, {5, 200000}});
+  door.levelNumber = 1;
+  view({"5", "\r"});
+  EXPECT_EQ(platform.opens, 1);
+  EXPECT_EQ(door.levelNumber, 5);
+  std::string secondScreen =
+      platform.serialOut.substr(platform.serialOut.find(kPrompt) +
+                                kPrompt.size());
+  // The title comes back after a level change; only page breaks drop it.
+  EXPECT_EQ(secondScreen, kClear + kTitle + levelLine('5') + kRule +
+                              serialRow(1, "BOB", "    $200,000") + kPrompt);
+
+  // The next call opens on the level last viewed.
+  platform.takeSerial();
+  view({"\r"});
+  EXPECT_EQ(platform.opens, 2);
+  const std::string opening = kTitle + levelLine('5');
+  EXPECT_EQ(platform.serialOut.substr(0, opening.size()), opening);
+}
+
+TEST_F(ScoreViewerTest, AnyOtherKeyLeaves) {
+  file() = record("BOB", 1, {{1, 100}});
+  const std::string keys[] = {"0", "9", "\r", "\n", "x", " ",
+                              std::string("\0H", 2), std::string("\0;", 2)};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(static_cast<int>(key.back()));
+    platform.takeSerial();
+    door.levelNumber = 3;
+    view({key});
+    EXPECT_EQ(countOf(platform.serialOut, kPrompt), 1u);
+    EXPECT_EQ(door.levelNumber, 3);
+  }
+}
+
+TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
+  door.clock.idleDeadline = platform.now + 300;
+  door.levelNumber = 1;
+  EXPECT_THROW(showHighScores(door), VisitOver);
+  EXPECT_NE(platform.serialOut.find(kPrompt +
+                                    "USER FELL ASLEEP!  WHAT AN INSULT!"),
+            std::string::npos);
+}
+
+// The sort as it is written in the door's first form: passes of neighbour
+// swaps over entries 1 to N, swapping only on a strictly greater score.
+void neighbourSwapSort(ScoreTable& table, int level) {
+  auto whole = [level](const ScoreRecord& e) {
+    return level >= 1 && level <= 8 ? std::floor(e.levelBest[level]) : 0.0;
+  };
+  int n = static_cast<int>(table.entries.size()) - 1;
+  for (int i = n - 1; i >= 1; --i) {
+    for (int j = 1; j <= i; ++j) {
+      ScoreRecord& a = table.entries[static_cast<size_t>(j - 1)];
+      ScoreRecord& b = table.entries[static_cast<size_t>(j)];
+      if (whole(b) > whole(a)) std::swap(a, b);
+    }
+  }
+}
+
+TEST(ScoreTableSort, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
+  std::mt19937 gen(99);
+  for (int round = 0; round < 500; ++round) {
+    ScoreTable table;
+    int n = static_cast<int>(gen() % 60);
+    for (int i = 0; i < n; ++i) {
+      ScoreRecord entry;
+      entry.playerName = "P" + std::to_string(i);
+      for (int level = 1; level <= 8; ++level) {
+        // Few distinct values, and fractions that tie by whole dollars.
+        entry.levelBest[level] =
+            100.0 * static_cast<double>(gen() % 4) +
+            (gen() % 3 == 0 ? 0.25 * static_cast<double>(gen() % 4) : 0);
+      }
+      table.entries.push_back(entry);
+    }
+    table.entries.push_back(ScoreRecord{});
+    ScoreTable expected = table;
+    // A run of level changes: each sort starts from the order the last left.
+    for (int step = 0; step < 4; ++step) {
+      int level = static_cast<int>(gen() % 10);  // 0 and 9 sort nothing
+      sortScoreTable(table, level);
+      neighbourSwapSort(expected, level);
+      ASSERT_EQ(table.entries.size(), expected.entries.size());
+      for (size_t k = 0; k < table.entries.size(); ++k) {
+        ASSERT_EQ(table.entries[k].playerName, expected.entries[k].playerName)
+            << "round " << round << " step " << step << " entry " << k;
+      }
+      EXPECT_EQ(table.entries.back().playerName, "");
+    }
+  }
+}
+
+TEST(FormatMoney, Examples) {
+  struct Case {
+    double dollars;
+    const char* text;
+  } cases[] = {
+      {100, "        $100"},
+      {1700, "      $1,700"},
+      {250000, "    $250,000"},
+      {1234500, "  $1,234,500"},
+      {999999999, "$999,999,999"},
+      {0, "          $0"},
+      {99.6, "        $100"},
+      {1000, "      $1,000"},
+      {999999, "    $999,999"},
+      {1000000000, "%$1,000,000,000"},
+      {12345678900, "%$12,345,678,900"},
+      {-100, "          $0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dollars);
+    EXPECT_EQ(formatMoney(c.dollars), c.text);
+  }
+}
+
+}  // namespace
