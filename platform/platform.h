@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Outcome of one operation on the caller's line.
 enum class LineStatus {
@@ -114,6 +115,30 @@ class Platform {
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.
   virtual void deleteFile(const std::string& path) = 0;
+
+  // Names in a folder (without "." and ".."), for finding a file whose name
+  // differs in letter case. False when the path is no folder.
+  virtual bool listFolder(const std::string& path,
+                          std::vector<std::string>* names) {
+    (void)path;
+    (void)names;
+    return false;
+  }
+  // True when the path names a folder.
+  virtual bool isFolder(const std::string& path) {
+    (void)path;
+    return false;
+  }
+
+  // ---- For the sysop's check -----------------------------------------
+  // Where a port's line would be reached ("/dev/ttyS0", "stdio", ...).
+  virtual std::string lineTarget(const std::string& port) { return port; }
+  // The console's encoding for a run that is or is not remote: "utf8" or
+  // "cp437".
+  virtual std::string consoleEncoding(bool remote) {
+    (void)remote;
+    return "cp437";
+  }
 
   // ---- Signals -------------------------------------------------------
   // The signal that arrived since the last call, and clears it.
