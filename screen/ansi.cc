@@ -1,0 +1,31 @@
+// Number texts, cursor positions and repetition for the screen texts.
+#include "screen/ansi.h"
+
+std::string numberText(long long value) {
+  // std::to_string already writes the "-" of a negative value; the blank
+  // stands in its place for the others.
+  std::string digits = std::to_string(value);
+  return value < 0 ? digits : " " + digits;
+}
+
+std::string digitText(long long value) {
+  return numberText(value).substr(1);
+}
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + digitText(row) + ";" + digitText(column) + "H";
+}
+
+std::string repeat(char glyph, int count) {
+  if (count < 1)
+    return {};
+  return std::string(static_cast<size_t>(count), glyph);
+}
+
+std::string fieldText(std::string_view text, int width) {
+  std::string field(text);
+  if (static_cast<int>(field.size()) < width) {
+    field.append(static_cast<size_t>(width) - field.size(), ' ');
+  }
+  return field;
+}
