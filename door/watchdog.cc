@@ -8,6 +8,7 @@
 #include "door/terminal.h"
 #include "scores/score_recording.h"
 #include "scores/score_viewer.h"
+#include "screen/ansi.h"
 
 namespace {
 
@@ -15,12 +16,6 @@ namespace {
 // again before it gives the caller up.
 constexpr double kClearToSendWaitSeconds = 60;
 constexpr double kModemPollSeconds = 0.05;
-
-// Pads a text with blanks to three characters (the minutes field).
-std::string padToThree(std::string text) {
-  if (text.size() < 3) text.append(3 - text.size(), ' ');
-  return text;
-}
 
 // Records a better score from inside the error path: a file failure there
 // abandons the save instead of starting the error path again.
@@ -71,7 +66,7 @@ void checkDoorClock(Door& door) {
       static_cast<long long>(std::floor((door.clock.endTime - now) / 60));
   door.config.minutesLeft = std::to_string(minutes);
   writeConsole(door,
-               "\x1b[25;76H\x1b[37;44;1m" + padToThree(door.config.minutesLeft) +
+               "\x1b[25;76H\x1b[37;44;1m" + fieldText(door.config.minutesLeft, 3) +
                    "\x1b[40m\x1b[1;1H",
                false);
 }
@@ -81,7 +76,7 @@ void drawStatusBar(Door& door) {
                     "\x1b[25;5H" + door.config.callerName +
                     "\x1b[25;32HPELKORN OIL v1.1\x1b[25;60H" +
                     door.config.portSpeed + "\x1b[25;76H" +
-                    padToThree(door.config.minutesLeft) + "\x1b[5;3H\x1b[40m";
+                    fieldText(door.config.minutesLeft, 3) + "\x1b[5;3H\x1b[40m";
   writeConsole(door, bar, true);
   door.term.outText = "\x1b[5;3H\x1b[40m";
   sendText(door);

@@ -4,6 +4,9 @@
 
 constexpr int kLevelCount = 8;
 
+// Every whole multiple of this much money earns one free rig.
+constexpr long long kMoneyPerFreeRig = 200000;  // dollars
+
 struct GameState {
   int level = 1;              // 1-8
   long long money = 0;        // dollars, a multiple of 100

@@ -11,6 +11,7 @@
 
 #include "door/terminal.h"
 #include "game/game_state.h"
+#include "screen/ansi.h"
 
 namespace {
 
@@ -20,16 +21,12 @@ constexpr std::string_view kBody = "\x1b[33;1m";
 constexpr std::string_view kTitle = "\x1b[37;1m";
 constexpr std::string_view kWhite = "\x1b[37;1m";
 constexpr std::string_view kBlue = "\x1b[34;1m";
-constexpr std::string_view kBrightBlue = "\x1b[34;1m";
 constexpr std::string_view kGreen = "\x1b[32;1m";
 constexpr std::string_view kMagenta = "\x1b[35;1m";
 constexpr std::string_view kCyan = "\x1b[36;1m";
 constexpr std::string_view kRed = "\x1b[31;1m";
-constexpr std::string_view kBrightRed = "\x1b[31;1m";
 constexpr std::string_view kDimYellow = "\x1b[0m\x1b[33m";  // after a reset
 
-// The money step of the free rigs, as the status line pays it.
-constexpr long long kMoneyPerFreeRig = 200000;
 
 // A paragraph opens at column 4; its continuation rows start at column 1.
 constexpr int kParagraph = 4;
@@ -75,9 +72,7 @@ std::string dollars(long long n) {
   return digits;
 }
 
-std::string cursorAt(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+
 
 Page firstPage() {
   Page page;
@@ -146,7 +141,7 @@ Page secondPage() {
   page.prompt = kPrompt2;
   page.lines = {
       {4, kParagraph,
-       lit(kBrightRed, "DYNAMITE") +
+       lit(kRed, "DYNAMITE") +
            ": [D] drops dynamite down the pipe to remove rock formations,"},
       {5, kContinued, body("dirt or smiley faces from the board.")},
       {6, kParagraph,
@@ -168,7 +163,7 @@ Page secondPage() {
       {12, kContinued,
        body("board or the screen has been cleared by accident.")},
       {13, kParagraph,
-       lit(kBrightBlue, "TIME REMAINING") +
+       lit(kBlue, "TIME REMAINING") +
            ": The time left shows in the lower right corner of the screen."},
   };
   return page;
@@ -224,7 +219,7 @@ void showInstructions(Door& door) {
   for (const Page& page : pages) {
     clearScreen(door);
     for (const PageLine& line : page.lines) {
-      door.term.outText = cursorAt(line.row, line.column) + line.text;
+      door.term.outText = cursorTo(line.row, line.column) + line.text;
       sendText(door);
     }
     door.term.outText = std::string(page.prompt);
