@@ -1,6 +1,10 @@
 BUILD_DIR ?= build
+# Where `make install` puts the door; DESTDIR stages it for a package.
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALL_BUILD_DIR ?= build-release
 
-.PHONY: all build test play bench clean
+.PHONY: all build test play bench clean install
 
 all: build
 
@@ -19,6 +23,14 @@ play: build
 	test -f play/PELKORN.CFG || cp sample/PELKORN.CFG play/PELKORN.CFG
 	test -f play/DOOR.SYS || cp sample/DOOR.SYS play/DOOR.SYS
 	cd play && PELKORN_CONSOLE=utf8 ../$(BUILD_DIR)/pelkorn PELKORN.CFG
+
+# Builds the door optimised and installs it with its manual page, a sample
+# configuration and the sysop guide under $(DESTDIR)$(PREFIX).
+install:
+	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD_DIR) -j$$(nproc) --target pelkorn
+	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD_DIR)

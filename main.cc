@@ -1,24 +1,29 @@
 // PELKORN OIL: an oil-drilling game run as a BBS door.
 #include <exception>
+#include <iostream>
 #include <string>
 
+#include "door/command_line.h"
 #include "door/door.h"
 #include "door/start_up.h"
 #include "game/random_source.h"
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
+  CommandLine line = parseCommandLine({argv, argv + argc});
+  if (line.command != Command::kPlay) {
+    // The sysop's commands leave the keyboard and the signals alone.
+    PosixOptions options = posixOptionsFromEnvironment();
+    options.keyboardFd = -1;
+    options.handleSignals = false;
+    return runSysopCommand(line, *makePosixPlatform(options), std::cout);
   }
   std::unique_ptr<Platform> platform = makePosixPlatform();
   RandomSource random;
   Door door(*platform, random);
   int status = 0;
   try {
-    startDoor(door, commandLine);
+    startDoor(door, line.configText);
   } catch (const VisitOver& over) {
     status = over.exitStatus;
   } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "door/start_up.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,23 +18,106 @@ constexpr size_t kConfigItems = 9;
 constexpr size_t kDropFileItems = 24;
 constexpr size_t kMarkFirstItem = 18;  // the graphics mark is searched in
 constexpr size_t kMarkLastItem = 24;   // items 18 to 24
+// The file a folder given as the door-information file's path stands for.
+constexpr const char* kDropFileName = "DOOR.SYS";
 constexpr double kIdleSeconds = 300;
 // Both files are small; anything past this is never needed for 24 items.
-constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
+constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 
-std::vector<std::string> readFileItems(Door& door, const std::string& path,
-                                       size_t count) {
+bool isLocalFallback(const DoorConfig& config) {
+  return config.linkMode == "LOCAL";
+}
+
+bool readFileItems(Door& door, const std::string& path, size_t count,
+                   std::vector<std::string>* items) {
   std::string text;
-  if (!door.platform.readTextFile(path, kMaxFileBytes, &text)) return {};
-  return readItems(text, count);
+  if (!door.platform.readTextFile(path, kMaxFileBytes, &text)) return false;
+  *items = readItems(text, count);
+  return true;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// Reads the first file in `folder` whose name is `name` in any letter
+// case. The names are tried in sorted order, so an exact upper-case
+// "DOOR.SYS" wins over "door.sys" when both are there.
+bool readMatchInFolder(Door& door, const std::string& folder,
+                       const std::string& name, std::string* found,
+                       std::string* text) {
+  std::vector<std::string> names;
+  if (name.empty() || !door.platform.listFolder(folder, &names)) return false;
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names) {
+    if (!sameIgnoringCase(candidate, name)) continue;
+    std::string path = joinPath(folder, candidate);
+    if (door.platform.isFolder(path)) continue;
+    if (door.platform.readTextFile(path, kMaxFileBytes, text)) {
+      *found = path;
+      return true;
+    }
+  }
+  return false;
+}
+
+// BBSes differ in where and how they write the door-information file: a
+// folder stands for the DOOR.SYS inside it, and a name that is not there
+// is matched in any letter case, since Linux file names are case-sensitive
+// and DOS ones were not.
+bool readDropFileText(Door& door, const std::string& path, std::string* found,
+                      std::string* text) {
+  if (door.platform.isFolder(path)) {
+    return readMatchInFolder(door, path, kDropFileName, found, text);
+  }
+  if (door.platform.readTextFile(path, kMaxFileBytes, text)) {
+    *found = path;
+    return true;
+  }
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return readMatchInFolder(door, ".", path, found, text);
+  }
+  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  return readMatchInFolder(door, folder, path.substr(slash + 1), found, text);
+}
+
+// BBSes that write the port without its colon mean the same port.
+std::string withPortColon(const std::string& port) {
+  if (port == "COM0" || port == "COM1" || port == "COM2") return port + ":";
+  return port;
 }
 
 // The configuration file: its fields are taken over only once all nine
 // items were read.
-bool readConfigFile(Door& door) {
-  std::vector<std::string> items =
-      readFileItems(door, door.config.configPath, kConfigItems);
-  if (items.size() < kConfigItems) return false;
+bool readConfigFile(Door& door, DoorFilesReading* reading) {
+  const std::string& path = door.config.configPath;
+  std::vector<std::string> items;
+  if (!readFileItems(door, path, kConfigItems, &items)) {
+    reading->fallbackReason = path + " cannot be read";
+    return false;
+  }
+  reading->configOpened = true;
+  reading->configItems = items;
+  if (items.size() < kConfigItems) {
+    reading->fallbackReason = path + " holds " + std::to_string(items.size()) +
+                              " of the " + std::to_string(kConfigItems) +
+                              " items";
+    return false;
+  }
   door.config.dropFilePath = items[0];
   door.config.bbsName = items[1];
   door.config.sysopFirstName = items[2];
@@ -43,19 +128,39 @@ bool readConfigFile(Door& door) {
 
 // The door-information file: port, speed, name, and the graphics mark with
 // the minutes in the item before it.
-bool readDropFile(Door& door) {
-  std::vector<std::string> items =
-      readFileItems(door, door.config.dropFilePath, kDropFileItems);
-  if (items.size() < kDropFileItems) return false;
+bool readDropFile(Door& door, DoorFilesReading* reading) {
+  const std::string& path = door.config.dropFilePath;
+  std::string text;
+  if (!readDropFileText(door, path, &reading->dropFileFound, &text)) {
+    reading->fallbackReason = "the door-information file " + path +
+                              " is not there (in any letter case) or cannot "
+                              "be read";
+    return false;
+  }
+  reading->dropFileOpened = true;
+  std::vector<std::string> items = readItems(text, kDropFileItems);
+  reading->dropItems = items;
+  const std::string& found = reading->dropFileFound;
+  if (items.size() < kDropFileItems) {
+    reading->fallbackReason = found + " holds " + std::to_string(items.size()) +
+                              " of the " + std::to_string(kDropFileItems) +
+                              " items";
+    return false;
+  }
   size_t mark = 0;
   for (size_t n = kMarkFirstItem; n <= kMarkLastItem; ++n) {
     if (items[n - 1] == "GR" || items[n - 1] == "NG") mark = n;
   }
-  if (mark == 0) return false;  // no mark, no minutes: a local run
+  if (mark == 0) {  // no mark, no minutes: a local run
+    reading->fallbackReason =
+        found + " has no graphics mark GR or NG among items 18 to 24";
+    return false;
+  }
+  reading->markItem = mark;
   DoorConfig& config = door.config;
   config.callerName = items[9];
   config.minutesLeft = items[mark - 2];
-  config.commPort = items[0];
+  config.commPort = withPortColon(items[0]);
   config.portSpeed = items[4];
   config.graphicsMode = items[mark - 1] == "GR" ? "COLOR" : items[mark - 1];
   return true;
@@ -83,15 +188,9 @@ std::string trimLeadingBlanks(const std::string& text) {
   throw VisitOver{1};
 }
 
-bool isServedPort(const std::string& port) {
-  return port == "COM0:" || port == "COM1:" || port == "COM2:";
-}
-
 void startClock(Door& door) {
   DoorConfig& config = door.config;
-  if (valueOf(config.timeCap) < valueOf(config.minutesLeft)) {
-    config.minutesLeft = config.timeCap;
-  }
+  capMinutes(config);
   DoorClock& clock = door.clock;
   clock.startTime = door.platform.timeOfDay();
   clock.endTime = clock.startTime + valueOf(config.minutesLeft) * 60 - 120;
@@ -127,14 +226,18 @@ void checkGraphics(Door& door) {
 
 }  // namespace
 
-bool readDoorFiles(Door& door, const std::string& commandLine) {
+bool readDoorFiles(Door& door, const std::string& commandLine,
+                   DoorFilesReading* reading) {
+  DoorFilesReading unused;
+  if (reading == nullptr) reading = &unused;
+  *reading = DoorFilesReading();
   DoorConfig& config = door.config;
   config.timeCap = "45";
   config.playsPerDay = 1;
   config.configPath = trimLeadingBlanks(commandLine);
   if (config.configPath.empty()) config.configPath = "PELKORN.CFG";
 
-  if (readConfigFile(door) && readDropFile(door)) {
+  if (readConfigFile(door, reading) && readDropFile(door, reading)) {
     if (config.commPort != "COM0:") config.linkMode = "REMOTE";
     config.modemStatusPort =
         config.commPort == "COM1:" ? 1022 : config.commPort == "COM2:" ? 766 : 0;
@@ -144,17 +247,30 @@ bool readDoorFiles(Door& door, const std::string& commandLine) {
   return false;
 }
 
-void startDoor(Door& door, const std::string& commandLine) {
-  readDoorFiles(door, commandLine);
-  DoorConfig& config = door.config;
-  if (config.linkMode != "LOCAL" && !isServedPort(config.commPort)) {
-    refusePort(door);
+bool refusesPort(const DoorConfig& config) {
+  if (isLocalFallback(config)) return false;
+  const std::string& port = config.commPort;
+  return port != "COM0:" && port != "COM1:" && port != "COM2:";
+}
+
+void capMinutes(DoorConfig& config) {
+  if (valueOf(config.timeCap) < valueOf(config.minutesLeft)) {
+    config.minutesLeft = config.timeCap;
   }
-  startClock(door);
-  door.errorPathArmed = true;
+}
+
+void applySpeedOverride(DoorConfig& config) {
   if (config.speedOverride != "no" && config.speedOverride != "NO") {
     config.portSpeed = config.speedOverride;
   }
+}
+
+void startDoor(Door& door, const std::string& commandLine) {
+  readDoorFiles(door, commandLine);
+  if (refusesPort(door.config)) refusePort(door);
+  startClock(door);
+  door.errorPathArmed = true;
+  applySpeedOverride(door.config);
   openLine(door);
   checkGraphics(door);
   checkDailyPlays(door);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/door_fixture.h"
 
@@ -13,9 +14,11 @@ namespace {
 
 const std::string kPark = "\x1b[5;3H";
 
-std::string configFile(const std::string& speed = "no") {
-  return "DOOR.SYS\r\nTHE OIL WELL\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\n" +
-         speed + "\r\n";
+std::string configFile(const std::string& speed = "no",
+                       const std::string& dropFilePath = "DOOR.SYS") {
+  return dropFilePath +
+         "\r\nTHE OIL WELL\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\n" + speed +
+         "\r\n";
 }
 
 // A DOOR.SYS of 24 lines as BBSes write it, with some lines replaced.
@@ -234,6 +237,120 @@ TEST_F(StartUpTest, GraphicsPromptAcceptsYesAndEnter) {
     EXPECT_EQ(fresh.files["TODAY.DAT"].size(), 30u);
     EXPECT_NE(fresh.serialOut.find("Select Difficulty Level"),
               std::string::npos);
+  }
+}
+
+TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
+  std::string lfOnly = dropFile();
+  for (size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) {
+    lfOnly.replace(at, 2, "\n");
+  }
+  std::string extended = dropFile();
+  for (int n = 25; n <= 31; ++n) {
+    extended += "LINE " + std::to_string(n) + "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string configItem1;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> folders;
+    const char* found;  // "" when the run falls back
+    const char* port;
+    const char* linkMode;
+    int statusPort;
+  } cases[] = {
+      {"COM0 without its colon", "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM0"}})}}, {}, "DOOR.SYS", "COM0:", "",
+       0},
+      {"COM1 without its colon", "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM1"}})}}, {}, "DOOR.SYS", "COM1:",
+       "REMOTE", 1022},
+      {"COM2 without its colon", "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM2"}})}}, {}, "DOOR.SYS", "COM2:",
+       "REMOTE", 766},
+      {"lines ending in LF", "DOOR.SYS", {{"DOOR.SYS", lfOnly}}, {},
+       "DOOR.SYS", "COM1:", "REMOTE", 1022},
+      {"lines ending in CR LF", "DOOR.SYS", {{"DOOR.SYS", dropFile()}}, {},
+       "DOOR.SYS", "COM1:", "REMOTE", 1022},
+      {"a 31-line file", "DOOR.SYS", {{"DOOR.SYS", extended}}, {}, "DOOR.SYS",
+       "COM1:", "REMOTE", 1022},
+      {"a lower-case name", "DOOR.SYS", {{"door.sys", dropFile()}}, {},
+       "door.sys", "COM1:", "REMOTE", 1022},
+      {"a mixed-case name in another folder", "/bbs/node1/DOOR.SYS",
+       {{"/bbs/node1/Door.Sys", dropFile()}}, {}, "/bbs/node1/Door.Sys",
+       "COM1:", "REMOTE", 1022},
+      {"the exact name wins over another case", "/bbs/node1",
+       {{"/bbs/node1/door.sys", dropFile({{10, "WRONG ONE"}})},
+        {"/bbs/node1/DOOR.SYS", dropFile()}},
+       {"/bbs/node1"}, "/bbs/node1/DOOR.SYS", "COM1:", "REMOTE", 1022},
+      {"a folder as the path", "/bbs/node1",
+       {{"/bbs/node1/door.sys", dropFile()}}, {"/bbs/node1"},
+       "/bbs/node1/door.sys", "COM1:", "REMOTE", 1022},
+      {"a folder with a slash at its end", "/bbs/node1/",
+       {{"/bbs/node1/DOOR.SYS", dropFile()}}, {"/bbs/node1"},
+       "/bbs/node1/DOOR.SYS", "COM1:", "REMOTE", 1022},
+      {"a folder without a DOOR.SYS", "/bbs/node1",
+       {{"/bbs/node1/DOOR32.SYS", dropFile()}}, {"/bbs/node1"}, "", "CON",
+       "LOCAL", 0},
+      {"another name in any case is no match", "DOOR.SYS",
+       {{"door.sys.bak", dropFile()}}, {}, "", "CON", "LOCAL", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files = c.files;
+    fresh.files["PELKORN.CFG"] = configFile("no", c.configItem1);
+    for (const std::string& folder : c.folders) fresh.folders[folder];
+    Door d(fresh, random);
+    DoorFilesReading reading;
+    EXPECT_EQ(readDoorFiles(d, "", &reading), std::string(c.found) != "");
+    EXPECT_EQ(reading.dropFileFound, c.found);
+    EXPECT_EQ(d.config.dropFilePath, c.configItem1);
+    EXPECT_EQ(d.config.commPort, c.port);
+    EXPECT_EQ(d.config.linkMode, c.linkMode);
+    EXPECT_EQ(d.config.modemStatusPort, c.statusPort);
+    if (*c.found != '\0') {
+      EXPECT_EQ(d.config.callerName, "JOE CALLER");
+      EXPECT_EQ(d.config.minutesLeft, "60");
+      EXPECT_EQ(reading.markItem, 20u);
+    }
+  }
+}
+
+TEST_F(StartUpTest, PortWithoutColonOpensTheLine) {
+  platform.files["DOOR.SYS"] = dropFile({{1, "COM2"}});
+  start();
+  EXPECT_EQ(platform.openedPort, "COM2:");
+  EXPECT_EQ(door.config.serialOpenSpec, "COM2:2400,N,8,1,CD3000");
+}
+
+TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* reason;
+  } cases[] = {
+      {"no configuration file", {}, "PELKORN.CFG cannot be read"},
+      {"eight items", {{"PELKORN.CFG", "A\nB\nC\nD\n0\n0\n0\n0\n"}},
+       "PELKORN.CFG holds 8 of the 9 items"},
+      {"no door-information file", {{"PELKORN.CFG", configFile()}},
+       "the door-information file DOOR.SYS is not there (in any letter case) "
+       "or cannot be read"},
+      {"a short door-information file",
+       {{"PELKORN.CFG", configFile()}, {"DOOR.SYS", "COM1:\n2400\n"}},
+       "DOOR.SYS holds 2 of the 24 items"},
+      {"no graphics mark",
+       {{"PELKORN.CFG", configFile()}, {"DOOR.SYS", dropFile({{20, "gr"}})}},
+       "DOOR.SYS has no graphics mark GR or NG among items 18 to 24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files = c.files;
+    Door d(fresh, random);
+    DoorFilesReading reading;
+    EXPECT_FALSE(readDoorFiles(d, "", &reading));
+    EXPECT_EQ(reading.fallbackReason, c.reason);
   }
 }
 

@@ -4,6 +4,13 @@
 
 namespace {
 
+// A folder's path as the maps hold it: without a trailing slash.
+std::string folderKey(const std::string& path) {
+  std::string key = path;
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
 class FakeRecordFile : public RecordFile {
  public:
   FakeRecordFile(FakePlatform& platform, std::string path, size_t size)
@@ -186,6 +193,36 @@ std::unique_ptr<RecordFile> FakePlatform::openRecordFile(
 void FakePlatform::deleteFile(const std::string& path) {
   deleted.push_back(path);
   files.erase(path);
+}
+
+bool FakePlatform::listFolder(const std::string& path,
+                              std::vector<std::string>* names) {
+  std::string key = folderKey(path);
+  auto declared = folders.find(key);
+  std::set<std::string> found;
+  if (declared != folders.end()) {
+    found.insert(declared->second.begin(), declared->second.end());
+  }
+  std::string prefix = key == "." ? "" : key == "/" ? "/" : key + "/";
+  for (const auto& [file, bytes] : files) {
+    if (file.compare(0, prefix.size(), prefix) != 0) continue;
+    std::string rest = file.substr(prefix.size());
+    if (!rest.empty() && rest.find('/') == std::string::npos) {
+      found.insert(rest);
+    }
+  }
+  if (declared == folders.end() && found.empty() && key != ".") return false;
+  names->assign(found.begin(), found.end());
+  return true;
+}
+
+bool FakePlatform::isFolder(const std::string& path) {
+  return folders.count(folderKey(path)) != 0;
+}
+
+std::string FakePlatform::lineTarget(const std::string& port) {
+  auto it = lineTargets.find(port);
+  return it != lineTargets.end() ? it->second : port;
 }
 
 DoorSignal FakePlatform::takeSignal() {

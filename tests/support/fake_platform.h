@@ -59,6 +59,11 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> unopenable;   // openRecordFile / readTextFile fail
   std::set<std::string> unwritable;   // writeRecord fails
+  // Folders, with names listed in them besides the files of `files` that
+  // lie directly inside ("." holds the files without a slash). A file's
+  // folder is listed even when it is not declared here, but only declared
+  // folders are folders to isFolder.
+  std::map<std::string, std::vector<std::string>> folders;
 
   std::deque<std::pair<double, DoorSignal>> signals;
 
@@ -105,7 +110,19 @@ class FakePlatform : public Platform {
                                              size_t recordSize,
                                              std::string* err) override;
   void deleteFile(const std::string& path) override;
+  bool listFolder(const std::string& path,
+                  std::vector<std::string>* names) override;
+  bool isFolder(const std::string& path) override;
   DoorSignal takeSignal() override;
+
+  // ---- For the sysop's check -----------------------------------------
+  std::map<std::string, std::string> lineTargets;  // port -> target
+  std::string remoteConsoleEncoding = "utf8";
+  std::string localConsoleEncoding = "cp437";
+  std::string lineTarget(const std::string& port) override;
+  std::string consoleEncoding(bool remote) override {
+    return remote ? remoteConsoleEncoding : localConsoleEncoding;
+  }
 
  private:
   bool carrierUp() const { return carrier && now < carrierLostAt; }

@@ -1,0 +1,194 @@
+// The sysop's check: start-up's reading of the two files, laid out with
+// where each value came from.
+#include "door/check_report.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "door/start_up.h"
+#include "game/random_source.h"
+
+namespace {
+
+// The meaning of each configuration item, by number.
+constexpr const char* kConfigMeanings[] = {
+    "door-information file", "BBS name", "sysop's first name",
+    "sysop's last name",     "not used", "not used",
+    "not used",              "not used", "speed override"};
+
+std::string shown(const std::string& text) {
+  return text.empty() ? "(empty)" : text;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// One line of the summary: a label in a column of its own, then the value.
+std::string field(const std::string& label, const std::string& value) {
+  return padded(label + ":", 11) + value + "\n";
+}
+
+std::string itemText(size_t n) { return "item " + std::to_string(n); }
+
+std::string configSection(const DoorConfig& config,
+                          const DoorFilesReading& reading) {
+  if (!reading.configOpened) {
+    return "Configuration file: " + config.configPath + " cannot be read\n";
+  }
+  std::string text = "Configuration file: " + config.configPath + "\n";
+  size_t number = 1;
+  for (const char* meaning : kConfigMeanings) {
+    std::string value = number <= reading.configItems.size()
+                            ? quoted(reading.configItems[number - 1])
+                            : "(missing)";
+    text += "  " + padded(itemText(number), 8) + padded(meaning, 23) + value +
+            "\n";
+    ++number;
+  }
+  return text;
+}
+
+std::string dropFileSection(const DoorConfig& config,
+                            const DoorFilesReading& reading) {
+  std::string text = "Door-information file: ";
+  if (config.dropFilePath.empty() && !reading.dropFileOpened) {
+    return text + "not read (the configuration names none)\n";
+  }
+  if (!reading.dropFileOpened) {
+    return text + config.dropFilePath +
+           " is not there (in any letter case) or cannot be read\n";
+  }
+  text += reading.dropFileFound;
+  if (reading.dropFileFound != config.dropFilePath) {
+    text += " (item 1 names " + config.dropFilePath + ")";
+  }
+  return text + "\n";
+}
+
+std::string portField(const DoorConfig& config,
+                      const DoorFilesReading& reading, bool fallback) {
+  if (fallback) return field("Port", config.commPort + " (local fallback)");
+  const std::string& written = reading.dropItems[0];
+  std::string source = written == config.commPort
+                           ? "(item 1)"
+                           : "(item 1 says " + written + ")";
+  return field("Port", config.commPort + " " + source);
+}
+
+// `before` is the speed before the override.
+std::string speedField(const DoorConfig& config, const std::string& before,
+                       const DoorFilesReading& reading, bool fallback) {
+  std::string source = fallback ? "the local fallback" : "item 5";
+  if (config.speedOverride == "no" || config.speedOverride == "NO") {
+    return field("Speed", shown(before) + " (" + source +
+                              "; configuration item 9 is " +
+                              quoted(config.speedOverride) + ")");
+  }
+  // Without a whole configuration the override is empty, and start-up
+  // still puts it in place of the speed.
+  std::string override = reading.configItems.size() >= 9
+                             ? "configuration item 9"
+                             : "the empty override of an unread configuration";
+  return field("Speed", shown(config.portSpeed) + " (" + override +
+                            ", in place of " + shown(before) + " from " +
+                            source + ")");
+}
+
+std::string callerField(const DoorConfig& config, bool fallback) {
+  std::string source =
+      fallback ? "(local fallback: the sysop's names, configuration items 3 "
+                 "and 4)"
+               : "(item 10)";
+  return field("Caller", quoted(config.callerName) + " " + source);
+}
+
+// `before` is the minutes before the cap.
+std::string minutesField(const DoorConfig& config, const std::string& before,
+                         const DoorFilesReading& reading, bool fallback) {
+  std::string source = fallback ? "the local fallback"
+                                : itemText(reading.markItem - 1);
+  if (config.minutesLeft == before) {
+    return field("Minutes", shown(before) + " (" + source + ")");
+  }
+  return field("Minutes", config.minutesLeft + " (" + source + " gives " +
+                              shown(before) + "; visits are capped at " +
+                              config.timeCap + ")");
+}
+
+std::string graphicsField(const DoorConfig& config,
+                          const DoorFilesReading& reading, bool fallback) {
+  const std::string asked =
+      "; the prompt asks whether to go on without ANSI graphics";
+  if (fallback) {
+    return field("Graphics", config.graphicsMode + " (local fallback" + asked +
+                                 ")");
+  }
+  std::string mark = reading.dropItems[reading.markItem - 1];
+  std::string source = "(mark " + mark + " at " + itemText(reading.markItem) +
+                       ", minutes at " + itemText(reading.markItem - 1);
+  if (config.graphicsMode != "COLOR") source += asked;
+  return field("Graphics", config.graphicsMode + " " + source + ")");
+}
+
+std::string runField(const DoorConfig& config,
+                     const DoorFilesReading& reading, bool fallback) {
+  if (fallback) {
+    return field("Run", "local fallback for the sysop at the console: " +
+                            reading.fallbackReason);
+  }
+  if (refusesPort(config)) {
+    return field("Run", "refused: only COM1: and COM2: are served (COM0: "
+                        "for a local call); the door would tell the sysop "
+                        "and end with status 1");
+  }
+  if (config.linkMode == "REMOTE") {
+    return field("Run", "remote: the caller is on " + config.commPort);
+  }
+  return field("Run",
+               "local call: COM0: opens no line; the caller is at the "
+               "console");
+}
+
+}  // namespace
+
+std::string checkReport(Platform& platform, const std::string& commandLine) {
+  RandomSource random;
+  Door door(platform, random);
+  DoorFilesReading reading;
+  bool fallback = !readDoorFiles(door, commandLine, &reading);
+  DoorConfig& config = door.config;
+
+  // Start-up's later steps change two of the values: the cap and the
+  // override. The report shows both sides of each.
+  std::string minutesBefore = config.minutesLeft;
+  std::string speedBefore = config.portSpeed;
+  capMinutes(config);
+  applySpeedOverride(config);
+  bool remote = config.linkMode == "REMOTE" && !refusesPort(config);
+
+  std::string text = "PELKORN OIL v1.1: what a visit would use\n\n";
+  text += configSection(config, reading);
+  text += dropFileSection(config, reading);
+  text += "\n";
+  text += portField(config, reading, fallback);
+  text += speedField(config, speedBefore, reading, fallback);
+  text += callerField(config, fallback);
+  text += minutesField(config, minutesBefore, reading, fallback);
+  text += graphicsField(config, reading, fallback);
+  text += runField(config, reading, fallback);
+  text += field("Line", remote ? config.commPort + " through " +
+                                     platform.lineTarget(config.commPort)
+                               : "none: no line is opened");
+  std::string encoding = platform.consoleEncoding(remote);
+  text += field("Console",
+                encoding + (encoding == "utf8"
+                                ? " (code page 437 is shown as UTF-8)"
+                                : " (code page 437 is sent as it is)"));
+  return text;
+}

@@ -1,0 +1,157 @@
+// The sysop's check: what it reports for a configuration, and that it
+// leaves every file and the line alone.
+#include "door/check_report.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+const char* const kConfig =
+    "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\nA\nB\nC\nD\n19200\n";
+
+// A DOOR.SYS of 24 lines, with some lines replaced.
+std::string dropFile(std::map<int, std::string> changes = {}) {
+  std::map<int, std::string> lines;
+  for (int n = 1; n <= 24; ++n) lines[n] = "X";
+  lines[1] = "COM1";
+  lines[5] = "2400";
+  lines[10] = "JOE CALLER";
+  lines[19] = "60";
+  lines[20] = "GR";
+  for (auto& [n, text] : changes) lines[n] = text;
+  std::string file;
+  for (auto& [n, text] : lines) file += text + "\r\n";
+  return file;
+}
+
+bool hasLine(const std::string& report, const std::string& line) {
+  return ("\n" + report).find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
+  FakePlatform platform;
+  platform.files["/bbs/PELKORN.CFG"] = kConfig;
+  platform.files["door.sys"] = dropFile();
+  platform.lineTargets["COM1:"] = "/dev/ttyUSB0";
+  std::map<std::string, std::string> filesBefore = platform.files;
+
+  std::string report = checkReport(platform, "/bbs/PELKORN.CFG");
+  for (const char* line : {
+           "PELKORN OIL v1.1: what a visit would use",
+           "Configuration file: /bbs/PELKORN.CFG",
+           "  item 1  door-information file  \"DOOR.SYS\"",
+           "  item 2  BBS name               \"THE OIL WELL\"",
+           "  item 3  sysop's first name     \"Sam\"",
+           "  item 4  sysop's last name      \"Sysop\"",
+           "  item 5  not used               \"A\"",
+           "  item 8  not used               \"D\"",
+           "  item 9  speed override         \"19200\"",
+           "Door-information file: door.sys (item 1 names DOOR.SYS)",
+           "Port:      COM1: (item 1 says COM1)",
+           "Speed:     19200 (configuration item 9, in place of 2400 from "
+           "item 5)",
+           "Caller:    \"JOE CALLER\" (item 10)",
+           "Minutes:   45 (item 19 gives 60; visits are capped at 45)",
+           "Graphics:  COLOR (mark GR at item 20, minutes at item 19)",
+           "Run:       remote: the caller is on COM1:",
+           "Line:      COM1: through /dev/ttyUSB0",
+           "Console:   utf8 (code page 437 is shown as UTF-8)",
+       }) {
+    EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+  }
+
+  // Nothing was created, deleted, opened or shown.
+  EXPECT_EQ(platform.files, filesBefore);
+  EXPECT_TRUE(platform.deleted.empty());
+  EXPECT_EQ(platform.serialOpenCalls, 0);
+  EXPECT_EQ(platform.consoleOut, "");
+}
+
+TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
+  FakePlatform platform;
+  platform.files["PELKORN.CFG"] =
+      "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
+  // A comma in line 11 moves every later item by one.
+  platform.files["DOOR.SYS"] =
+      dropFile({{1, "COM0:"}, {11, "SPRINGFIELD, IL"}, {19, "20"},
+                {20, "X"}, {21, "30"}, {22, "NG"}});
+  std::string report = checkReport(platform, "");
+  for (const char* line : {
+           "Configuration file: PELKORN.CFG",
+           "Door-information file: DOOR.SYS",
+           "Port:      COM0: (item 1)",
+           "Speed:     2400 (item 5; configuration item 9 is \"no\")",
+           "Minutes:   30 (item 22)",
+           "Graphics:  NG (mark NG at item 23, minutes at item 22; the "
+           "prompt asks whether to go on without ANSI graphics)",
+           "Run:       local call: COM0: opens no line; the caller is at "
+           "the console",
+           "Line:      none: no line is opened",
+           "Console:   cp437 (code page 437 is sent as it is)",
+       }) {
+    EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+  }
+}
+
+TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no configuration file",
+       {},
+       {"Configuration file: PELKORN.CFG cannot be read",
+        "Door-information file: not read (the configuration names none)",
+        "Port:      CON (local fallback)",
+        "Speed:     (empty) (the empty override of an unread configuration, "
+        "in place of Local from the local fallback)",
+        "Caller:    \" \" (local fallback: the sysop's names, configuration "
+        "items 3 and 4)",
+        "Minutes:   45 (the local fallback gives 48; visits are capped at 45)",
+        "Run:       local fallback for the sysop at the console: "
+        "PELKORN.CFG cannot be read"}},
+      {"eight items",
+       {{"PELKORN.CFG", "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\n"},
+        {"DOOR.SYS", dropFile()}},
+       {"  item 8  not used               \"0\"",
+        "  item 9  speed override         (missing)",
+        "Run:       local fallback for the sysop at the console: "
+        "PELKORN.CFG holds 8 of the 9 items"}},
+      {"a missing door-information file",
+       {{"PELKORN.CFG", kConfig}},
+       {"Door-information file: DOOR.SYS is not there (in any letter case) "
+        "or cannot be read",
+        "Caller:    \"Sam Sysop\" (local fallback: the sysop's names, "
+        "configuration items 3 and 4)",
+        "Speed:     19200 (configuration item 9, in place of Local from the "
+        "local fallback)"}},
+      {"no graphics mark",
+       {{"PELKORN.CFG", kConfig}, {"DOOR.SYS", dropFile({{20, "gr"}})}},
+       {"Door-information file: DOOR.SYS",
+        "Run:       local fallback for the sysop at the console: DOOR.SYS "
+        "has no graphics mark GR or NG among items 18 to 24"}},
+      {"an unserved port",
+       {{"PELKORN.CFG", kConfig}, {"DOOR.SYS", dropFile({{1, "COM3:"}})}},
+       {"Run:       refused: only COM1: and COM2: are served (COM0: for a "
+        "local call); the door would tell the sysop and end with status 1",
+        "Line:      none: no line is opened"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files = c.files;
+    std::string report = checkReport(platform, "");
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+    }
+    EXPECT_EQ(platform.files, c.files);
+  }
+}
+
+}  // namespace
