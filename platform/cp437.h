@@ -1,0 +1,28 @@
+// Code page 437, the character set of the caller's screen, and its
+// translation to UTF-8 for a sysop's console that speaks Unicode.
+#ifndef PLATFORM_CP437_H_
+#define PLATFORM_CP437_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The Unicode code point of the glyph that code page 437 shows for `byte`.
+// Every byte has one: 1-31 and 127 are the PC's glyphs (1 is U+263A, 2 is
+// U+263B, 127 is U+2302), 32-126 are ASCII, 128-255 the accented letters,
+// box drawing, blocks and Greek letters. Byte 0 gives U+0000.
+char32_t cp437CodePoint(uint8_t byte);
+
+// True for the bytes that keep their control meaning on a console instead
+// of showing their glyph: NUL, BEL, LF, FF, CR and ESC.
+bool isCp437Control(uint8_t byte);
+
+// Appends the UTF-8 encoding of `codePoint` (at most U+10FFFF) to *out.
+void appendUtf8(char32_t codePoint, std::string* out);
+
+// Translates code page 437 text with ANSI sequences to UTF-8: the control
+// bytes of isCp437Control pass through as they are, so escape sequences and
+// line ends keep working; every other byte becomes its glyph.
+std::string cp437ToUtf8(std::string_view text);
+
+#endif  // PLATFORM_CP437_H_

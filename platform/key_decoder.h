@@ -1,0 +1,54 @@
+// Turns the bytes a local terminal sends for its keys into the door's keys:
+// ordinary bytes as they are, cursor and function keys as NUL + PC scan
+// code, the way a PC keyboard reports them.
+#ifndef PLATFORM_KEY_DECODER_H_
+#define PLATFORM_KEY_DECODER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// PC scan codes of the extended keys the decoder knows.
+constexpr uint8_t kScanF1 = 59;  // F1 to F10 are 59 to 68
+constexpr uint8_t kScanHome = 71;
+constexpr uint8_t kScanUp = 72;
+constexpr uint8_t kScanPageUp = 73;
+constexpr uint8_t kScanLeft = 75;
+constexpr uint8_t kScanRight = 77;
+constexpr uint8_t kScanEnd = 79;
+constexpr uint8_t kScanDown = 80;
+constexpr uint8_t kScanPageDown = 81;
+constexpr uint8_t kScanInsert = 82;
+constexpr uint8_t kScanDelete = 83;
+
+// How long an escape sequence may stay unfinished before its ESC counts as
+// the Esc key alone, in seconds.
+constexpr double kLoneEscapeSeconds = 0.1;
+
+// Bytes read from the keyboard and not yet handed out as keys.
+struct KeyDecoder {
+  std::string pending;  // bytes in arrival order
+  double lastFeed = 0;  // when bytes last arrived, seconds on any clock
+};
+
+// Adds bytes that arrived at time `now`.
+void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now);
+
+// Takes the next key at time `now`: true with *key set to one byte, or to
+// NUL + scan code for a cursor or function key (CSI and SS3 forms, with or
+// without xterm modifiers, the vt, rxvt and Linux console variants). False
+// when no key is complete: nothing is pending, or an escape sequence is
+// unfinished and less than kLoneEscapeSeconds passed since the last bytes.
+// A complete escape sequence that names no known key is dropped whole.
+bool takeKey(KeyDecoder& decoder, double now, std::string* key);
+
+// Seconds from `now` until takeKey may give a key without more bytes: 0
+// when one is complete (or an unfinished sequence is due), the time left
+// for an unfinished sequence, or a negative value when nothing is pending.
+double secondsUntilKey(const KeyDecoder& decoder, double now);
+
+// Gives up on an unfinished sequence at once (the keyboard has closed):
+// its bytes become ordinary keys.
+void flushKeys(KeyDecoder& decoder);
+
+#endif  // PLATFORM_KEY_DECODER_H_

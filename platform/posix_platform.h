@@ -1,0 +1,50 @@
+// The platform on a POSIX system: the console on standard input and output,
+// the caller's line on a serial device (or a pseudo-terminal), record files
+// with fcntl locks, and the signals a BBS sends.
+#ifndef PLATFORM_POSIX_PLATFORM_H_
+#define PLATFORM_POSIX_PLATFORM_H_
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+struct PosixOptions {
+  int keyboardFd = 0;  // the local keyboard; -1 for none
+  int consoleFd = 1;   // the local console's output
+  // Installs the signal handlers (SIGHUP, SIGTERM, SIGINT; SIGPIPE ignored)
+  // and blocks those signals outside the platform's waits. Off in tests
+  // that share the process with a test runner.
+  bool handleSignals = true;
+  // "utf8" translates console output from code page 437 to UTF-8, "cp437"
+  // sends it as it is; anything else decides by the run and the locale:
+  // UTF-8 in a remote run whose locale names UTF-8, as it is otherwise.
+  std::string consoleMode;
+  std::string locale;  // the first of LC_ALL, LC_CTYPE, LANG set non-empty
+  std::string com1Device = "/dev/ttyS0";  // the device behind "COM1:"
+  std::string com2Device = "/dev/ttyS1";  // the device behind "COM2:"
+};
+
+// Reads the options from the environment: PELKORN_CONSOLE (consoleMode),
+// LC_ALL / LC_CTYPE / LANG (locale), PELKORN_COM1 and PELKORN_COM2 (the
+// devices, when set and non-empty). The descriptors are 0 and 1.
+PosixOptions posixOptionsFromEnvironment();
+
+// The platform plus what only the program's entry point needs.
+class PosixPlatform : public Platform {
+ public:
+  // Puts the keyboard's terminal settings back as they were found. Safe to
+  // call more than once; the destructor calls it too. Call it before the
+  // process ends so the sysop's terminal is usable again.
+  virtual void restoreConsole() = 0;
+  // Whether the caller is on the serial line (a remote run); it decides
+  // the automatic console mode. A successful serialOpen sets it.
+  virtual void setRemote(bool remote) = 0;
+};
+
+// Takes the keyboard into raw mode (when it is a terminal) and, when asked,
+// installs the signal handlers. One platform per process at a time.
+std::unique_ptr<PosixPlatform> makePosixPlatform(
+    const PosixOptions& options = posixOptionsFromEnvironment());
+
+#endif  // PLATFORM_POSIX_PLATFORM_H_

@@ -1,0 +1,146 @@
+// The local keyboard's escape sequences as NUL + scan code, with the lone
+// Esc and the unfinished sequences that wait for more bytes.
+#include "platform/key_decoder.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string extended(uint8_t scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
+
+// Every key the bytes give once they have all arrived and the lone-Esc
+// time has passed.
+std::vector<std::string> keysOf(const std::string& bytes) {
+  KeyDecoder decoder;
+  feedKeyBytes(decoder, bytes, 10.0);
+  std::vector<std::string> keys;
+  std::string key;
+  while (takeKey(decoder, 10.0 + 2 * kLoneEscapeSeconds, &key)) {
+    keys.push_back(key);
+  }
+  EXPECT_TRUE(decoder.pending.empty());
+  return keys;
+}
+
+TEST(KeyDecoder, SequencesGiveScanCodes) {
+  struct Case {
+    const char* bytes;
+    uint8_t scan;
+  };
+  const Case cases[] = {
+      // Cursor keys, normal (CSI) and application (SS3) mode.
+      {"\x1b[A", 72}, {"\x1b[B", 80}, {"\x1b[C", 77}, {"\x1b[D", 75},
+      {"\x1bOA", 72}, {"\x1bOB", 80}, {"\x1bOC", 77}, {"\x1bOD", 75},
+      // Home and End in the xterm, vt and rxvt forms.
+      {"\x1b[H", 71}, {"\x1bOH", 71}, {"\x1b[1~", 71}, {"\x1b[7~", 71},
+      {"\x1b[F", 79}, {"\x1bOF", 79}, {"\x1b[4~", 79}, {"\x1b[8~", 79},
+      // The editing block.
+      {"\x1b[5~", 73}, {"\x1b[6~", 81}, {"\x1b[2~", 82}, {"\x1b[3~", 83},
+      // F1-F4: xterm, vt220, Linux console.
+      {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},
+      {"\x1b[11~", 59}, {"\x1b[12~", 60}, {"\x1b[13~", 61},
+      {"\x1b[14~", 62}, {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61},
+      {"\x1b[[D", 62}, {"\x1b[[E", 63},
+      // F5-F10.
+      {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[18~", 65},
+      {"\x1b[19~", 66}, {"\x1b[20~", 67}, {"\x1b[21~", 68},
+      // xterm's modifiers are dropped.
+      {"\x1b[1;5A", 72}, {"\x1b[1;2D", 75}, {"\x1b[1;3H", 71},
+      {"\x1b[5;5~", 73}, {"\x1b[3;2~", 83}, {"\x1b[1;2P", 59},
+      {"\x1b[15;2~", 63},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    EXPECT_EQ(keysOf(c.bytes), std::vector<std::string>{extended(c.scan)});
+  }
+}
+
+TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"letters and Enter", "a1\r", {"a", "1", "\r"}},
+      {"high bytes pass", "\x81\xff", {"\x81", "\xff"}},
+      {"NUL passes", std::string(1, '\0'), {std::string(1, '\0')}},
+      {"keys around a sequence", "x\x1b[Ay", {"x", extended(72), "y"}},
+      {"two sequences back to back", "\x1b[B\x1bOD",
+       {extended(80), extended(75)}},
+      {"Esc then a letter is Alt: two keys", "\x1bx", {"\x1b", "x"}},
+      {"Esc Esc", "\x1b\x1b", {"\x1b", "\x1b"}},
+      {"Esc O then a blank", "\x1bO ", {"\x1b", "O", " "}},
+      {"an unknown CSI is dropped whole", "\x1b[99~q", {"q"}},
+      {"a mouse-style sequence is dropped", "\x1b[?25hq", {"q"}},
+      {"an unknown SS3 is dropped whole", "\x1bOzq", {"q"}},
+      {"a control inside a CSI ends it: lone Esc", "\x1b[1\x03",
+       {"\x1b", "[", "1", "\x03"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(keysOf(c.bytes), c.keys);
+  }
+}
+
+TEST(KeyDecoder, UnfinishedSequenceWaitsThenGivesALoneEsc) {
+  KeyDecoder decoder;
+  std::string key;
+  EXPECT_LT(secondsUntilKey(decoder, 5.0), 0);  // nothing pending
+  feedKeyBytes(decoder, "\x1b[", 5.0);
+  EXPECT_FALSE(takeKey(decoder, 5.0, &key));
+  EXPECT_NEAR(secondsUntilKey(decoder, 5.0), kLoneEscapeSeconds, 1e-9);
+  EXPECT_NEAR(secondsUntilKey(decoder, 5.04), kLoneEscapeSeconds - 0.04, 1e-9);
+  EXPECT_FALSE(takeKey(decoder, 5.0 + kLoneEscapeSeconds / 2, &key));
+  // Time runs out: the ESC and the bracket become keys of their own.
+  EXPECT_EQ(secondsUntilKey(decoder, 5.0 + kLoneEscapeSeconds), 0);
+  ASSERT_TRUE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
+  EXPECT_EQ(key, "\x1b");
+  ASSERT_TRUE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
+  EXPECT_EQ(key, "[");
+  EXPECT_FALSE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsIsStillOneKey) {
+  KeyDecoder decoder;
+  std::string key;
+  feedKeyBytes(decoder, "\x1b", 1.0);
+  EXPECT_FALSE(takeKey(decoder, 1.05, &key));
+  // Each arrival restarts the wait.
+  feedKeyBytes(decoder, "[1", 1.09);
+  EXPECT_FALSE(takeKey(decoder, 1.15, &key));
+  feedKeyBytes(decoder, "5~", 1.16);
+  ASSERT_TRUE(takeKey(decoder, 1.16, &key));
+  EXPECT_EQ(key, extended(kScanF1 + 4));
+}
+
+TEST(KeyDecoder, KeysAheadOfAnUnfinishedSequenceComeFirst) {
+  KeyDecoder decoder;
+  std::string key;
+  feedKeyBytes(decoder, "ab\x1b", 2.0);
+  EXPECT_EQ(secondsUntilKey(decoder, 2.0), 0);
+  ASSERT_TRUE(takeKey(decoder, 2.0, &key));
+  EXPECT_EQ(key, "a");
+  ASSERT_TRUE(takeKey(decoder, 2.0, &key));
+  EXPECT_EQ(key, "b");
+  EXPECT_FALSE(takeKey(decoder, 2.0, &key));
+  EXPECT_GT(secondsUntilKey(decoder, 2.0), 0);
+}
+
+TEST(KeyDecoder, FlushGivesUpOnTheUnfinishedSequenceAtOnce) {
+  KeyDecoder decoder;
+  std::string key;
+  feedKeyBytes(decoder, "\x1bO", 3.0);
+  flushKeys(decoder);
+  ASSERT_TRUE(takeKey(decoder, 3.0, &key));
+  EXPECT_EQ(key, "\x1b");
+  ASSERT_TRUE(takeKey(decoder, 3.0, &key));
+  EXPECT_EQ(key, "O");
+}
+
+}  // namespace

@@ -1,0 +1,640 @@
+// The POSIX platform against the real system: record files and their locks
+// in a temporary folder, the serial line on a pseudo-terminal, the keyboard
+// on a pipe or a pseudo-terminal, the console mode, signals and the clock.
+#include "platform/posix_platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Options that leave the test process's own terminal and signals alone.
+PosixOptions quietOptions() {
+  PosixOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  options.handleSignals = false;
+  return options;
+}
+
+std::string readAvailable(int fd, int waitMs = 1000) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+struct TempFolder {
+  TempFolder() {
+    char pattern[] = "/tmp/pelkorn-platform-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether another process can take a write lock on the file right now.
+bool lockedByUs(const std::string& path) {
+  pid_t child = fork();
+  if (child == 0) {
+    int fd = open(path.c_str(), O_RDWR);
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) != 0 ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// ---- Record files -------------------------------------------------------
+
+TEST(PosixRecordFile, WritesReadsAndCountsWholeRecords) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("TODAY.DAT");
+  std::string err;
+  {
+    auto file = platform->openRecordFile(path, 4, &err);
+    ASSERT_NE(file, nullptr) << err;
+    EXPECT_EQ(file->recordCount(), 0u);
+    ASSERT_TRUE(file->writeRecord(1, "AAAA", &err)) << err;
+    ASSERT_TRUE(file->writeRecord(2, "BBBB", &err)) << err;
+    ASSERT_TRUE(file->writeRecord(1, "CCCC", &err)) << err;
+    EXPECT_EQ(file->recordCount(), 2u);
+    std::string record;
+    ASSERT_TRUE(file->readRecord(2, &record, &err)) << err;
+    EXPECT_EQ(record, "BBBB");
+    // Out of range, and records of the wrong length, fail with a message.
+    EXPECT_FALSE(file->readRecord(3, &record, &err));
+    EXPECT_FALSE(file->readRecord(0, &record, &err));
+    EXPECT_FALSE(file->writeRecord(4, "DDDD", &err));
+    EXPECT_FALSE(file->writeRecord(3, "DDD", &err));
+    EXPECT_FALSE(err.empty());
+  }
+  EXPECT_EQ(fileBytes(path), "CCCCBBBB");
+  EXPECT_EQ(std::filesystem::status(path).permissions() &
+                std::filesystem::perms::owner_write,
+            std::filesystem::perms::owner_write);
+}
+
+TEST(PosixRecordFile, PartialTailIsNotCountedAndIsOverwrittenAligned) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, "AAAABB");
+  std::string err;
+  {
+    auto file = platform->openRecordFile(path, 4, &err);
+    ASSERT_NE(file, nullptr) << err;
+    EXPECT_EQ(file->recordCount(), 1u);
+    ASSERT_TRUE(file->writeRecord(2, "CCCC", &err)) << err;
+    EXPECT_EQ(file->recordCount(), 2u);
+  }
+  EXPECT_EQ(fileBytes(path), "AAAACCCC");
+}
+
+TEST(PosixRecordFile, TruncateEmptiesTheFileUnderTheLock) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("TODAY.DAT");
+  writeFile(path, "AAAABBBB");
+  std::string err;
+  auto file = platform->openRecordFile(path, 4, &err);
+  ASSERT_NE(file, nullptr) << err;
+  ASSERT_TRUE(file->truncate(&err)) << err;
+  EXPECT_EQ(file->recordCount(), 0u);
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_TRUE(lockedByUs(path));
+}
+
+TEST(PosixRecordFile, LockIsHeldWhileTheFileIsOpen) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("PELKORN.DAT");
+  std::string err;
+  auto file = platform->openRecordFile(path, 113, &err);
+  ASSERT_NE(file, nullptr) << err;
+  EXPECT_TRUE(lockedByUs(path));
+  // Reading the same file through another descriptor leaves the lock be.
+  std::string text;
+  EXPECT_TRUE(platform->readTextFile(path, 10, &text));
+  EXPECT_TRUE(lockedByUs(path));
+  file.reset();
+  EXPECT_FALSE(lockedByUs(path));
+}
+
+TEST(PosixRecordFile, FileDeletedWhileWaitingForTheLockIsOpenedAfresh) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, "OLD!");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    // Another node: holds the lock, then deletes the file and lets go.
+    int fd = open(path.c_str(), O_RDWR);
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd, F_SETLKW, &lock);
+    (void)!write(ready[1], "L", 1);
+    usleep(300 * 1000);  // give the parent time to block on the lock
+    unlink(path.c_str());
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  std::string err;
+  auto file = platform->openRecordFile(path, 4, &err);
+  ASSERT_NE(file, nullptr) << err;
+  int status = 0;
+  waitpid(child, &status, 0);
+  // The lock is on the file the path names now, which starts empty.
+  EXPECT_EQ(file->recordCount(), 0u);
+  ASSERT_TRUE(file->writeRecord(1, "NEW!", &err)) << err;
+  EXPECT_EQ(fileBytes(path), "NEW!");
+  EXPECT_TRUE(lockedByUs(path));
+}
+
+TEST(PosixFiles, DeleteFileRemovesAndIgnoresWhatIsMissing) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, "scores");
+  platform->deleteFile(path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  platform->deleteFile(path);                      // missing: silent
+  platform->deleteFile(folder.file("nowhere/x"));  // no folder: silent
+}
+
+TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("DOOR.SYS");
+  writeFile(path, "COM1:\r\n19200\r\n");
+  std::string text;
+  ASSERT_TRUE(platform->readTextFile(path, 1000, &text));
+  EXPECT_EQ(text, "COM1:\r\n19200\r\n");
+  ASSERT_TRUE(platform->readTextFile(path, 5, &text));
+  EXPECT_EQ(text, "COM1:");
+  EXPECT_FALSE(platform->readTextFile(folder.file("missing"), 10, &text));
+  EXPECT_FALSE(platform->readTextFile(folder.path, 10, &text));  // a folder
+}
+
+// ---- Serial line on a pseudo-terminal -----------------------------------
+
+struct PtyLine {
+  PtyLine() {
+    char name[128] = {};
+    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    device = name;
+  }
+  ~PtyLine() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void hangUp() {
+    close(master);
+    master = -1;
+  }
+  int master = -1;
+  int slave = -1;  // kept open so the line's settings can be read
+  std::string device;
+};
+
+TEST(PosixSerial, OpensRaw8N1WithModemControlAtTheSpeed) {
+  struct Case {
+    const char* speed;
+    speed_t expected;  // B2400: the line's speed stays as it was
+  };
+  const Case cases[] = {
+      {"19200", B19200}, {"38400", B38400}, {" 9600 ", B9600},
+      {"115200", B115200}, {"0", B2400},    {"N", B2400},
+      {"", B2400},       {"Local", B2400},  {"14400", B2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    PtyLine line;
+    termios before{};
+    tcgetattr(line.slave, &before);
+    cfsetispeed(&before, B2400);
+    cfsetospeed(&before, B2400);
+    before.c_cflag |= CLOCAL;
+    tcsetattr(line.slave, TCSANOW, &before);
+
+    PosixOptions options = quietOptions();
+    options.com1Device = line.device;
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", c.speed, &err)) << err;
+    termios t{};
+    ASSERT_EQ(tcgetattr(line.slave, &t), 0);
+    EXPECT_EQ(cfgetospeed(&t), c.expected);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CLOCAL), 0u);
+    EXPECT_EQ(t.c_cflag & (CREAD | HUPCL),
+              static_cast<tcflag_t>(CREAD | HUPCL));
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0u);
+  }
+}
+
+TEST(PosixSerial, OpenFailuresNameTheDevice) {
+  PosixOptions options = quietOptions();
+  options.com2Device = "/nonexistent/ttyS9";
+  options.com1Device = "/dev/null";  // not a terminal
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  EXPECT_FALSE(platform->serialOpen("COM2:", "19200", &err));
+  EXPECT_NE(err.find("/nonexistent/ttyS9"), std::string::npos) << err;
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+  EXPECT_FALSE(platform->serialOpen("COM1:", "19200", &err));
+  EXPECT_NE(err.find("/dev/null"), std::string::npos) << err;
+  EXPECT_FALSE(platform->serialOpen("COM3:", "19200", &err));
+  size_t count = 0;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(platform->modemStatus(), 0);
+}
+
+TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
+  PtyLine line;
+  PosixOptions options = quietOptions();
+  options.com1Device = line.device;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+
+  std::string text = "\x1b[2J\xdb\xb0 every byte\r\n";
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(written, text.size());
+  EXPECT_EQ(readAvailable(line.master), text);
+
+  size_t count = 99;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(write(line.master, "2\xe3", 2), 2);
+  Clock::time_point start = Clock::now();
+  platform->waitForInput(5.0);
+  EXPECT_LT(secondsSince(start), 2.0);
+  ASSERT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 2u);
+  char byte = 0;
+  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
+  EXPECT_EQ(byte, '2');
+  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
+  EXPECT_EQ(byte, '\xe3');
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
+  PtyLine line;
+  PosixOptions options = quietOptions();
+  options.com1Device = line.device;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  // More than a pseudo-terminal buffers: the write waits for room.
+  std::string text(200000, 'x');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = '\xdb';
+  pid_t reader = fork();
+  if (reader == 0) {
+    std::string got;
+    pollfd p{line.master, POLLIN, 0};
+    while (got.size() < text.size() && poll(&p, 1, 5000) > 0) {
+      char buffer[4096];
+      ssize_t n = read(line.master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    _exit(got == text ? 0 : 1);
+  }
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(written, text.size());
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(PosixSerial, HangUpIsSeenAndNoLongerWakesTheWait) {
+  PtyLine line;
+  PosixOptions options = quietOptions();
+  options.com1Device = line.device;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  line.hangUp();
+
+  // The first wait sees the hang-up at once ...
+  Clock::time_point start = Clock::now();
+  platform->waitForInput(2.0);
+  EXPECT_LT(secondsSince(start), 1.0);
+  // ... and later waits last their whole time instead of spinning.
+  start = Clock::now();
+  platform->waitForInput(0.3);
+  EXPECT_GE(secondsSince(start), 0.25);
+
+  size_t count = 0;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  size_t written = 99;
+  start = Clock::now();
+  EXPECT_EQ(platform->serialWrite("lost", &written), LineStatus::kIoError);
+  EXPECT_EQ(written, 0u);
+  EXPECT_LT(secondsSince(start), 1.0);
+}
+
+TEST(PosixSerial, HangUpIsFoundByBytesWaitingWithoutAWait) {
+  PtyLine line;
+  PosixOptions options = quietOptions();
+  options.com1Device = line.device;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  line.hangUp();
+  size_t count = 0;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(platform->modemStatus(), kClearToSend);
+}
+
+// ---- Keyboard and console -----------------------------------------------
+
+TEST(PosixConsole, KeyboardOnAPipeDecodesKeysThenCloses) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  PosixOptions options = quietOptions();
+  options.keyboardFd = keys[0];
+  auto platform = makePosixPlatform(options);
+  std::string key;
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  ASSERT_EQ(write(keys[1], "q\x1b[A", 4), 4);
+  platform->waitForInput(2.0);
+  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  EXPECT_EQ(key, "q");
+  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  EXPECT_EQ(key, std::string("\0\x48", 2));
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+
+  // A lone Esc: the wait ends when its time is up, and it is the key.
+  ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < 10; ++i) {
+    if (platform->readConsoleKey(&key) == ConsoleInput::kKey) break;
+    platform->waitForInput(2.0);
+  }
+  EXPECT_EQ(key, "\x1b");
+  EXPECT_LT(secondsSince(start), 1.0);
+
+  close(keys[1]);
+  platform->waitForInput(2.0);
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kClosed);
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kClosed);
+  // A closed keyboard no longer wakes the wait.
+  start = Clock::now();
+  platform->waitForInput(0.3);
+  EXPECT_GE(secondsSince(start), 0.25);
+  close(keys[0]);
+}
+
+TEST(PosixConsole, TerminalKeyboardIsRawWhileOpenAndRestoredAfter) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  PosixOptions options = quietOptions();
+  options.keyboardFd = slave;
+  auto platform = makePosixPlatform(options);
+  termios during{};
+  tcgetattr(slave, &during);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(during.c_cc[VMIN], 0);
+  // Keys come one at a time, without Enter.
+  ASSERT_EQ(write(master, "x", 1), 1);
+  platform->waitForInput(2.0);
+  std::string key;
+  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  EXPECT_EQ(key, "x");
+
+  platform->restoreConsole();
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  // Twice is harmless, and the destructor does not undo a later change.
+  platform->restoreConsole();
+  after.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(slave, TCSANOW, &after);
+  platform.reset();
+  termios last{};
+  tcgetattr(slave, &last);
+  EXPECT_EQ(last.c_lflag, after.c_lflag);
+  close(master);
+  close(slave);
+}
+
+TEST(PosixConsole, DestructorRestoresTheKeyboard) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  PosixOptions options = quietOptions();
+  options.keyboardFd = slave;
+  makePosixPlatform(options).reset();
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(master);
+  close(slave);
+}
+
+TEST(PosixConsole, ConsoleModeDecidesTheTranslation) {
+  const std::string cp437 = "\x1b[1m\xdb\x02\r\n";
+  const std::string utf8 = "\x1b[1m\xE2\x96\x88\xE2\x98\xBB\r\n";
+  struct Case {
+    const char* name;
+    std::string mode;
+    std::string locale;
+    bool remote;
+    const std::string& expected;
+  };
+  const Case cases[] = {
+      {"utf8 always translates", "utf8", "C", false, utf8},
+      {"cp437 never does", "cp437", "en_US.UTF-8", true, cp437},
+      {"unset, remote, UTF-8 locale", "", "en_US.UTF-8", true, utf8},
+      {"unset, remote, utf8 spelt small", "", "C.utf8", true, utf8},
+      {"unset, remote, other locale", "", "C", true, cp437},
+      {"unset, local run", "", "en_US.UTF-8", false, cp437},
+      {"unknown mode counts as unset", "latin1", "de_DE.UTF-8", true, utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int console[2];
+    ASSERT_EQ(pipe(console), 0);
+    PosixOptions options = quietOptions();
+    options.consoleFd = console[1];
+    options.consoleMode = c.mode;
+    options.locale = c.locale;
+    auto platform = makePosixPlatform(options);
+    platform->setRemote(c.remote);
+    platform->consoleWrite(cp437);
+    close(console[1]);
+    EXPECT_EQ(readAvailable(console[0]), c.expected);
+    close(console[0]);
+  }
+}
+
+TEST(PosixConsole, SuccessfulLineOpenMakesTheRunRemote) {
+  PtyLine line;
+  int console[2];
+  ASSERT_EQ(pipe(console), 0);
+  PosixOptions options = quietOptions();
+  options.consoleFd = console[1];
+  options.locale = "en_US.UTF-8";
+  options.com1Device = line.device;
+  auto platform = makePosixPlatform(options);
+  platform->consoleWrite("\xb0");
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "Local", &err)) << err;
+  platform->consoleWrite("\xb0");
+  close(console[1]);
+  EXPECT_EQ(readAvailable(console[0]), "\xb0\xE2\x96\x91");
+  close(console[0]);
+}
+
+TEST(PosixEnvironment, EnvironmentChoosesDevicesModeAndLocale) {
+  setenv("PELKORN_COM1", "/dev/pts/77", 1);
+  setenv("PELKORN_COM2", "", 1);
+  setenv("PELKORN_CONSOLE", "utf8", 1);
+  setenv("LC_ALL", "", 1);
+  setenv("LC_CTYPE", "de_DE.UTF-8", 1);
+  setenv("LANG", "C", 1);
+  PosixOptions options = posixOptionsFromEnvironment();
+  EXPECT_EQ(options.com1Device, "/dev/pts/77");
+  EXPECT_EQ(options.com2Device, "/dev/ttyS1");
+  EXPECT_EQ(options.consoleMode, "utf8");
+  EXPECT_EQ(options.locale, "de_DE.UTF-8");
+  EXPECT_EQ(options.keyboardFd, 0);
+  EXPECT_EQ(options.consoleFd, 1);
+  unsetenv("PELKORN_COM1");
+  unsetenv("PELKORN_COM2");
+  unsetenv("PELKORN_CONSOLE");
+  unsetenv("LC_CTYPE");
+  options = posixOptionsFromEnvironment();
+  EXPECT_EQ(options.com1Device, "/dev/ttyS0");
+  EXPECT_EQ(options.locale, "C");
+}
+
+// ---- Signals ------------------------------------------------------------
+
+TEST(PosixSignals, SignalEndsTheWaitAndIsTakenOnce) {
+  struct Case {
+    int signalNumber;
+    DoorSignal expected;
+  };
+  const Case cases[] = {
+      {SIGHUP, DoorSignal::kHangUp},
+      {SIGTERM, DoorSignal::kTerminate},
+      {SIGINT, DoorSignal::kTerminate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signalNumber);
+    PosixOptions options = quietOptions();
+    options.handleSignals = true;
+    auto platform = makePosixPlatform(options);
+    // Sent before the wait: it stays pending until the wait lets it in, so
+    // it cannot slip past.
+    raise(c.signalNumber);
+    Clock::time_point start = Clock::now();
+    platform->waitForInput(5.0);
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_EQ(platform->takeSignal(), c.expected);
+    EXPECT_EQ(platform->takeSignal(), DoorSignal::kNone);
+  }
+}
+
+TEST(PosixSignals, SignalCutsAPauseShortAndBrokenPipesAreIgnored) {
+  PosixOptions options = quietOptions();
+  options.handleSignals = true;
+  auto platform = makePosixPlatform(options);
+  Clock::time_point start = Clock::now();
+  platform->pause(0.2);
+  EXPECT_GE(secondsSince(start), 0.19);
+  raise(SIGTERM);
+  start = Clock::now();
+  platform->pause(5.0);
+  EXPECT_LT(secondsSince(start), 1.0);
+  EXPECT_EQ(platform->takeSignal(), DoorSignal::kTerminate);
+  // A line whose other end is gone gives EPIPE, not the end of the door.
+  raise(SIGPIPE);
+}
+
+// ---- Clock --------------------------------------------------------------
+
+TEST(PosixClock, TimeOfDayDateAndWeekdayFollowTheLocalClock) {
+  auto platform = makePosixPlatform(quietOptions());
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  double t1 = platform->timeOfDay();
+  EXPECT_NEAR(t1, expected, 2.0);
+  EXPECT_GE(t1, 0.0);
+  platform->pause(0.05);
+  double t2 = platform->timeOfDay();
+  EXPECT_GE(t2 - t1, 0.045);
+  EXPECT_LT(t2 - t1, 1.0);
+  char date[16];
+  strftime(date, sizeof date, "%m-%d-%Y", &local);
+  EXPECT_EQ(platform->todayDate(), date);
+  EXPECT_EQ(platform->weekday(), local.tm_wday);
+}
+
+}  // namespace
