@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/game/engine_fixture.h"
@@ -61,6 +62,8 @@ struct KeyCase {
   Rig after;
   bool endsGame = false;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 // With a pipe of 3 the end is in row 3's oil; dirt lies below it.
 constexpr Rig kSurface{12, 0, 10, 2, 4, 0};
@@ -123,6 +126,9 @@ struct IgnoredCase {
   Rig rig;
   std::string key;
 };
+
+// Name the cases in test output instead of dumping their bytes.
+void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
 
 class IgnoredKeyTest : public CommandLoopTest,
                        public ::testing::WithParamInterface<IgnoredCase> {};
