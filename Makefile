@@ -32,5 +32,13 @@ install:
 	cmake --build $(INSTALL_BUILD_DIR) -j$$(nproc) --target pelkorn
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD_DIR) --prefix "$(PREFIX)"
 
+# Builds the release binary and the benchmarks in a folder of their own and
+# prints every figure with its budget (about three minutes).
+BENCH_DIR ?= build-bench
+bench:
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j$$(nproc) --target pelkorn_bench
+	bench/run.sh $(BENCH_DIR)
+
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a release build folder and prints the figures
+# with their budgets, then the table of them all. Exits non-zero when a
+# budget is not met. Usage: bench/run.sh [build folder] (build-bench).
+set -u -o pipefail
+
+dir=${1:-build-bench}
+table=$(mktemp)
+trap 'rm -f "$table"' EXIT
+status=0
+
+section() {
+  printf '\n== %s\n' "$1" >&2
+}
+
+# Figure lines go to the table; details stay on standard error.
+measure() {
+  "$@" | tee -a "$table" || status=1
+}
+
+section "Bytes and writes on the line, drawing by drawing (fake platform)"
+measure "$dir/line_bytes_perftest"
+
+section "The door on pseudo-terminals: idle CPU, key to answer, writes, start-up (about 3 minutes)"
+measure "$dir/door_perftest" --binary "$dir/pelkorn"
+
+if [ -x "$dir/score_file_perftest" ]; then
+  section "PELKORN.DAT of 10,000 callers (Google Benchmark)"
+  measure "$dir/score_file_perftest"
+else
+  echo "score_file_perftest was not built: Google Benchmark (libbenchmark-dev) is missing" >&2
+  status=1
+fi
+
+met=$(grep -c ' MET$' "$table")
+missed=$(grep -c ' NOT MET$' "$table")
+printf '\n== PELKORN OIL benchmark: %d budgets met, %d not met\n' "$met" "$missed"
+cat "$table"
+exit $status
