@@ -50,6 +50,21 @@ class RecordFile {
   // Reads record n (1-based, at most recordCount()). False + *err on failure.
   virtual bool readRecord(size_t n, std::string* bytes, std::string* err) = 0;
 
+  // Reads `count` records from record `first` (1-based; first + count - 1
+  // at most recordCount()) into *bytes, one after another. A file layer
+  // that can should do it in one read: a scan of thousands of callers reads
+  // the file in chunks through this. False + *err on failure.
+  virtual bool readRecords(size_t first, size_t count, std::string* bytes,
+                           std::string* err) {
+    bytes->clear();
+    std::string record;
+    for (size_t n = first; n < first + count; ++n) {
+      if (!readRecord(n, &record, err)) return false;
+      bytes->append(record);
+    }
+    return true;
+  }
+
   // Writes record n (1-based, at most recordCount() + 1) in one positioned
   // write of the whole record. A record written after a partial tail lands
   // at its aligned offset, over the partial bytes. False + *err on failure

@@ -21,14 +21,31 @@ std::unique_ptr<RecordFile> openScoreFile(Door& door) {
   return file;
 }
 
-// Reads record n; false (after fileFailure) when it cannot be read whole.
-bool readScoreRecord(Door& door, RecordFile& file, size_t n,
-                     std::string* record) {
+// Records read per system call while scanning: a file of thousands of
+// callers is read in a few chunks, not one call per record.
+constexpr size_t kRecordsPerChunk = 512;
+
+// Calls visit(r, record) for records 1 to N in order until it returns false.
+// False (after fileFailure) when a chunk cannot be read whole.
+template <typename Visit>
+bool scanRecords(Door& door, RecordFile& file, Visit visit) {
+  const size_t count = file.recordCount();
+  std::string chunk;
   std::string err;
-  if (!file.readRecord(n, record, &err) ||
-      record->size() != kScoreRecordSize) {
-    fileFailure(door);
-    return false;
+  for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
+    size_t n = std::min(kRecordsPerChunk, count - first + 1);
+    if (!file.readRecords(first, n, &chunk, &err) ||
+        chunk.size() != n * kScoreRecordSize) {
+      fileFailure(door);
+      return false;
+    }
+    std::string_view records = chunk;
+    for (size_t i = 0; i < n; ++i) {
+      if (!visit(first + i, records.substr(i * kScoreRecordSize,
+                                           kScoreRecordSize))) {
+        return true;
+      }
+    }
   }
   return true;
 }
@@ -119,21 +136,20 @@ void lookupScoreRecord(Door& door, int levelWanted) {
   if (levelWanted != 0) door.levelNumber = levelWanted;
   std::unique_ptr<RecordFile> file = openScoreFile(door);
   if (!file) return;
-  const size_t count = file->recordCount();
+  const std::string name = scoreRecordName(door.config.callerName);
   bool found = false;
-  std::string record;
-  for (size_t r = 1; r <= count; ++r) {
-    if (!readScoreRecord(door, *file, r, &record)) return;
-    if (!recordBelongsTo(record, door.config.callerName)) continue;
+  bool read = scanRecords(door, *file, [&](size_t, std::string_view record) {
+    if (record.substr(kNameOffset, kNameWidth) != name) return true;
     // Every record is examined: with several of the caller's, the level
     // comes from the first and the score from the last.
     found = true;
     ScoreRecord decoded = decodeScoreRecord(record);
     if (door.levelNumber == 0) door.levelNumber = decoded.lastLevel;
     door.game.bestScore = scoreOnLevel(decoded, door.levelNumber);
-  }
-  if (found) return;
-  if (!writeScoreRecord(door, *file, count + 1,
+    return true;
+  });
+  if (!read || found) return;
+  if (!writeScoreRecord(door, *file, file->recordCount() + 1,
                         newScoreRecord(door.config.callerName))) {
     return;
   }
@@ -145,30 +161,26 @@ void saveBestScore(Door& door) {
   door.levelNumber = door.game.level;
   std::unique_ptr<RecordFile> file = openScoreFile(door);
   if (!file) return;
-  const size_t count = file->recordCount();
-  std::string record;
-  for (size_t r = 1; r <= count; ++r) {
-    if (!readScoreRecord(door, *file, r, &record)) return;
-    if (!recordBelongsTo(record, door.config.callerName)) continue;
+  const std::string name = scoreRecordName(door.config.callerName);
+  scanRecords(door, *file, [&](size_t r, std::string_view found) {
+    if (found.substr(kNameOffset, kNameWidth) != name) return true;
+    std::string record(found);
     storeBestScore(&record, door.levelNumber, door.game.bestScore);
     writeScoreRecord(door, *file, r, record);
-    return;
-  }
+    return false;  // only the first of the caller's records is updated
+  });
 }
 
 ScoreTable loadScoreTable(Door& door) {
   ScoreTable table;
   std::unique_ptr<RecordFile> file = openScoreFile(door);
   if (file) {
-    const size_t count = file->recordCount();
-    std::string record;
-    for (size_t r = 1; r <= count; ++r) {
-      if (!readScoreRecord(door, *file, r, &record)) {
-        table.entries.clear();
-        break;
-      }
+    table.entries.reserve(file->recordCount() + 1);
+    bool read = scanRecords(door, *file, [&](size_t, std::string_view record) {
       table.entries.push_back(decodeScoreRecord(record));
-    }
+      return true;
+    });
+    if (!read) table.entries.clear();
   }
   // The end entry: empty name, every score zero.
   table.entries.push_back(ScoreRecord{});

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "door/terminal.h"
 #include "screen/ansi.h"
@@ -73,10 +75,9 @@ void writeScoreRow(Door& door, int rank, const ScoreRecord& entry,
   text.append(18, ' ');
   std::string amount = formatMoney(scoreOnLevel(entry, level));
   if (isRemote(door)) {
-    // Like sendLine, the line gets CR LF and a second line end after the
-    // row's own, so the caller's cursor moves to the next line.
-    writeSerial(door, text + amount, true);
-    writeSerial(door, "\r\n", true);
+    // The row's own line end, then CR LF and a second line end as sendLine
+    // gives, so the caller's cursor moves to the next line; one write.
+    writeSerial(door, text + amount + "\r\r\n", true);
   }
   writeConsole(door, text + amount, true);
   text.clear();
@@ -105,10 +106,21 @@ void showLevel(Door& door, ScoreTable& table, int level) {
 
 void sortScoreTable(ScoreTable& table, int level) {
   if (table.entries.size() < 2) return;
-  std::stable_sort(table.entries.begin(), table.entries.end() - 1,
-                   [level](const ScoreRecord& a, const ScoreRecord& b) {
-                     return wholeDollars(a, level) > wholeDollars(b, level);
-                   });
+  // A stable sort of small (key, position) pairs, then one pass that moves
+  // the entries into place: the same order as sorting the entries
+  // themselves, without moving whole entries around while sorting.
+  std::vector<std::pair<double, size_t>> order;
+  order.reserve(table.entries.size() - 1);
+  for (size_t i = 0; i + 1 < table.entries.size(); ++i) {
+    order.emplace_back(wholeDollars(table.entries[i], level), i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<ScoreRecord> sorted;
+  sorted.reserve(table.entries.size());
+  for (const auto& [key, i] : order) sorted.push_back(std::move(table.entries[i]));
+  sorted.push_back(std::move(table.entries.back()));  // the end entry stays last
+  table.entries = std::move(sorted);
 }
 
 std::string formatMoney(double dollars) {
