@@ -7,12 +7,16 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -203,13 +207,37 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     ADD_FAILURE() << "cannot write the door's files in " << folder_;
     return;
   }
+  for (const auto& [name, bytes] : setup.files) {
+    std::ofstream out(folder_ + "/" + name, std::ios::binary);
+    out << bytes;
+    if (!out) {
+      ADD_FAILURE() << "cannot write " << name << " in " << folder_;
+      return;
+    }
+  }
 
   winsize size{};
   size.ws_row = EmulatedScreen::kRows;
   size.ws_col = EmulatedScreen::kColumns;
   char lineName[128] = {};
-  if (openpty(&lineMaster_, &lineSlave_, lineName, nullptr, &size) != 0 ||
-      openpty(&consoleMaster_, &consoleSlave_, nullptr, nullptr, &size) != 0) {
+  using Line = DoorSetup::Line;
+  bool socketLine =
+      setup.line == Line::kSocket || setup.line == Line::kTelnetSocket;
+  if (socketLine) {
+    // lineMaster_ is the caller's end, lineSlave_ the door's.
+    int ends[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
+      ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+      return;
+    }
+    lineMaster_ = ends[0];
+    lineSlave_ = ends[1];
+  } else if (openpty(&lineMaster_, &lineSlave_, lineName, nullptr, &size) !=
+             0) {
+    ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    return;
+  }
+  if (openpty(&consoleMaster_, &consoleSlave_, nullptr, nullptr, &size) != 0) {
     ADD_FAILURE() << "openpty: " << std::strerror(errno);
     return;
   }
@@ -222,8 +250,15 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
 
   // The environment and argv are built before fork: the child only calls
   // what is safe there.
+  std::string lineSetting = lineName;
+  std::string descriptor = std::to_string(DoorSetup::kLineDescriptor);
+  if (setup.line == Line::kStdio) lineSetting = "stdio";
+  if (setup.line == Line::kSocket) lineSetting = "fd:" + descriptor;
+  if (setup.line == Line::kTelnetSocket) {
+    lineSetting = "telnet:fd:" + descriptor;
+  }
   std::vector<std::pair<std::string, std::string>> vars = {
-      {"PELKORN_COM1", lineName}, {"PELKORN_CONSOLE", "cp437"}};
+      {"PELKORN_COM1", lineSetting}, {"PELKORN_CONSOLE", "cp437"}};
   for (const auto& v : setup.env) vars.push_back(v);
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -246,6 +281,9 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
   std::array<char*, 2> argv = {binary.data(), nullptr};
   int consoleFd = consoleSlave_;
   int keyboardFd = consoleSlave_;
+  int outputFd = consoleSlave_;  // standard output
+  if (setup.line == Line::kStdio) keyboardFd = outputFd = lineSlave_;
+  int inheritedFd = socketLine ? lineSlave_ : -1;
   if (setup.keyboardClosed) {
     keyboardFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (keyboardFd < 0) {
@@ -266,14 +304,22 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) signal(s, SIG_DFL);
-    if (dup2(keyboardFd, 0) < 0 || dup2(consoleFd, 1) < 0 ||
+    if (dup2(keyboardFd, 0) < 0 || dup2(outputFd, 1) < 0 ||
         dup2(consoleFd, 2) < 0 || chdir(folder_.c_str()) != 0) {
       _exit(126);
+    }
+    if (inheritedFd >= 0) {
+      // dup2 onto itself would keep close-on-exec.
+      int target = DoorSetup::kLineDescriptor;
+      if (inheritedFd == target ? fcntl(target, F_SETFD, 0) != 0
+                                : dup2(inheritedFd, target) < 0) {
+        _exit(126);
+      }
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  if (keyboardFd != consoleFd) close(keyboardFd);
+  if (setup.keyboardClosed) close(keyboardFd);
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -314,7 +360,13 @@ DoorRun::~DoorRun() {
 
 void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
   char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
+  size_t want = sizeof buffer;
+  if (fd == lineMaster_) {
+    want = std::min(
+        want, callerReadLimit - std::min(callerReadLimit, callerBytes.size()));
+    if (want == 0) return;
+  }
+  ssize_t n = read(fd, buffer, want);
   if (n <= 0) return;
   std::string_view bytes(buffer, static_cast<size_t>(n));
   log.append(bytes);
@@ -325,7 +377,9 @@ bool DoorRun::pumpOnce(int ms) {
   std::array<pollfd, 3> fds{};
   nfds_t n = 0;
   fds[n++] = {consoleMaster_, POLLIN, 0};
-  if (lineMaster_ >= 0) fds[n++] = {lineMaster_, POLLIN, 0};
+  if (lineMaster_ >= 0 && callerBytes.size() < callerReadLimit) {
+    fds[n++] = {lineMaster_, POLLIN, 0};
+  }
   // The door's end wakes the wait too, so waitForExit needs no sleeps.
   if (pidFd_ >= 0 && !exitStatus_) fds[n++] = {pidFd_, POLLIN, 0};
   int ready = poll(fds.data(), n, ms);
@@ -410,7 +464,9 @@ std::optional<int> DoorRun::waitForExit(int ms) {
       for (;;) {
         nfds_t n = 0;
         fds[n++] = {consoleMaster_, POLLIN, 0};
-        if (lineMaster_ >= 0) fds[n++] = {lineMaster_, POLLIN, 0};
+        if (lineMaster_ >= 0 && callerBytes.size() < callerReadLimit) {
+          fds[n++] = {lineMaster_, POLLIN, 0};
+        }
         if (poll(fds.data(), n, 0) <= 0) break;
         bool any = false;
         for (nfds_t i = 0; i < n; ++i) {
@@ -438,4 +494,377 @@ termios DoorRun::consoleTermiosNow() const {
   termios now{};
   tcgetattr(consoleSlave_, &now);
   return now;
+}
+
+// ---- Playing the door ----------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kClockRefreshHead = "\x1b[25;76H\x1b[37;44;1m";
+constexpr int kQuietMs = 80;
+
+// The console after `mark` holds something besides minutes refreshes.
+bool consoleDrewSince(const DoorRun& run, size_t mark) {
+  return !withoutClockRefreshes(std::string_view(run.consoleBytes).substr(mark))
+              .empty();
+}
+
+}  // namespace
+
+OutputMark markOutput(const DoorRun& run) {
+  return {run.callerBytes.size(), run.consoleBytes.size()};
+}
+
+std::string withoutClockRefreshes(std::string_view bytes) {
+  // A refresh is the head, the three characters of the minutes and the
+  // tail.
+  const size_t length = kClockRefreshHead.size() + 3 + kClockRefreshTail.size();
+  std::string out;
+  size_t at = 0;
+  for (;;) {
+    size_t found = bytes.find(kClockRefreshHead, at);
+    if (found == std::string_view::npos) break;
+    if (found + length <= bytes.size() &&
+        bytes.substr(found + length - kClockRefreshTail.size(),
+                     kClockRefreshTail.size()) == kClockRefreshTail) {
+      out.append(bytes.substr(at, found - at));
+      at = found + length;
+    } else {
+      out.append(bytes.substr(at, found + 1 - at));
+      at = found + 1;
+    }
+  }
+  out.append(bytes.substr(at));
+  return out;
+}
+
+const char* answerName(Answer answer) {
+  switch (answer) {
+    case Answer::kDrawn:
+      return "drawn";
+    case Answer::kNothing:
+      return "nothing";
+    case Answer::kStopped:
+      return "stopped";
+    case Answer::kEnded:
+      return "ended";
+    case Answer::kTimedOut:
+      return "timed out";
+  }
+  return "?";
+}
+
+Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
+                     const std::function<bool()>& stop) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  auto stopped = [&] { return stop && stop(); };
+  auto waiting = [&] {
+    return run.consoleBytes.size() > mark.console &&
+           run.consoleBytes.ends_with(kClockRefreshTail);
+  };
+  for (;;) {
+    if (!run.waitUntil([&] { return stopped() || waiting(); },
+                       msLeft(deadline))) {
+      if (run.waitForExit(0)) return Answer::kEnded;
+      return Answer::kTimedOut;
+    }
+    if (stopped()) return Answer::kStopped;
+    // Back in a key wait, as it seems; a little quiet makes sure the door
+    // is not just between the two halves of a clear-screen.
+    OutputMark now = markOutput(run);
+    bool moved = run.waitUntil(
+        [&] {
+          return stopped() || run.callerBytes.size() > now.caller ||
+                 !run.consoleBytes.ends_with(kClockRefreshTail);
+        },
+        kQuietMs);
+    if (stopped()) return Answer::kStopped;
+    if (moved) continue;
+    if (run.waitForExit(0)) return Answer::kEnded;
+    bool callerGot = run.callerBytes.size() > mark.caller;
+    bool consoleGot = consoleDrewSince(run, mark.console);
+    if (callerGot && consoleGot) return Answer::kDrawn;
+    // A bell goes to the caller alone and is followed by a pause: the
+    // drawing after it is still to come.
+    if (!callerGot && !consoleGot) return Answer::kNothing;
+    if (msLeft(deadline) == 0) return Answer::kTimedOut;
+    run.waitUntil(
+        [&] { return stopped() || consoleDrewSince(run, mark.console); },
+        msLeft(deadline));
+  }
+}
+
+Answer pressKey(DoorRun& run, std::string_view key, int ms,
+                const std::function<bool()>& stop) {
+  OutputMark mark = markOutput(run);
+  run.sendCaller(key);
+  return waitForAnswer(run, mark, ms, stop);
+}
+
+bool waitForTitleMenu(DoorRun& run, int ms) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+  if (!run.waitForCaller("Select Difficulty Level", ms)) return false;
+  // The menu's last text is the sysop line; then the menu waits.
+  if (!run.waitForCaller("Your Sysop is", msLeft(deadline))) return false;
+  return waitForAnswer(run, OutputMark{}, msLeft(deadline)) == Answer::kDrawn;
+}
+
+// ---- The game screen, read back ------------------------------------------
+
+namespace {
+
+constexpr int kBoardColumns = 24;
+constexpr int kBoardRows = 19;
+
+int screenRow(int boardRow) { return boardRow + 4; }
+int leftColumn(int boardColumn) { return 3 * boardColumn + 2; }
+
+bool reachable(const EmulatedScreen& screen, int column, int row) {
+  for (int r = 2; r < row; ++r) {
+    SeenCell cell = seenCell(screen, column, r);
+    if (cell != SeenCell::kDirt && cell != SeenCell::kOil) return false;
+  }
+  return seenCell(screen, column, row) == SeenCell::kOil;
+}
+
+}  // namespace
+
+SeenCell seenCell(const EmulatedScreen& screen, int column, int row) {
+  if (column < 1 || column > kBoardColumns || row < 1 || row > kBoardRows) {
+    return SeenCell::kUnknown;
+  }
+  int r = screenRow(row);
+  int c = leftColumn(column);
+  if (screen.cell(r, c + 1) == U'\u263B') return SeenCell::kSmiley;
+  VTermScreenCell raw = screen.rawCell(r, c);
+  switch (screen.cell(r, c)) {
+    case U' ':
+      return SeenCell::kOil;
+    case U'\u2591':  // ░
+      return SeenCell::kDirt;
+    case U'\u256A':  // ╪
+      return SeenCell::kRock;
+    case U'\u2588':  // █: the sea is blue, an emptied cavern cyan
+      if (VTERM_COLOR_IS_INDEXED(&raw.fg) && raw.fg.indexed.idx % 8 == 4) {
+        return SeenCell::kSea;
+      }
+      return SeenCell::kEmptied;
+    default:
+      return SeenCell::kUnknown;
+  }
+}
+
+std::optional<long long> moneyShown(const EmulatedScreen& screen) {
+  if (screen.cell(1, 66) != U'$') return std::nullopt;
+  std::string text = screen.text(1, 67, 14);
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  size_t end = first;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == first) return std::nullopt;
+  return std::stoll(text.substr(first, end - first));
+}
+
+int rigColumnShown(const EmulatedScreen& screen) {
+  for (int column = 1; column <= kBoardColumns; ++column) {
+    int c = 3 * column;
+    char32_t hub = screen.cell(4, c + 3);
+    if (screen.cell(4, c + 1) == U'\u2564' &&      // ╤
+        screen.cell(4, c + 2) == U'\u2550' &&      // ═
+        (hub == U'\u2569' || hub == U'\u256C') &&  // ╩ or the pipe head ╬
+        screen.cell(4, c + 4) == U'\u2569' &&
+        screen.cell(4, c + 5) == U'\u2564') {
+      return column;
+    }
+  }
+  return 0;
+}
+
+int pipeStockShown(const EmulatedScreen& screen) {
+  int count = 0;
+  while (screen.cell(1, 34 + count) == U'\u2551') ++count;  // ║
+  return count;
+}
+
+int levelShown(const EmulatedScreen& screen) {
+  std::string bar = screen.row(2);
+  size_t at = bar.find("LEVEL ");
+  if (at == std::string::npos || at + 6 >= bar.size()) return 0;
+  char digit = bar[at + 6];
+  return digit >= '1' && digit <= '8' ? digit - '0' : 0;
+}
+
+long long payShown(const EmulatedScreen& screen, int column, int row) {
+  auto isCavern = [&](int x, int b) {
+    SeenCell cell = seenCell(screen, x, b);
+    return cell == SeenCell::kOil || cell == SeenCell::kEmptied;
+  };
+  if (!isCavern(column, row)) return 0;
+  // A flood by rows: spread left and right within a row, then up.
+  bool reached[kBoardColumns + 2][kBoardRows + 2] = {};
+  reached[column][row] = true;
+  long long pay = 0;
+  for (int b = row; b >= 3; --b) {
+    bool grew = true;
+    while (grew) {
+      grew = false;
+      for (int x = 1; x <= kBoardColumns; ++x) {
+        if (reached[x][b]) continue;
+        if ((reached[x - 1][b] || reached[x + 1][b]) && isCavern(x, b)) {
+          reached[x][b] = true;
+          grew = true;
+        }
+      }
+    }
+    bool any = false;
+    for (int x = 1; x <= kBoardColumns; ++x) {
+      if (!reached[x][b]) continue;
+      if (seenCell(screen, x, b) == SeenCell::kOil) pay += 100LL * (b - 2);
+      if (b > 3 && isCavern(x, b - 1)) {
+        reached[x][b - 1] = true;
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  return pay;
+}
+
+std::optional<OilTarget> shallowestOil(const EmulatedScreen& screen,
+                                       int fromColumn) {
+  for (int row = 3; row <= kBoardRows; ++row) {
+    for (int distance = 0; distance < kBoardColumns; ++distance) {
+      for (int column : {fromColumn - distance, fromColumn + distance}) {
+        if (column < 1 || column > kBoardColumns) continue;
+        if (reachable(screen, column, row)) {
+          return OilTarget{column, row, payShown(screen, column, row)};
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<OilTarget> richestOil(const EmulatedScreen& screen, int minRow) {
+  std::optional<OilTarget> best;
+  for (int column = 1; column <= kBoardColumns; ++column) {
+    for (int row = minRow; row <= kBoardRows; ++row) {
+      if (!reachable(screen, column, row)) continue;
+      long long pay = payShown(screen, column, row);
+      if (!best || pay > best->pay) best = OilTarget{column, row, pay};
+    }
+  }
+  return best;
+}
+
+bool drillAndPump(DoorRun& run, const OilTarget& target, std::string* why) {
+  auto fail = [&](const std::string& what, Answer answer) {
+    *why = what + ": " + answerName(answer) + "\n" + run.caller.dump();
+    return false;
+  };
+  for (int column = rigColumnShown(run.caller); column != target.column;) {
+    std::string key = column < target.column ? "6" : "4";
+    Answer answer = pressKey(run, key);
+    if (answer != Answer::kDrawn) return fail("moving the rig", answer);
+    int now = rigColumnShown(run.caller);
+    if (now == column) return fail("the rig did not move", answer);
+    column = now;
+  }
+  for (int section = 1; section <= target.row; ++section) {
+    int stock = pipeStockShown(run.caller);
+    Answer answer = pressKey(run, "2");
+    if (answer != Answer::kDrawn) return fail("drilling", answer);
+    if (pipeStockShown(run.caller) != stock - 1) {
+      return fail("the pipe stock did not drop by one", answer);
+    }
+  }
+  Answer answer = pressKey(run, "P");
+  if (answer != Answer::kDrawn) return fail("pumping", answer);
+  return true;
+}
+
+std::optional<long long> playForMoney(DoorRun& run, int level,
+                                      std::string* why) {
+  Answer answer = pressKey(run, std::to_string(level));
+  if (answer != Answer::kDrawn || rigColumnShown(run.caller) != 12) {
+    *why = std::string("starting the game: ") + answerName(answer) + "\n" +
+           run.caller.dump();
+    return std::nullopt;
+  }
+  std::optional<OilTarget> target = shallowestOil(run.caller, 12);
+  if (!target) {
+    *why = "no oil within reach\n" + run.caller.dump();
+    return std::nullopt;
+  }
+  if (!drillAndPump(run, *target, why)) return std::nullopt;
+  return moneyShown(run.caller);
+}
+
+// ---- The door's files, read back -----------------------------------------
+
+std::optional<std::string> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+}
+
+double mbfValue(std::string_view b) {
+  auto byte = [&](size_t i) {
+    return static_cast<uint64_t>(static_cast<unsigned char>(b[i]));
+  };
+  int exponent = static_cast<int>(byte(7));
+  if (exponent == 0) return 0;
+  uint64_t fraction = (byte(6) & 0x7F) << 48;
+  for (size_t i = 0; i < 6; ++i) fraction |= byte(i) << (8 * i);
+  double value = std::ldexp(static_cast<double>((uint64_t{1} << 55) | fraction),
+                            exponent - 129 - 55);
+  return (byte(6) & 0x80) != 0 ? -value : value;
+}
+
+std::vector<StoredRecord> storedRecords(std::string_view bytes) {
+  static constexpr size_t kOffsets[10] = {0,  22, 32, 43,  58,
+                                          71, 83, 93, 103, 113};
+  std::vector<StoredRecord> records;
+  for (size_t at = 0; at + kStoredRecordSize <= bytes.size();
+       at += kStoredRecordSize) {
+    std::string_view r = bytes.substr(at, kStoredRecordSize);
+    StoredRecord record;
+    record.name = std::string(r.substr(0, 20));
+    record.lastLevel =
+        static_cast<int16_t>(static_cast<unsigned char>(r[20]) |
+                             (static_cast<unsigned char>(r[21]) << 8));
+    if (record.lastLevel < 1 || record.lastLevel > 8) {
+      record.damage += "lastLevel " + std::to_string(record.lastLevel) + "; ";
+    }
+    for (int level = 1; level <= 8; ++level) {
+      size_t start = kOffsets[level];
+      size_t end = kOffsets[level + 1];
+      double value = mbfValue(r.substr(start, 8));
+      record.best[level] = value;
+      if (value < 0 || value != std::floor(value)) {
+        record.damage += "level " + std::to_string(level) + " score " +
+                         std::to_string(value) + "; ";
+      }
+      for (size_t i = start + 8; i < end; ++i) {
+        if (r[i] != ' ') {
+          record.damage += "level " + std::to_string(level) +
+                           " padding at offset " + std::to_string(i) + "; ";
+          break;
+        }
+      }
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+std::optional<StoredRecord> storedRecordOf(std::string_view bytes,
+                                           std::string_view name) {
+  std::string field(name.substr(0, 20));
+  field.resize(20, ' ');
+  for (StoredRecord& record : storedRecords(bytes)) {
+    if (record.name == field) return record;
+  }
+  return std::nullopt;
 }

@@ -94,6 +94,20 @@ struct DoorSetup {
   // Standard input is /dev/null instead of the console: a keyboard that is
   // at end of file from the start.
   bool keyboardClosed = false;
+  // Files put in the folder before the door starts, as (name, bytes): the
+  // TODAY.DAT and PELKORN.DAT an earlier visit left behind, say.
+  std::vector<std::pair<std::string, std::string>> files;
+  // How the caller's line reaches the door (PELKORN_COM1 is set to match).
+  enum class Line {
+    kDevice,  // a pseudo-terminal the door opens by its name
+    kStdio,   // the pseudo-terminal as the door's standard input and output
+              // ("stdio"); standard error goes to the console's
+    kSocket,  // one end of a socket pair, inherited as kLineDescriptor
+              // ("fd:3"); the test holds the other end
+    kTelnetSocket,  // the same as telnet ("telnet:fd:3")
+  };
+  static constexpr int kLineDescriptor = 3;
+  Line line = Line::kDevice;
 };
 
 // One run of the door in a fresh temporary folder.
@@ -119,6 +133,9 @@ class DoorRun {
   EmulatedScreen console;
   std::string callerBytes;
   std::string consoleBytes;
+  // The most bytes read from the caller's line in all; what the door sends
+  // beyond them stays in the line unread, as with a modem that took no more.
+  size_t callerReadLimit = static_cast<size_t>(-1);
 
   // Reads what the door sends for `ms` milliseconds, or until it ends.
   void pump(int ms);
@@ -163,5 +180,123 @@ class DoorRun {
 
 // True when the two settings agree in every flag and control character.
 bool sameTermios(const termios& a, const termios& b);
+
+// ---- Playing the door ----------------------------------------------------
+//
+// Keys typed while the door draws are dropped, so a test sends a key only
+// once the door waits for one. The sign of that is on the console: every
+// key-wait loop runs the watchdog, whose minutes refresh on row 25 ends in
+// kClockRefreshTail, and nothing else the door writes ends that way (only
+// the clear-screen, which redraws the status bar at once after it).
+
+constexpr std::string_view kClockRefreshTail = "\x1b[40m\x1b[1;1H";
+
+// Where the two logs stood at some moment, to wait for what came after.
+struct OutputMark {
+  size_t caller = 0;
+  size_t console = 0;
+};
+OutputMark markOutput(const DoorRun& run);
+
+// The console's bytes with the watchdog's minutes refreshes taken out.
+std::string withoutClockRefreshes(std::string_view consoleBytes);
+
+enum class Answer {
+  kDrawn,     // the door drew something and waits for the next key
+  kNothing,   // the door took the key, drew nothing and waits again
+  kStopped,   // `stop` turned true first
+  kEnded,     // the door ended
+  kTimedOut,  // neither within the time
+};
+const char* answerName(Answer answer);
+
+// Waits until the door, after `mark`, has drawn something (on the caller's
+// line and the console) and is back in a key wait, with 80 ms of quiet to
+// be sure. `stop` is looked at after every batch read.
+Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms = 8000,
+                     const std::function<bool()>& stop = {});
+// Sends the caller's key and waits for its answer as above; a key the door
+// takes without drawing anything gives kNothing.
+Answer pressKey(DoorRun& run, std::string_view key, int ms = 8000,
+                const std::function<bool()>& stop = {});
+
+// Waits for the title menu to be drawn and waiting for a key.
+bool waitForTitleMenu(DoorRun& run, int ms = 8000);
+
+// ---- The game screen, read back ------------------------------------------
+//
+// Board column x (1-24) takes screen columns 3x + 2 to 3x + 4, board row b
+// (1-19) screen row b + 4. A cell is known by its left character (the pipe
+// and a smiley use the middle one).
+
+enum class SeenCell { kSea, kDirt, kOil, kEmptied, kRock, kSmiley, kUnknown };
+
+SeenCell seenCell(const EmulatedScreen& screen, int column, int row);
+// The money on the status line ("$" at row 1, column 66, then a blank and
+// the digits); nullopt when no amount is shown there.
+std::optional<long long> moneyShown(const EmulatedScreen& screen);
+// The board column whose rig deck stands on row 4; 0 when none does.
+int rigColumnShown(const EmulatedScreen& screen);
+// Pipe sections on the rig: the "║" from row 1, column 34.
+int pipeStockShown(const EmulatedScreen& screen);
+// The level on the level bar ("LEVEL" and the digit on row 2); 0 for none.
+int levelShown(const EmulatedScreen& screen);
+// What a pump with the pipe's end at (column, row) pays as the screen shows
+// the board: every oil cell reached from there through cavern cells by
+// steps left, right and up, 100 x (row - 2) dollars each.
+long long payShown(const EmulatedScreen& screen, int column, int row);
+
+// A place for the pipe's end: an oil cell with nothing but dirt and oil
+// above it in its column, so drilling to it costs no section.
+struct OilTarget {
+  int column = 0;
+  int row = 0;
+  long long pay = 0;  // payShown there
+};
+// The reachable oil cell in the shallowest row, the nearest to `fromColumn`
+// among those; in row 3 a pump can meet no smiley face. nullopt for none.
+std::optional<OilTarget> shallowestOil(const EmulatedScreen& screen,
+                                       int fromColumn);
+// The reachable oil cell that pays most, at `minRow` or deeper.
+std::optional<OilTarget> richestOil(const EmulatedScreen& screen, int minRow);
+
+// With a game waiting for a key and the pipe up: moves the rig over the
+// target's column, drills down to its row and pumps. False, with the reason
+// in *why, when a key goes unanswered or the screen disagrees on the way.
+bool drillAndPump(DoorRun& run, const OilTarget& target, std::string* why);
+
+// From the title menu: starts a game on `level` and pumps the shallowest
+// oil. The money shown afterwards, or nullopt (with *why) on a failure.
+std::optional<long long> playForMoney(DoorRun& run, int level,
+                                      std::string* why);
+
+// ---- The door's files, read back -----------------------------------------
+
+// A file's bytes; nullopt when it cannot be read.
+std::optional<std::string> fileBytes(const std::string& path);
+
+// An 8-byte Microsoft Binary Format double: byte 7 the exponent E (0 means
+// zero), bit 7 of byte 6 the sign, the other 55 bits (byte 6 down to byte 0)
+// the fraction F; the value is (1 + F / 2^55) x 2^(E - 129).
+double mbfValue(std::string_view eightBytes);
+
+// PELKORN.DAT as 113-byte records: name at 0 (20 bytes), lastLevel at 20
+// (16-bit little-endian), the eight score fields at 22, 32, 43, 58, 71, 83,
+// 93 and 103, each 8 MBF bytes and then spaces up to the next.
+constexpr size_t kStoredRecordSize = 113;
+struct StoredRecord {
+  std::string name;  // the 20 stored bytes
+  int lastLevel = 0;
+  double best[9] = {};  // by level; [0] unused
+  // What is wrong with the record's layout ("" when nothing): padding that
+  // is not spaces, a lastLevel outside 1-8, a score that is no whole number
+  // of dollars or is negative.
+  std::string damage;
+};
+// The whole records of the bytes, in file order.
+std::vector<StoredRecord> storedRecords(std::string_view bytes);
+// The first record stored under the name (space-padded to 20 bytes).
+std::optional<StoredRecord> storedRecordOf(std::string_view bytes,
+                                           std::string_view name);
 
 #endif  // TESTS_E2E_E2E_SUPPORT_H_

@@ -1,0 +1,320 @@
+// End-to-end tests of the scores a caller keeps: a game's money stored in
+// PELKORN.DAT (read back here byte by byte), shown by the high-score viewer
+// on the way out and on a later visit, and the one play a day.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+constexpr std::string_view kMenuTitle = "Select Difficulty Level";
+constexpr std::string_view kViewerPrompt = "Select Level To View";
+
+// The viewer's money format: a dollar sign before the digits, commas
+// between groups of three, right-aligned in 12 columns.
+std::string dollars(long long amount) {
+  std::string digits = std::to_string(amount);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  grouped = "$" + grouped;
+  return std::string(12 - grouped.size(), ' ') + grouped;
+}
+
+std::string padded(std::string_view name) {
+  std::string field(name);
+  field.resize(20, ' ');
+  return field;
+}
+
+// The row of the viewer that shows the name in columns 15-34; 0 for none.
+int viewerRowOf(const EmulatedScreen& screen, std::string_view name) {
+  for (int row = 6; row <= 20; ++row) {
+    if (screen.text(row, 15, 20) == padded(name)) return row;
+  }
+  return 0;
+}
+
+// Quits the door from the title menu: the viewer, Enter, the closing
+// screen, the end.
+void quitTheDoor(DoorRun& run) {
+  ASSERT_EQ(pressKey(run, "Q"), Answer::kDrawn) << run.caller.dump();
+  ASSERT_TRUE(run.caller.contains(kViewerPrompt)) << run.caller.dump();
+  run.sendCaller("\r");
+  EXPECT_EQ(run.waitForExit(5000), 0);
+  EXPECT_TRUE(run.caller.contains("Returning to")) << run.caller.dump();
+}
+
+// The files a visit left behind, to be found by the next visit.
+std::vector<std::pair<std::string, std::string>> leftBehind(const DoorRun& run,
+                                                            bool withPlayLog) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::string name : {"PELKORN.DAT", "TODAY.DAT"}) {
+    if (name == "TODAY.DAT" && !withPlayLog) continue;
+    std::optional<std::string> bytes = fileBytes(run.folder() + "/" + name);
+    if (bytes) files.emplace_back(name, *bytes);
+  }
+  return files;
+}
+
+TEST(ScoresE2e, MbfReaderDecodesKnownPatterns) {
+  struct Case {
+    std::string_view bytes;
+    double value;
+  };
+  const Case cases[] = {
+      {std::string_view("\0\0\0\0\0\0\0\0", 8), 0},
+      {std::string_view("\x12\x34\0\0\0\x55\x66\0", 8), 0},  // E 0 is zero
+      {std::string_view("\0\0\0\0\0\0\0\x81", 8), 1},
+      {std::string_view("\0\0\0\0\0\0\x48\x87", 8), 100},
+      {std::string_view("\0\0\0\0\0\x80\x54\x8B", 8), 1700},
+      {std::string_view("\0\0\0\0\0\x50\x43\x92", 8), 200000},
+      {std::string_view("\0\0\0\0\0\0\xC8\x87", 8), -100},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mbfValue(c.bytes), c.value) << c.value;
+  }
+}
+
+TEST(ScoresE2e, GameScoreIsStoredAndShownOnTheWayOutAndOnTheNextVisit) {
+  DoorSetup setup;
+  setup.caller.name = "SCORE KEEPER";
+  long long money = 0;
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    SCOPED_TRACE("first visit");
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    // The first visit makes the caller's record at once.
+    std::optional<std::string> fresh = fileBytes(run.folder() + "/PELKORN.DAT");
+    ASSERT_TRUE(fresh);
+    ASSERT_EQ(fresh->size(), kStoredRecordSize);
+    EXPECT_EQ(fresh->substr(0, 20), padded("SCORE KEEPER"));
+    EXPECT_EQ(fresh->substr(20, 2), std::string("\x01\x00", 2));
+
+    std::string why;
+    std::optional<long long> shown = playForMoney(run, 3, &why);
+    ASSERT_TRUE(shown) << why;
+    money = *shown;
+    ASSERT_GT(money, 0);
+    // The game's money is kept on leaving the game.
+    ASSERT_EQ(pressKey(run, "Q"), Answer::kDrawn);
+    ASSERT_TRUE(run.caller.contains(kMenuTitle)) << run.caller.dump();
+
+    std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), kStoredRecordSize);
+    // Byte by byte: the name, lastLevel 3, the level-3 field, and zero
+    // scores with their padding elsewhere.
+    EXPECT_EQ(bytes->substr(0, 20), padded("SCORE KEEPER"));
+    EXPECT_EQ(bytes->substr(20, 2), std::string("\x03\x00", 2));
+    const size_t offsets[] = {22, 32, 43, 58, 71, 83, 93, 103, 113};
+    for (int level = 1; level <= 8; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level));
+      size_t at = offsets[level - 1];
+      std::string_view field = std::string_view(*bytes).substr(at, 8);
+      if (level == 3) {
+        EXPECT_EQ(mbfValue(field), static_cast<double>(money));
+      } else {
+        EXPECT_EQ(field, std::string_view("\0\0\0\0\0\0\0\0", 8));
+      }
+      EXPECT_EQ(bytes->substr(at + 8, offsets[level] - at - 8),
+                std::string(offsets[level] - at - 8, ' '));
+    }
+    std::vector<StoredRecord> records = storedRecords(*bytes);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].damage, "");
+    EXPECT_EQ(records[0].lastLevel, 3);
+
+    // Quitting shows the viewer on the level just played.
+    ASSERT_EQ(pressKey(run, "Q"), Answer::kDrawn) << run.caller.dump();
+    EXPECT_EQ(run.caller.text(3, 29, 21), "LEVEL  3  HIGH SCORES")
+        << run.caller.dump();
+    int row = viewerRowOf(run.caller, "SCORE KEEPER");
+    ASSERT_NE(row, 0) << run.caller.dump();
+    EXPECT_EQ(run.caller.text(row, 1, 12), "           1");
+    EXPECT_EQ(run.caller.text(row, 53, 12), dollars(money))
+        << run.caller.dump();
+    ASSERT_TRUE(run.caller.contains(kViewerPrompt));
+    // A key, the closing screen and the end of the visit.
+    run.sendCaller("\r");
+    EXPECT_EQ(run.waitForExit(5000), 0);
+    EXPECT_TRUE(run.caller.contains("Returning to")) << run.caller.dump();
+    // Quitting wrote nothing more.
+    EXPECT_EQ(fileBytes(run.folder() + "/PELKORN.DAT"), bytes);
+    files = leftBehind(run, false);  // a new day: no TODAY.DAT
+  }
+  {
+    SCOPED_TRACE("second visit");
+    setup.files = files;
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    // V opens the viewer on the level of the last saved score.
+    ASSERT_EQ(pressKey(run, "V"), Answer::kDrawn);
+    EXPECT_EQ(run.caller.text(3, 29, 21), "LEVEL  3  HIGH SCORES")
+        << run.caller.dump();
+    int row = viewerRowOf(run.caller, "SCORE KEEPER");
+    ASSERT_NE(row, 0) << run.caller.dump();
+    EXPECT_EQ(run.caller.text(row, 53, 12), dollars(money));
+    // Another level has no score of the caller's.
+    ASSERT_EQ(pressKey(run, "5"), Answer::kDrawn);
+    EXPECT_EQ(run.caller.text(3, 29, 21), "LEVEL  5  HIGH SCORES")
+        << run.caller.dump();
+    EXPECT_EQ(viewerRowOf(run.caller, "SCORE KEEPER"), 0);
+    // Enter goes back to the title menu.
+    ASSERT_EQ(pressKey(run, "\r"), Answer::kDrawn);
+    ASSERT_TRUE(run.caller.contains(kMenuTitle)) << run.caller.dump();
+    quitTheDoor(run);
+    // The returning caller has no second record.
+    std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, files[0].second);
+  }
+}
+
+TEST(ScoresE2e, EveryCallerKeepsABestScoreAndTheViewerRanksThem) {
+  // Two callers on one day, then the first once more on the next: each
+  // keeps the best of his games; the viewer puts the better first.
+  struct Visit {
+    const char* name;
+    bool newDay;
+  };
+  const Visit visits[] = {
+      {"ANNA DRILLER", false}, {"BOB PUMPER", false}, {"ANNA DRILLER", true}};
+  std::vector<std::pair<std::string, std::string>> files;
+  long long best[2] = {0, 0};  // Anna's, Bob's
+  for (const Visit& visit : visits) {
+    SCOPED_TRACE(visit.name);
+    DoorSetup setup;
+    setup.caller.name = visit.name;
+    setup.files = files;
+    if (visit.newDay) {
+      std::erase_if(setup.files,
+                    [](const auto& file) { return file.first == "TODAY.DAT"; });
+    }
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    std::string why;
+    std::optional<long long> money = playForMoney(run, 2, &why);
+    ASSERT_TRUE(money) << why;
+    long long& mine = best[visit.name[0] == 'A' ? 0 : 1];
+    mine = std::max(mine, *money);
+    ASSERT_EQ(pressKey(run, "Q"), Answer::kDrawn);
+    quitTheDoor(run);
+    files = leftBehind(run, true);
+    std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
+    ASSERT_TRUE(bytes);
+    std::optional<StoredRecord> record = storedRecordOf(*bytes, visit.name);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->best[2], static_cast<double>(mine));
+    EXPECT_EQ(record->lastLevel, 2);
+    EXPECT_EQ(record->damage, "");
+  }
+  std::vector<StoredRecord> records = storedRecords(files[0].second);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].name, padded("ANNA DRILLER"));
+  EXPECT_EQ(records[1].name, padded("BOB PUMPER"));
+  EXPECT_EQ(files[0].second.size(), 2 * kStoredRecordSize);
+
+  // A third caller looks at the table of level 2.
+  DoorSetup setup;
+  setup.caller.name = "CAROL LOOKER";
+  setup.files = files;
+  DoorRun run(setup);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  ASSERT_EQ(pressKey(run, "V"), Answer::kDrawn);
+  // A new caller's viewer opens on level 1; 2 shows the table.
+  EXPECT_EQ(run.caller.text(3, 29, 21), "LEVEL  1  HIGH SCORES");
+  ASSERT_EQ(pressKey(run, "2"), Answer::kDrawn);
+  EXPECT_EQ(run.caller.text(3, 29, 21), "LEVEL  2  HIGH SCORES")
+      << run.caller.dump();
+  int anna = viewerRowOf(run.caller, "ANNA DRILLER");
+  int bob = viewerRowOf(run.caller, "BOB PUMPER");
+  ASSERT_NE(anna, 0) << run.caller.dump();
+  ASSERT_NE(bob, 0) << run.caller.dump();
+  EXPECT_EQ(viewerRowOf(run.caller, "CAROL LOOKER"), 0);
+  // Better first; equal scores keep the file's order.
+  EXPECT_EQ(anna < bob, best[0] >= best[1]) << run.caller.dump();
+  EXPECT_EQ(run.caller.text(anna, 53, 12), dollars(best[0]));
+  EXPECT_EQ(run.caller.text(bob, 53, 12), dollars(best[1]));
+  run.sendCaller("\r");
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  quitTheDoor(run);
+}
+
+TEST(DailyPlaysE2e, SecondVisitTheSameDayIsRefused) {
+  DoorSetup setup;
+  setup.caller.name = "EAGER BEAVER";
+  std::vector<std::pair<std::string, std::string>> files;
+  {
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    quitTheDoor(run);
+    files = leftBehind(run, true);
+  }
+  ASSERT_EQ(files.size(), 2u);
+  std::string scoresBefore = files[0].second;
+  for (int visit = 2; visit <= 3; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    setup.files = files;
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitForCaller("Press [Enter] To Continue"))
+        << run.caller.dump();
+    EXPECT_EQ(run.caller.text(10, 10, 16), "You are allowed ")
+        << run.caller.dump();
+    // The refused visit is logged too, so a third one is number 3.
+    EXPECT_EQ(run.caller.row(10),
+              "         You are allowed  1 Plays per Day, This is number " +
+                  std::to_string(visit));
+    EXPECT_EQ(run.caller.text(23, 27, 25), "Press [Enter] To Continue");
+    EXPECT_FALSE(run.caller.contains(kMenuTitle));
+    // Other keys do not end the wait.
+    run.sendCaller("Q ");
+    run.pump(200);
+    EXPECT_EQ(run.waitForExit(0), std::nullopt);
+    run.sendCaller("\r");
+    EXPECT_EQ(run.waitForExit(5000), 0);
+    EXPECT_TRUE(run.caller.contains("Returning to")) << run.caller.dump();
+    std::optional<std::string> log = fileBytes(run.folder() + "/TODAY.DAT");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->size(), 30u * static_cast<size_t>(visit));
+    EXPECT_EQ(log->substr(log->size() - 30, 20), padded("EAGER BEAVER"));
+    // A refused visit leaves the scores alone.
+    EXPECT_EQ(fileBytes(run.folder() + "/PELKORN.DAT"), scoresBefore);
+    files = leftBehind(run, true);
+  }
+}
+
+TEST(DailyPlaysE2e, AnotherCallerTheSameDayPlays) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* name : {"FIRST CALLER", "SECOND CALLER"}) {
+    SCOPED_TRACE(name);
+    DoorSetup setup;
+    setup.caller.name = name;
+    setup.files = files;
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    quitTheDoor(run);
+    files = leftBehind(run, true);
+  }
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1].second.size(), 60u);
+  EXPECT_EQ(files[1].second.substr(0, 20), padded("FIRST CALLER"));
+  EXPECT_EQ(files[1].second.substr(30, 20), padded("SECOND CALLER"));
+}
+
+}  // namespace
