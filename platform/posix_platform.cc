@@ -1,11 +1,12 @@
-// The platform on POSIX: termios for the keyboard and the serial line,
-// poll() for every wait, fcntl locks for record files, sigaction for the
-// BBS's signals. The only place that reads errno.
+// The platform on POSIX: termios for the keyboard, the caller's line
+// (posix_line.cc), poll() for every wait, fcntl locks for record files,
+// sigaction for the BBS's signals. With posix_line.cc, the only place that
+// reads errno.
 #include "platform/posix_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,9 +23,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/posix_line.h"
 
 namespace {
 
@@ -41,26 +44,8 @@ void onSignal(int signalNumber) {
 // The signals the door acts on.
 constexpr std::array<int, 3> kDoorSignals = {SIGHUP, SIGTERM, SIGINT};
 
-constexpr double kCarrierTimeoutSeconds = 3.0;
-constexpr double kClearToSendTimeoutSeconds = 1.0;
-// A line that takes no byte for this long, with carrier and clear-to-send
-// up, counts as a device time-out as well, so a write is always bounded.
-constexpr double kStallSeconds = 3.0;
-// How often a write looks at the modem lines while it waits for them.
-constexpr int kModemPollMs = 50;
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
-
-// The one helper that turns errno into a message.
-std::string posixError(const std::string& context, int errorNumber) {
-  return context + ": " + std::strerror(errorNumber);
-}
-
-double monotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 timespec toTimespec(double seconds) {
   if (!(seconds > 0)) seconds = 0;  // also for NaN
@@ -71,19 +56,6 @@ timespec toTimespec(double seconds) {
   ts.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
   if (ts.tv_nsec >= 1000000000L) ts.tv_nsec = 999999999L;
   return ts;
-}
-
-void closeFd(int fd) {
-  // Not retried on EINTR: Linux has closed the descriptor by then.
-  if (fd >= 0) close(fd);
-}
-
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 // Writes all of `bytes`, retrying interrupted and partial writes. A
@@ -104,16 +76,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
   }
   return true;
-}
-
-// poll() that retries EINTR; for checks that do not wait.
-short pollNow(int fd, short events) {
-  pollfd p{fd, events, 0};
-  int r;
-  do {
-    r = poll(&p, 1, 0);
-  } while (r < 0 && errno == EINTR);
-  return r > 0 ? p.revents : 0;
 }
 
 // An exclusive lock on the whole file, waiting for other nodes to let go.
@@ -146,39 +108,6 @@ bool pathNamesFile(const std::string& path, int fd) {
   struct stat opened{}, named{};
   return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-// The termios rate for a speed text, when it names one. 0 is no rate: it
-// would hang the line up.
-bool rateFor(const std::string& speed, speed_t* rate) {
-  struct Rate {
-    unsigned long bps;
-    speed_t code;
-  };
-  static constexpr std::array<Rate, 18> kRates = {{
-      {50, B50},         {75, B75},         {110, B110},
-      {134, B134},       {150, B150},       {200, B200},
-      {300, B300},       {600, B600},       {1200, B1200},
-      {1800, B1800},     {2400, B2400},     {4800, B4800},
-      {9600, B9600},     {19200, B19200},   {38400, B38400},
-      {57600, B57600},   {115200, B115200}, {230400, B230400},
-  }};
-  size_t first = speed.find_first_not_of(' ');
-  size_t last = speed.find_last_not_of(' ');
-  if (first == std::string::npos) return false;
-  std::string digits = speed.substr(first, last - first + 1);
-  if (digits.size() > 9 ||
-      digits.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  unsigned long bps = std::strtoul(digits.c_str(), nullptr, 10);
-  for (const Rate& r : kRates) {
-    if (r.bps == bps) {
-      *rate = r.code;
-      return true;
-    }
-  }
-  return false;
 }
 
 bool namesUtf8(const std::string& locale) {
@@ -308,14 +237,21 @@ class PosixPlatformImpl : public PosixPlatform {
                                              size_t recordSize,
                                              std::string* err) override;
   void deleteFile(const std::string& path) override;
+  bool listFolder(const std::string& path,
+                  std::vector<std::string>* names) override;
+  bool isFolder(const std::string& path) override;
+  std::string lineTarget(const std::string& port) override;
+  std::string consoleEncoding(bool remote) override;
   DoorSignal takeSignal() override;
 
  private:
-  bool consoleIsUtf8() const;
+  bool consoleIsUtf8(bool remote) const;
   void readKeyboard();
   void closeKeyboard();
-  bool keyboardOpen() const { return !keyboardClosed_; }
-  void noteLineHangUp(short revents);
+  // In a stdio run standard input is the caller's, not the keyboard.
+  bool keyboardOpen() const { return !keyboardClosed_ && !noConsole_; }
+  // The setting of COM1: or COM2:, or null for any other port.
+  const std::string* lineSettingOf(const std::string& port) const;
   // Sleeps up to `seconds`, waking for the door's signals.
   void sleepFor(double seconds);
   const sigset_t* waitMask() const {
@@ -331,12 +267,14 @@ class PosixPlatformImpl : public PosixPlatform {
   bool consoleFailed_ = false;
   KeyDecoder decoder_;
   bool remote_ = false;
+  // The caller is on standard input and output: console output goes
+  // nowhere and no local keys are read, for the rest of the run.
+  bool noConsole_ = false;
 
-  // Serial line.
-  int lineFd_ = -1;
-  bool lineHasModemLines_ = false;  // false on a pseudo-terminal
-  bool lineHungUp_ = false;
-  int aheadByte_ = -1;  // a byte read while looking for a hang-up
+  // The caller's line, and the port last opened or looked up, which
+  // decides consoleEncoding.
+  PosixLine line_;
+  std::string lastPort_ = "COM1:";
 
   // Signals: blocked except inside ppoll, so none slips in just before it.
   std::array<struct sigaction, 4> savedActions_{};  // the three, and SIGPIPE
@@ -395,8 +333,9 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
 }
 
 PosixPlatformImpl::~PosixPlatformImpl() {
-  restoreConsole();
+  // The line first: it may share the console's terminal.
   serialClose();
+  restoreConsole();
   if (!options_.handleSignals) return;
   // A signal still pending reaches our handler first and only sets the
   // flag; then the process's own handling comes back.
@@ -418,19 +357,22 @@ void PosixPlatformImpl::restoreConsole() {
 
 // ---- Console -----------------------------------------------------------
 
-bool PosixPlatformImpl::consoleIsUtf8() const {
+bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
   if (options_.consoleMode == "utf8") return true;
   if (options_.consoleMode == "cp437") return false;
   // In a remote run the console is the sysop's own terminal, which today
   // speaks the locale's character set; in a local run it is the caller's
   // screen and gets the bytes as they are.
-  return remote_ && namesUtf8(options_.locale);
+  return remote && namesUtf8(options_.locale);
 }
 
 void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
-  if (consoleFailed_ || options_.consoleFd < 0 || bytes.empty()) return;
+  if (noConsole_ || consoleFailed_ || options_.consoleFd < 0 ||
+      bytes.empty()) {
+    return;
+  }
   std::string translated;
-  if (consoleIsUtf8()) {
+  if (consoleIsUtf8(remote_)) {
     translated = cp437ToUtf8(bytes);
     bytes = translated;
   }
@@ -472,6 +414,7 @@ void PosixPlatformImpl::readKeyboard() {
 }
 
 ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
+  if (noConsole_) return ConsoleInput::kNone;
   readKeyboard();
   if (takeKey(decoder_, monotonicSeconds(), key)) return ConsoleInput::kKey;
   if (keyboardClosed_ && decoder_.pending.empty()) return ConsoleInput::kClosed;
@@ -480,202 +423,66 @@ ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
 
 // ---- Serial line -------------------------------------------------------
 
+const std::string* PosixPlatformImpl::lineSettingOf(
+    const std::string& port) const {
+  if (port == "COM1:") return &options_.com1Device;
+  if (port == "COM2:") return &options_.com2Device;
+  return nullptr;
+}
+
 bool PosixPlatformImpl::serialOpen(const std::string& port,
                                    const std::string& speed,
                                    std::string* err) {
   serialClose();
-  std::string device;
-  if (port == "COM1:") {
-    device = options_.com1Device;
-  } else if (port == "COM2:") {
-    device = options_.com2Device;
-  } else {
+  const std::string* value = lineSettingOf(port);
+  if (value == nullptr) {
     *err = "no serial device for port " + port;
     return false;
   }
-  // O_NONBLOCK: neither the open nor a read may wait for the carrier, and
-  // O_NOCTTY: the line must not become our controlling terminal, whose
-  // hang-up would end the door before it records the score.
-  int fd = openRetrying(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *err = posixError("cannot open " + device, errno);
+  lastPort_ = port;
+  LineSetting setting;
+  if (!parseLineSetting(*value, &setting, err)) {
+    *err = port + " " + *err;
     return false;
   }
-  termios line{};
-  if (tcgetattr(fd, &line) != 0) {
-    *err = posixError("cannot set up " + device, errno);
-    closeFd(fd);
+  LineContext context;
+  context.stdinFd = options_.stdinFd;
+  context.stdoutFd = options_.stdoutFd;
+  context.rawConsoleFd = termiosSaved_ ? options_.keyboardFd : -1;
+  context.keyboardFd = options_.keyboardFd;
+  context.consoleFd = options_.consoleFd;
+  if (!openLine(line_, setting, speed, context, err)) {
+    *err = port + " " + *err;
     return false;
   }
-  cfmakeraw(&line);  // 8 bits, no parity, no translation
-  line.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CLOCAL);  // 1 stop bit;
-  line.c_cflag |= CS8 | CREAD | HUPCL;  // modem control on
-  line.c_cc[VMIN] = 1;
-  line.c_cc[VTIME] = 0;
-  speed_t rate;
-  if (rateFor(speed, &rate)) {
-    cfsetispeed(&line, rate);
-    cfsetospeed(&line, rate);
-  }
-  if (tcsetattr(fd, TCSANOW, &line) != 0) {
-    *err = posixError("cannot set up " + device, errno);
-    closeFd(fd);
-    return false;
-  }
-  int bits = 0;
-  lineHasModemLines_ = ioctl(fd, TIOCMGET, &bits) == 0;
-  lineFd_ = fd;
-  lineHungUp_ = false;
-  aheadByte_ = -1;
+  // The caller sits where the console would: the console must send them
+  // nothing, or every screen would reach them twice.
+  if (takesStdio(setting)) noConsole_ = true;
   remote_ = true;
   return true;
 }
 
-void PosixPlatformImpl::serialClose() {
-  closeFd(lineFd_);
-  lineFd_ = -1;
-  lineHungUp_ = false;
-  aheadByte_ = -1;
-}
+void PosixPlatformImpl::serialClose() { closeLine(line_); }
 
-void PosixPlatformImpl::noteLineHangUp(short revents) {
-  if (revents & (POLLHUP | POLLERR | POLLNVAL)) lineHungUp_ = true;
-}
-
-uint8_t PosixPlatformImpl::modemStatus() {
-  if (lineFd_ < 0) return 0;
-  if (lineHasModemLines_) {
-    int bits = 0;
-    if (ioctl(lineFd_, TIOCMGET, &bits) != 0) {
-      if (errno == EIO) lineHungUp_ = true;  // a hung-up terminal
-      return 0;
-    }
-    uint8_t status = 0;
-    if (bits & TIOCM_CD) status |= kCarrierDetect;
-    if (bits & TIOCM_CTS) status |= kClearToSend;
-    return status;
-  }
-  // A pseudo-terminal has no modem lines: the carrier is the other side
-  // being open, and it is always clear to send.
-  if (!lineHungUp_) noteLineHangUp(pollNow(lineFd_, POLLIN));
-  return lineHungUp_ ? kClearToSend : kCarrierDetect | kClearToSend;
-}
+uint8_t PosixPlatformImpl::modemStatus() { return lineModemStatus(line_); }
 
 LineStatus PosixPlatformImpl::serialWrite(std::string_view bytes,
                                           size_t* written) {
-  *written = 0;
-  if (lineFd_ < 0 || lineHungUp_) return LineStatus::kIoError;
-  double carrierLowSince = -1;
-  double ctsLowSince = -1;
-  double lastProgress = monotonicSeconds();
-  while (*written < bytes.size()) {
-    double now = monotonicSeconds();
-    if (lineHasModemLines_) {
-      // The modem lines decide before every write, as a PC's serial
-      // driver would: carrier for up to 3 s, clear-to-send for up to 1 s.
-      uint8_t status = modemStatus();
-      bool carrier = status & kCarrierDetect;
-      bool cts = status & kClearToSend;
-      if (lineHungUp_) return LineStatus::kIoError;
-      if (carrier) {
-        carrierLowSince = -1;
-      } else if (carrierLowSince < 0) {
-        carrierLowSince = now;
-      }
-      if (cts) {
-        ctsLowSince = -1;
-      } else if (ctsLowSince < 0) {
-        ctsLowSince = now;
-      }
-      if ((!carrier && now - carrierLowSince >= kCarrierTimeoutSeconds) ||
-          (!cts && now - ctsLowSince >= kClearToSendTimeoutSeconds)) {
-        return LineStatus::kTimeout;
-      }
-      if (!carrier || !cts) {
-        poll(nullptr, 0, kModemPollMs);
-        lastProgress = monotonicSeconds();
-        continue;
-      }
-    }
-    // One write() for the whole text when the line takes it.
-    std::string_view rest = bytes.substr(*written);
-    ssize_t n = write(lineFd_, rest.data(), rest.size());
-    if (n > 0) {
-      *written += static_cast<size_t>(n);
-      lastProgress = monotonicSeconds();
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      double left = kStallSeconds - (now - lastProgress);
-      if (left <= 0) return LineStatus::kTimeout;
-      pollfd p{lineFd_, POLLOUT, 0};
-      int waitMs = lineHasModemLines_ ? kModemPollMs
-                                      : static_cast<int>(left * 1000) + 1;
-      if (poll(&p, 1, waitMs) > 0) noteLineHangUp(p.revents);
-      if (lineHungUp_) return LineStatus::kIoError;
-      continue;
-    }
-    // EIO and the like: the device failed the transfer or hung up.
-    if (n < 0 && errno == EIO) lineHungUp_ = true;
-    return LineStatus::kIoError;
-  }
-  return LineStatus::kOk;
+  return lineWrite(line_, bytes, written);
 }
 
 LineStatus PosixPlatformImpl::serialBytesWaiting(size_t* count) {
-  *count = 0;
-  if (lineFd_ < 0) return LineStatus::kIoError;
-  int queued = 0;
-  if (ioctl(lineFd_, FIONREAD, &queued) != 0) {
-    // A hung-up terminal refuses every request with EIO.
-    lineHungUp_ = true;
-    queued = 0;
-  }
-  *count = static_cast<size_t>(std::max(queued, 0)) + (aheadByte_ >= 0 ? 1 : 0);
-  if (*count > 0) return LineStatus::kOk;
-  if (lineHungUp_) return LineStatus::kIoError;
-  // Nothing is counted: find out whether the line has hung up.
-  short revents = pollNow(lineFd_, POLLIN);
-  noteLineHangUp(revents);
-  if (!lineHungUp_ && (revents & POLLIN)) {
-    char byte;
-    ssize_t n;
-    do {
-      n = read(lineFd_, &byte, 1);
-    } while (n < 0 && errno == EINTR);
-    if (n == 1) {
-      aheadByte_ = static_cast<unsigned char>(byte);  // it just arrived
-      *count = 1;
-      return LineStatus::kOk;
-    }
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-      lineHungUp_ = true;  // end of file or EIO
-    }
-  }
-  return lineHungUp_ ? LineStatus::kIoError : LineStatus::kOk;
+  return lineBytesWaiting(line_, count);
 }
 
 LineStatus PosixPlatformImpl::serialReadByte(char* byte) {
-  if (aheadByte_ >= 0) {
-    *byte = static_cast<char>(aheadByte_);
-    aheadByte_ = -1;
-    return LineStatus::kOk;
-  }
-  if (lineFd_ < 0) return LineStatus::kIoError;
-  ssize_t n;
-  do {
-    n = read(lineFd_, byte, 1);
-  } while (n < 0 && errno == EINTR);
-  if (n == 1) return LineStatus::kOk;
-  if (n == 0 || errno == EIO) lineHungUp_ = true;
-  return LineStatus::kIoError;
+  return lineReadByte(line_, byte);
 }
 
 // ---- Waiting and time --------------------------------------------------
 
 void PosixPlatformImpl::waitForInput(double maxSeconds) {
-  if (aheadByte_ >= 0) return;
+  if (!line_.inbox.empty()) return;  // the caller's bytes are waiting
   double timeout = maxSeconds > 0 ? maxSeconds : 0;
   double keyDue = secondsUntilKey(decoder_, monotonicSeconds());
   if (keyDue == 0) return;  // a key (or a lone Esc) is ready
@@ -686,9 +493,10 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   int lineSlot = -1, keyboardSlot = -1;
   // A line that hung up would report POLLHUP at once for ever; it is no
   // longer watched, and the next serialBytesWaiting ends the visit.
-  if (lineFd_ >= 0 && !lineHungUp_) {
+  int lineFd = lineWaitFd(line_);
+  if (lineFd >= 0) {
     lineSlot = static_cast<int>(n);
-    fds[n++] = {lineFd_, POLLIN, 0};
+    fds[n++] = {lineFd, POLLIN, 0};
   }
   if (keyboardOpen() && decoder_.pending.size() < kKeyboardReadAhead) {
     keyboardSlot = static_cast<int>(n);
@@ -698,7 +506,9 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   // Any error, EINTR from a signal above all, just ends the wait: the
   // caller polls its inputs and the signal flag next.
   if (ppoll(fds.data(), n, &ts, waitMask()) <= 0) return;
-  if (lineSlot >= 0) noteLineHangUp(fds[static_cast<size_t>(lineSlot)].revents);
+  if (lineSlot >= 0) {
+    lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
+  }
   if (keyboardSlot >= 0 && fds[static_cast<size_t>(keyboardSlot)].revents) {
     readKeyboard();  // takes the bytes, or finds the keyboard closed
   }
@@ -803,6 +613,55 @@ void PosixPlatformImpl::deleteFile(const std::string& path) {
   // made a fresh one, which stays.
   if (lockWholeFile(fd) && pathNamesFile(path, fd)) unlink(path.c_str());
   closeFd(fd);
+}
+
+// ---- For the sysop's check and the drop-file search ---------------------
+
+bool PosixPlatformImpl::listFolder(const std::string& path,
+                                   std::vector<std::string>* names) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return false;
+  std::vector<std::string> found;
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure only by errno
+    dirent* entry = readdir(folder);
+    if (entry == nullptr) break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") found.push_back(std::move(name));
+  }
+  bool ok = errno == 0;
+  closedir(folder);
+  if (ok) *names = std::move(found);
+  return ok;
+}
+
+bool PosixPlatformImpl::isFolder(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string PosixPlatformImpl::lineTarget(const std::string& port) {
+  const std::string* value = lineSettingOf(port);
+  if (value == nullptr) return "none";
+  lastPort_ = port;
+  return *value;
+}
+
+std::string PosixPlatformImpl::consoleEncoding(bool remote) {
+  if (remote) {
+    // The line that is open, else the one the port last asked about would
+    // use: on standard input and output there is no console at all.
+    bool stdio = noConsole_;
+    LineSetting setting;
+    std::string ignored;
+    const std::string* value = lineSettingOf(lastPort_);
+    if (!lineIsOpen(line_) && value != nullptr &&
+        parseLineSetting(*value, &setting, &ignored)) {
+      stdio = stdio || takesStdio(setting);
+    }
+    if (stdio) return "none";
+  }
+  return consoleIsUtf8(remote) ? "utf8" : "cp437";
 }
 
 // ---- Signals -----------------------------------------------------------

@@ -1,6 +1,7 @@
 // The platform on a POSIX system: the console on standard input and output,
-// the caller's line on a serial device (or a pseudo-terminal), record files
-// with fcntl locks, and the signals a BBS sends.
+// the caller's line on a serial device, a pseudo-terminal, standard input
+// and output or an inherited descriptor (raw or telnet), record files with
+// fcntl locks, and the signals a BBS sends.
 #ifndef PLATFORM_POSIX_PLATFORM_H_
 #define PLATFORM_POSIX_PLATFORM_H_
 
@@ -21,13 +22,31 @@ struct PosixOptions {
   // UTF-8 in a remote run whose locale names UTF-8, as it is otherwise.
   std::string consoleMode;
   std::string locale;  // the first of LC_ALL, LC_CTYPE, LANG set non-empty
-  std::string com1Device = "/dev/ttyS0";  // the device behind "COM1:"
-  std::string com2Device = "/dev/ttyS1";  // the device behind "COM2:"
+  // Where the caller of "COM1:" and "COM2:" is:
+  //   a device path   a serial device or pseudo-terminal the door opens
+  //   "stdio"         the door's standard input and output, from the BBS's
+  //                   pseudo-terminal or pipes. The run is remote in every
+  //                   way, but has no console: console output goes
+  //                   nowhere and no local keys are read, from the line's
+  //                   opening to the end of the run
+  //   "fd:N"          descriptor N, inherited from the BBS: a socket or a
+  //                   terminal; the console stays as it is
+  //   "telnet:fd:N"   the same carrying raw telnet: commands are taken out
+  //                   of the input, CR NUL and CR LF come in as CR, 0xFF
+  //                   goes out doubled; nothing is negotiated
+  //   "telnet:stdio"  telnet on standard input and output
+  // A terminal among standard input and output or descriptor N is raw while
+  // the line is open. The carrier drops on end of file, a hang-up, EIO, a
+  // reset or closed connection, or SIGHUP.
+  std::string com1Device = "/dev/ttyS0";
+  std::string com2Device = "/dev/ttyS1";
+  int stdinFd = 0;   // the caller's input in a stdio run
+  int stdoutFd = 1;  // the caller's output in a stdio run
 };
 
 // Reads the options from the environment: PELKORN_CONSOLE (consoleMode),
 // LC_ALL / LC_CTYPE / LANG (locale), PELKORN_COM1 and PELKORN_COM2 (the
-// devices, when set and non-empty). The descriptors are 0 and 1.
+// lines' settings, when set and non-empty). The descriptors are 0 and 1.
 PosixOptions posixOptionsFromEnvironment();
 
 // The platform plus what only the program's entry point needs.
@@ -40,6 +59,12 @@ class PosixPlatform : public Platform {
   // Whether the caller is on the serial line (a remote run); it decides
   // the automatic console mode. A successful serialOpen sets it.
   virtual void setRemote(bool remote) = 0;
+
+  // Of the sysop's look-ups: lineTarget gives the setting behind "COM1:"
+  // or "COM2:" as written (a device path, "stdio", "fd:N", "telnet:fd:N"),
+  // "none" for any other port. consoleEncoding(true) is "none" when the
+  // line that is open, or else the port last given to serialOpen or
+  // lineTarget ("COM1:" before any), takes standard input and output.
 };
 
 // Takes the keyboard into raw mode (when it is a terminal) and, when asked,

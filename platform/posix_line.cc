@@ -1,0 +1,560 @@
+// The caller's line on POSIX: opening each kind, reads through a small
+// inbox (the telnet filter in front of it), and bounded writes that watch
+// the modem lines of a device.
+#include "platform/posix_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr double kCarrierTimeoutSeconds = 3.0;
+constexpr double kClearToSendTimeoutSeconds = 1.0;
+// A line that takes no byte for this long, with carrier and clear-to-send
+// up, counts as a device time-out as well, so a write is always bounded.
+constexpr double kStallSeconds = 3.0;
+// How often a write looks at the modem lines while it waits for them.
+constexpr int kModemPollMs = 50;
+// One read's worth of input. The inbox is filled only when it is empty,
+// so this bounds it too.
+constexpr size_t kReadChunk = 256;
+// Reads in a row that may pass without a data byte (telnet negotiation
+// only) before serialBytesWaiting says none is waiting.
+constexpr int kMaxEmptyReads = 16;
+// The largest piece written at once on a shared blocking description, so
+// that room poll() saw is rarely too little.
+constexpr size_t kSharedPiece = 256;
+
+constexpr std::string_view kStdio = "stdio";
+constexpr std::string_view kFdPrefix = "fd:";
+constexpr std::string_view kTelnetPrefix = "telnet:";
+
+std::string quotedValue(const std::string& value) {
+  return "\"" + value + "\"";
+}
+
+// A descriptor number: decimal digits only, no sign, at most 9 of them.
+bool parseDescriptor(std::string_view digits, int* fd) {
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  *fd = std::atoi(std::string(digits).c_str());
+  return true;
+}
+
+// The termios rate for a speed text, when it names one. 0 is no rate: it
+// would hang the line up.
+bool rateFor(const std::string& speed, speed_t* rate) {
+  struct Rate {
+    unsigned long bps;
+    speed_t code;
+  };
+  static constexpr std::array<Rate, 18> kRates = {{
+      {50, B50},         {75, B75},         {110, B110},
+      {134, B134},       {150, B150},       {200, B200},
+      {300, B300},       {600, B600},       {1200, B1200},
+      {1800, B1800},     {2400, B2400},     {4800, B4800},
+      {9600, B9600},     {19200, B19200},   {38400, B38400},
+      {57600, B57600},   {115200, B115200}, {230400, B230400},
+  }};
+  size_t first = speed.find_first_not_of(' ');
+  size_t last = speed.find_last_not_of(' ');
+  if (first == std::string::npos) return false;
+  std::string digits = speed.substr(first, last - first + 1);
+  if (digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  unsigned long bps = std::strtoul(digits.c_str(), nullptr, 10);
+  for (const Rate& r : kRates) {
+    if (r.bps == bps) {
+      *rate = r.code;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isSocket(int fd) {
+  struct stat st{};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// True when both descriptors are terminals and the same one.
+bool sameTerminal(int a, int b) {
+  if (a < 0 || b < 0 || !isatty(a) || !isatty(b)) return false;
+  struct stat sa{}, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// Makes a terminal among the line's descriptors raw (8 bits, no echo, no
+// signals, no translation either way; a read never waits), once per
+// terminal, and remembers how it was.
+void makeRaw(PosixLine& line, int fd, const LineContext& context) {
+  if (!isatty(fd) || sameTerminal(fd, context.rawConsoleFd)) return;
+  SavedTty* slot = nullptr;
+  for (SavedTty& saved : line.ttys) {
+    if (saved.fd >= 0 && sameTerminal(saved.fd, fd)) return;
+    if (saved.fd < 0 && slot == nullptr) slot = &saved;
+  }
+  if (slot == nullptr) return;
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) return;
+  termios raw = settings;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  int r;
+  do {
+    r = tcsetattr(fd, TCSANOW, &raw);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) return;
+  slot->fd = fd;
+  slot->settings = settings;
+}
+
+// A new open file description of the same file, non-blocking, for the
+// line's output alone: the BBS's shared description keeps its flags. -1
+// when the system gives none (sockets, terminals opened exclusively).
+int privateOutput(int fd) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = openRetrying(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat shared{}, mine{};
+  if (fstat(fd, &shared) != 0 || fstat(own, &mine) != 0 ||
+      shared.st_dev != mine.st_dev || shared.st_ino != mine.st_ino) {
+    closeFd(own);
+    return -1;
+  }
+  return own;
+}
+
+// Takes over descriptors the door did not open: `in` for reading, `out`
+// for writing (they may be one). `label` names them in messages.
+bool adoptDescriptors(PosixLine& line, int in, int out,
+                      const std::string& label, const LineContext& context,
+                      std::string* err) {
+  for (int fd : {in, out}) {
+    if (fcntl(fd, F_GETFL) < 0) {
+      *err = posixError(label + ": descriptor " + std::to_string(fd) +
+                            " is not open",
+                        errno);
+      return false;
+    }
+  }
+  line.readFd = in;
+  line.readIsSocket = isSocket(in);
+  line.writeIsSocket = isSocket(out);
+  line.writeFd = out;
+  struct stat st{};
+  bool regular = fstat(out, &st) == 0 && S_ISREG(st.st_mode);
+  bool nonBlocking = (fcntl(out, F_GETFL) & O_NONBLOCK) != 0;
+  // Sockets take MSG_DONTWAIT per call, and a file or a descriptor that
+  // is already non-blocking never holds a write up. Anything else is
+  // shared with the BBS and blocking, so it gets a description of our own.
+  if (!line.writeIsSocket && !regular && !nonBlocking) {
+    int own = privateOutput(out);
+    if (own >= 0) {
+      line.writeFd = own;
+      line.ownsWriteFd = true;
+    } else {
+      line.sharedBlocking = true;
+    }
+  }
+  makeRaw(line, in, context);
+  if (out != in) makeRaw(line, out, context);
+  return true;
+}
+
+bool openDevice(PosixLine& line, const std::string& device,
+                const std::string& speed, std::string* err) {
+  // O_NONBLOCK: neither the open nor a read may wait for the carrier, and
+  // O_NOCTTY: the line must not become our controlling terminal, whose
+  // hang-up would end the door before it records the score.
+  int fd = openRetrying(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = posixError("cannot open " + device, errno);
+    return false;
+  }
+  termios settings{};
+  if (tcgetattr(fd, &settings) != 0) {
+    *err = posixError("cannot set up " + device, errno);
+    closeFd(fd);
+    return false;
+  }
+  cfmakeraw(&settings);  // 8 bits, no parity, no translation
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CLOCAL);  // 1 stop bit;
+  settings.c_cflag |= CS8 | CREAD | HUPCL;  // modem control on
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  speed_t rate;
+  if (rateFor(speed, &rate)) {
+    cfsetispeed(&settings, rate);
+    cfsetospeed(&settings, rate);
+  }
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    *err = posixError("cannot set up " + device, errno);
+    closeFd(fd);
+    return false;
+  }
+  line.readFd = line.writeFd = fd;
+  line.ownsReadFd = true;
+  return true;
+}
+
+void noteHangUp(PosixLine& line, short revents) {
+  short gone = POLLHUP | POLLERR | POLLNVAL;
+#ifdef POLLRDHUP
+  gone |= POLLRDHUP;  // a socket whose peer has closed
+#endif
+  if (revents & gone) line.hungUp = true;
+}
+
+// Errors that mean the other side has gone, not a passing fault.
+bool meansGone(int errorNumber) {
+  return errorNumber == EIO || errorNumber == EPIPE ||
+         errorNumber == ECONNRESET || errorNumber == ENOTCONN ||
+         errorNumber == EBADF;
+}
+
+// Moves what is readable now into the inbox, without waiting.
+void fillInbox(PosixLine& line) {
+  for (int round = 0; round < kMaxEmptyReads; ++round) {
+    if (line.readEnded || !line.inbox.empty()) return;
+    short revents = pollNow(line.readFd, POLLIN);
+    if (revents == 0) return;
+    if (revents & POLLNVAL) {
+      line.hungUp = line.readEnded = true;
+      return;
+    }
+    char buffer[kReadChunk];
+    ssize_t n;
+    do {
+      n = line.readIsSocket
+              ? recv(line.readFd, buffer, sizeof buffer, MSG_DONTWAIT)
+              : read(line.readFd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+      std::string_view bytes(buffer, static_cast<size_t>(n));
+      if (line.setting.telnet) {
+        telnetFilterInput(line.telnet, bytes, &line.inbox);
+      } else {
+        line.inbox.append(bytes);
+      }
+      continue;  // telnet commands alone: look for data behind them
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      noteHangUp(line, revents);
+      return;
+    }
+    // poll said readable and nothing came: end of file, a hung-up
+    // terminal (EIO) or a reset connection. Nothing more will come.
+    line.hungUp = line.readEnded = true;
+    return;
+  }
+}
+
+// One attempt to write without blocking: the bytes written, 0 when the
+// line has no room now, -1 with *error on failure.
+ssize_t writeOnce(PosixLine& line, std::string_view bytes, int* error) {
+  if (line.sharedBlocking) {
+    // Only as much as poll promises room for, so the write cannot wait.
+    if (pollNow(line.writeFd, POLLOUT) == 0) return 0;
+    bytes = bytes.substr(0, kSharedPiece);
+  }
+  for (;;) {
+    ssize_t n = line.writeIsSocket
+                    ? send(line.writeFd, bytes.data(), bytes.size(),
+                           MSG_DONTWAIT | MSG_NOSIGNAL)
+                    : write(line.writeFd, bytes.data(), bytes.size());
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    *error = errno;
+    return -1;
+  }
+}
+
+// Sends all of `bytes` within the line's time bounds; *sent counts them.
+LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
+  *sent = 0;
+  double carrierLowSince = -1;
+  double ctsLowSince = -1;
+  double lastProgress = monotonicSeconds();
+  while (*sent < bytes.size()) {
+    double now = monotonicSeconds();
+    if (line.hasModemLines) {
+      // The modem lines decide before every write, as a PC's serial
+      // driver would: carrier for up to 3 s, clear-to-send for up to 1 s.
+      uint8_t status = lineModemStatus(line);
+      bool carrier = status & kCarrierDetect;
+      bool cts = status & kClearToSend;
+      if (line.hungUp) return LineStatus::kIoError;
+      if (carrier) {
+        carrierLowSince = -1;
+      } else if (carrierLowSince < 0) {
+        carrierLowSince = now;
+      }
+      if (cts) {
+        ctsLowSince = -1;
+      } else if (ctsLowSince < 0) {
+        ctsLowSince = now;
+      }
+      if ((!carrier && now - carrierLowSince >= kCarrierTimeoutSeconds) ||
+          (!cts && now - ctsLowSince >= kClearToSendTimeoutSeconds)) {
+        return LineStatus::kTimeout;
+      }
+      if (!carrier || !cts) {
+        poll(nullptr, 0, kModemPollMs);
+        lastProgress = monotonicSeconds();
+        continue;
+      }
+    }
+    int error = 0;
+    ssize_t n = writeOnce(line, bytes.substr(*sent), &error);
+    if (n > 0) {
+      *sent += static_cast<size_t>(n);
+      lastProgress = monotonicSeconds();
+      continue;
+    }
+    if (n < 0) {
+      if (meansGone(error)) line.hungUp = true;
+      return LineStatus::kIoError;
+    }
+    // No room: wait for some, but not for ever.
+    double left = kStallSeconds - (now - lastProgress);
+    if (left <= 0) return LineStatus::kTimeout;
+    pollfd p{line.writeFd, POLLOUT, 0};
+    int waitMs = line.hasModemLines ? kModemPollMs
+                                    : static_cast<int>(left * 1000) + 1;
+    if (poll(&p, 1, waitMs) > 0 &&
+        (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      line.hungUp = true;
+    }
+    if (line.hungUp) return LineStatus::kIoError;
+  }
+  return LineStatus::kOk;
+}
+
+}  // namespace
+
+// ---- Helpers the POSIX files share ------------------------------------------
+
+std::string posixError(const std::string& context, int errorNumber) {
+  return context + ": " + std::strerror(errorNumber);
+}
+
+double monotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+short pollNow(int fd, short events) {
+  pollfd p{fd, events, 0};
+  int r;
+  do {
+    r = poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  return r > 0 ? p.revents : 0;
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void closeFd(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+// ---- Settings ---------------------------------------------------------------
+
+bool parseLineSetting(const std::string& value, LineSetting* setting,
+                      std::string* err) {
+  *setting = LineSetting();
+  setting->text = value;
+  std::string_view rest = value;
+  if (rest.starts_with(kTelnetPrefix)) {
+    setting->telnet = true;
+    rest.remove_prefix(kTelnetPrefix.size());
+    if (rest != kStdio && !rest.starts_with(kFdPrefix)) {
+      *err = quotedValue(value) +
+             " is no telnet setting: telnet:fd:N or telnet:stdio";
+      return false;
+    }
+  }
+  if (rest == kStdio) {
+    setting->source = LineSource::kStdio;
+    return true;
+  }
+  if (rest.starts_with(kFdPrefix)) {
+    setting->source = LineSource::kDescriptor;
+    if (!parseDescriptor(rest.substr(kFdPrefix.size()), &setting->fd)) {
+      *err = quotedValue(value) +
+             " names no descriptor: fd:N wants the number N of a descriptor "
+             "the door inherits";
+      return false;
+    }
+    return true;
+  }
+  setting->device = value;
+  return true;
+}
+
+// ---- The open line ----------------------------------------------------------
+
+bool openLine(PosixLine& line, const LineSetting& setting,
+              const std::string& speed, const LineContext& context,
+              std::string* err) {
+  closeLine(line);
+  line.setting = setting;
+  bool opened = false;
+  switch (setting.source) {
+    case LineSource::kDevice:
+      opened = openDevice(line, setting.device, speed, err);
+      break;
+    case LineSource::kStdio:
+      opened = adoptDescriptors(line, context.stdinFd, context.stdoutFd,
+                                quotedValue(setting.text), context, err);
+      break;
+    case LineSource::kDescriptor: {
+      std::string label = quotedValue(setting.text);
+      if (setting.fd == context.keyboardFd || setting.fd == context.consoleFd) {
+        *err = label +
+               " is the door's console; the setting stdio puts the caller "
+               "there";
+        break;
+      }
+      opened = adoptDescriptors(line, setting.fd, setting.fd, label, context,
+                                err);
+      break;
+    }
+  }
+  if (!opened) {
+    closeLine(line);
+    return false;
+  }
+  int bits = 0;
+  line.hasModemLines = ioctl(line.readFd, TIOCMGET, &bits) == 0;
+  return true;
+}
+
+void closeLine(PosixLine& line) {
+  for (auto saved = line.ttys.rbegin(); saved != line.ttys.rend(); ++saved) {
+    if (saved->fd < 0) continue;
+    int r;
+    do {
+      r = tcsetattr(saved->fd, TCSANOW, &saved->settings);
+    } while (r != 0 && errno == EINTR);
+  }
+  if (line.ownsWriteFd) closeFd(line.writeFd);
+  if (line.ownsReadFd) closeFd(line.readFd);
+  line = PosixLine();
+}
+
+LineStatus lineWrite(PosixLine& line, std::string_view bytes,
+                     size_t* written) {
+  *written = 0;
+  if (!lineIsOpen(line) || line.hungUp) return LineStatus::kIoError;
+  if (!line.setting.telnet) return sendBytes(line, bytes, written);
+
+  std::string owed = std::move(line.owedOut);
+  line.owedOut.clear();
+  std::string out = owed + telnetEscapeOutput(bytes);
+  size_t sent = 0;
+  LineStatus status = sendBytes(line, out, &sent);
+  if (sent < owed.size()) {
+    line.owedOut = owed.substr(sent);
+    return status;
+  }
+  // Count the bytes of `bytes` whose whole escape went out. When a write
+  // stopped between the two bytes of a doubled 0xFF, that 0xFF counts as
+  // written and its second half is owed to the next write, so the text
+  // carries on as the caller would have had it.
+  size_t at = owed.size();
+  for (char c : bytes) {
+    size_t length = static_cast<uint8_t>(c) == kTelnetIac ? 2 : 1;
+    if (at + length <= sent) {
+      at += length;
+      ++*written;
+      continue;
+    }
+    if (at < sent) {
+      line.owedOut = std::string(1, c);
+      ++*written;
+    }
+    break;
+  }
+  return status;
+}
+
+LineStatus lineBytesWaiting(PosixLine& line, size_t* count) {
+  *count = 0;
+  if (!lineIsOpen(line)) return LineStatus::kIoError;
+  fillInbox(line);
+  *count = line.inbox.size();
+  if (*count > 0) return LineStatus::kOk;
+  return line.hungUp ? LineStatus::kIoError : LineStatus::kOk;
+}
+
+LineStatus lineReadByte(PosixLine& line, char* byte) {
+  if (!lineIsOpen(line)) return LineStatus::kIoError;
+  fillInbox(line);
+  if (line.inbox.empty()) return LineStatus::kIoError;
+  *byte = line.inbox.front();
+  line.inbox.erase(0, 1);
+  return LineStatus::kOk;
+}
+
+uint8_t lineModemStatus(PosixLine& line) {
+  if (!lineIsOpen(line)) return 0;
+  if (line.hasModemLines) {
+    int bits = 0;
+    if (ioctl(line.readFd, TIOCMGET, &bits) != 0) {
+      if (errno == EIO) line.hungUp = true;  // a hung-up terminal
+      return 0;
+    }
+    uint8_t status = 0;
+    if (bits & TIOCM_CD) status |= kCarrierDetect;
+    if (bits & TIOCM_CTS) status |= kClearToSend;
+    return status;
+  }
+  // No modem lines: the carrier is the other side being there, and it is
+  // always clear to send.
+  if (!line.hungUp) {
+    short events = POLLIN;
+#ifdef POLLRDHUP
+    events |= POLLRDHUP;
+#endif
+    noteHangUp(line, pollNow(line.readFd, events));
+    if (line.writeFd != line.readFd) {
+      noteHangUp(line, pollNow(line.writeFd, POLLOUT));
+    }
+  }
+  return line.hungUp ? kClearToSend : kCarrierDetect | kClearToSend;
+}
+
+int lineWaitFd(const PosixLine& line) {
+  if (!lineIsOpen(line) || line.hungUp || line.readEnded) return -1;
+  return line.readFd;
+}
+
+void lineNoteWait(PosixLine& line, short revents) { noteHangUp(line, revents); }

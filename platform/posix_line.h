@@ -1,0 +1,143 @@
+// The caller's line on POSIX. Besides a serial device (or a pseudo-terminal)
+// that the door opens itself, today's BBSes put the caller on the door's
+// standard input and output, or hand down an open descriptor (a socket or a
+// terminal), raw or carrying telnet. Every kind is read and written without
+// blocking, also when its open file is shared with the BBS and so must keep
+// its flags.
+#ifndef PLATFORM_POSIX_LINE_H_
+#define PLATFORM_POSIX_LINE_H_
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/telnet.h"
+
+// ---- Helpers the POSIX files share -----------------------------------------
+
+// The one helper that turns errno into a message: "context: reason".
+std::string posixError(const std::string& context, int errorNumber);
+// CLOCK_MONOTONIC in seconds.
+double monotonicSeconds();
+// poll() on one descriptor without waiting, retrying EINTR: the revents, 0
+// when nothing is ready.
+short pollNow(int fd, short events);
+// open() retrying EINTR.
+int openRetrying(const std::string& path, int flags, mode_t mode = 0);
+// close() when fd >= 0. Not retried on EINTR: Linux has closed it by then.
+void closeFd(int fd);
+
+// ---- Settings ---------------------------------------------------------------
+
+// Where a port's caller is.
+enum class LineSource {
+  kDevice,      // a serial device or pseudo-terminal that the door opens
+  kStdio,       // the door's own standard input and output
+  kDescriptor,  // a descriptor the door inherits from the BBS
+};
+
+struct LineSetting {
+  std::string text;     // the setting as written, for messages
+  LineSource source = LineSource::kDevice;
+  std::string device;   // kDevice: the path
+  int fd = -1;          // kDescriptor: the number
+  bool telnet = false;  // telnet commands come in; 0xFF goes out doubled
+};
+
+// Reads a port's setting: "stdio", "fd:N", "telnet:fd:N", "telnet:stdio",
+// and any other text as a device path. False + *err quoting the value when
+// it starts like a descriptor or telnet setting and is none ("fd:",
+// "fd:abc", "fd:-1", "telnet:x").
+bool parseLineSetting(const std::string& value, LineSetting* setting,
+                      std::string* err);
+
+// True for a setting that puts the caller where the console would be.
+inline bool takesStdio(const LineSetting& setting) {
+  return setting.source == LineSource::kStdio;
+}
+
+// ---- The open line ----------------------------------------------------------
+
+// A terminal's settings as the line found them, put back when it closes.
+struct SavedTty {
+  int fd = -1;  // -1: slot unused
+  termios settings{};
+};
+
+struct PosixLine {
+  LineSetting setting;
+  int readFd = -1;            // -1 while the line is closed
+  int writeFd = -1;
+  bool ownsReadFd = false;    // the device the line opened: closed with it
+  bool ownsWriteFd = false;   // a private non-blocking description of a
+                              // shared output: closed with the line
+  bool readIsSocket = false;  // read with recv(MSG_DONTWAIT)
+  bool writeIsSocket = false; // written with send(MSG_DONTWAIT)
+  bool sharedBlocking = false;  // written on a shared blocking description:
+                                // small pieces, each after poll saw room
+  bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
+  bool hungUp = false;          // the caller is gone
+  bool readEnded = false;       // end of file or a read error: no more input
+  std::string inbox;            // data bytes read and not yet taken
+  TelnetFilter telnet;          // telnet's place in the input
+  std::string owedOut;  // telnet: the second byte of a doubled 0xFF that a
+                        // short write left unsent; it goes out first
+  std::array<SavedTty, 2> ttys{};
+};
+
+// What the line must know of the console when it opens.
+struct LineContext {
+  int stdinFd = 0;   // the caller's input in a stdio run
+  int stdoutFd = 1;  // the caller's output in a stdio run
+  // A terminal that the console already holds raw, or -1: the line leaves
+  // the settings of that terminal to the console.
+  int rawConsoleFd = -1;
+  // The console's own descriptors (-1 for none), which an "fd:N" line may
+  // not take: the caller would get every byte twice.
+  int keyboardFd = -1;
+  int consoleFd = -1;
+};
+
+// Opens the line. A device is opened non-blocking, raw 8N1 with modem
+// control at the speed (when the text names a rate). Standard input and
+// output, or an inherited descriptor, are taken as they are: a terminal
+// among them is made raw until the line closes, and output that could
+// block gets a private non-blocking description when the system allows
+// one. False + *err (naming the device or the setting) on failure.
+bool openLine(PosixLine& line, const LineSetting& setting,
+              const std::string& speed, const LineContext& context,
+              std::string* err);
+// Puts back the terminal settings and closes what the line opened itself;
+// inherited descriptors stay open for the BBS. Safe on a closed line.
+void closeLine(PosixLine& line);
+inline bool lineIsOpen(const PosixLine& line) { return line.readFd >= 0; }
+
+// Writes bytes (0xFF doubled on telnet), bounded in time: a device waits up
+// to 3 s for carrier and 1 s for clear-to-send, any line up to 3 s for room.
+// *written counts the bytes of `bytes` that went out, also on failure.
+// kIoError once the caller is gone, kTimeout for a line that took nothing.
+LineStatus lineWrite(PosixLine& line, std::string_view bytes,
+                     size_t* written);
+// Reads what is readable now into the inbox (through the telnet filter)
+// and counts the data bytes waiting; kIoError once the caller is gone and
+// nothing is left.
+LineStatus lineBytesWaiting(PosixLine& line, size_t* count);
+// Takes one data byte. REQUIRES: lineBytesWaiting gave at least 1.
+LineStatus lineReadByte(PosixLine& line, char* byte);
+// kCarrierDetect | kClearToSend: from the modem lines of a device, else
+// carrier while the caller has not gone, and always clear to send.
+uint8_t lineModemStatus(PosixLine& line);
+
+// The descriptor a wait watches for input, or -1: none while the line is
+// closed, and none once it hung up, which would wake every wait at once.
+int lineWaitFd(const PosixLine& line);
+// What the wait's poll saw on lineWaitFd.
+void lineNoteWait(PosixLine& line, short revents);
+
+#endif  // PLATFORM_POSIX_LINE_H_

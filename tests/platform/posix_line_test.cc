@@ -1,0 +1,502 @@
+// The caller's line in the ways today's BBSes hand it over: the door's
+// standard input and output (pipes, a pseudo-terminal), an inherited socket,
+// and telnet on that socket, through the POSIX platform.
+#include "platform/posix_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+PosixOptions quietOptions() {
+  PosixOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  options.handleSignals = false;
+  return options;
+}
+
+std::string readAvailable(int fd, int waitMs = 1000) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+void feed(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+// Every data byte the line has now, after a wait for the first.
+std::string takeAll(Platform& platform) {
+  platform.waitForInput(2.0);
+  std::string got;
+  size_t count = 0;
+  while (platform.serialBytesWaiting(&count) == LineStatus::kOk && count > 0) {
+    char byte = 0;
+    if (platform.serialReadByte(&byte) != LineStatus::kOk) break;
+    got.push_back(byte);
+  }
+  return got;
+}
+
+bool isNonBlocking(int fd) { return (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0; }
+
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe(fds), 0); }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (fds[0] >= 0) close(fds[0]);
+    fds[0] = -1;
+  }
+  void closeWrite() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  int readEnd() const { return fds[0]; }
+  int writeEnd() const { return fds[1]; }
+  int fds[2] = {-1, -1};
+};
+
+struct SocketPair {
+  SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
+  ~SocketPair() {
+    for (int fd : fds) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  void closeCaller() {
+    close(fds[1]);
+    fds[1] = -1;
+  }
+  int door() const { return fds[0]; }
+  int caller() const { return fds[1]; }
+  int fds[2] = {-1, -1};
+};
+
+// ---- Settings ----------------------------------------------------------
+
+TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
+  struct Case {
+    const char* value;
+    bool ok;
+    LineSource source;
+    int fd;
+    bool telnet;
+  };
+  const Case cases[] = {
+      {"/dev/ttyS0", true, LineSource::kDevice, -1, false},
+      {"/dev/pts/7", true, LineSource::kDevice, -1, false},
+      {"stdio", true, LineSource::kStdio, -1, false},
+      {"fd:3", true, LineSource::kDescriptor, 3, false},
+      {"fd:0", true, LineSource::kDescriptor, 0, false},
+      {"fd:017", true, LineSource::kDescriptor, 17, false},
+      {"telnet:fd:5", true, LineSource::kDescriptor, 5, true},
+      {"telnet:stdio", true, LineSource::kStdio, -1, true},
+      {"fd:", false, LineSource::kDescriptor, -1, false},
+      {"fd:abc", false, LineSource::kDescriptor, -1, false},
+      {"fd:-1", false, LineSource::kDescriptor, -1, false},
+      {"fd:+3", false, LineSource::kDescriptor, -1, false},
+      {"fd:3 ", false, LineSource::kDescriptor, -1, false},
+      {"fd:1234567890", false, LineSource::kDescriptor, -1, false},
+      {"telnet:fd:", false, LineSource::kDescriptor, -1, true},
+      {"telnet:", false, LineSource::kDevice, -1, true},
+      {"telnet:/dev/ttyS0", false, LineSource::kDevice, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    LineSetting setting;
+    std::string err;
+    ASSERT_EQ(parseLineSetting(c.value, &setting, &err), c.ok) << err;
+    if (!c.ok) {
+      EXPECT_NE(err.find(std::string("\"") + c.value + "\""),
+                std::string::npos)
+          << err;
+      continue;
+    }
+    EXPECT_EQ(setting.source, c.source);
+    EXPECT_EQ(setting.fd, c.fd);
+    EXPECT_EQ(setting.telnet, c.telnet);
+    EXPECT_EQ(setting.text, c.value);
+    if (c.source == LineSource::kDevice) {
+      EXPECT_EQ(setting.device, c.value);
+    }
+  }
+}
+
+TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
+  Pipe console;
+  int closedFd = dup(console.readEnd());  // a number no descriptor has now
+  ASSERT_GE(closedFd, 0);
+  close(closedFd);
+  struct Case {
+    std::string value;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"fd:", "\"fd:\""},
+      {"fd:abc", "\"fd:abc\""},
+      {"fd:-1", "\"fd:-1\""},
+      {"telnet:fd:x", "\"telnet:fd:x\""},
+      {"fd:" + std::to_string(closedFd), "is not open"},
+      {"telnet:fd:" + std::to_string(closedFd), "Bad file descriptor"},
+      {"fd:" + std::to_string(console.writeEnd()), "the door's console"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    PosixOptions options = quietOptions();
+    options.consoleFd = console.writeEnd();
+    options.com2Device = c.value;
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    EXPECT_FALSE(platform->serialOpen("COM2:", "19200", &err));
+    EXPECT_NE(err.find("COM2:"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    size_t count = 0;
+    EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+    EXPECT_EQ(platform->modemStatus(), 0);
+  }
+}
+
+// ---- Standard input and output -------------------------------------------
+
+// A stdio run on pipes: standard input is also what the console would read
+// its keys from, as it is in a real run.
+struct StdioPipes {
+  StdioPipes() {
+    options = quietOptions();
+    options.com1Device = "stdio";
+    options.stdinFd = in.readEnd();
+    options.keyboardFd = in.readEnd();
+    options.stdoutFd = out.writeEnd();
+    options.consoleFd = console.writeEnd();
+  }
+  Pipe in, out, console;
+  PosixOptions options;
+};
+
+TEST(StdioLine, CallerIsOnStandardInputAndOutputAndTheConsoleIsSilent) {
+  StdioPipes pipes;
+  auto platform = makePosixPlatform(pipes.options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+
+  size_t written = 0;
+  std::string screen = "\x1b[2J\xdb title\r";
+  EXPECT_EQ(platform->serialWrite(screen, &written), LineStatus::kOk);
+  EXPECT_EQ(written, screen.size());
+  platform->consoleWrite("\x1b[25;5HSTATUS BAR");
+  EXPECT_EQ(readAvailable(pipes.out.readEnd()), screen);
+
+  // The caller's keys come on the line, never as local keys.
+  feed(pipes.in.writeEnd(), "3q");
+  std::string key;
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  EXPECT_EQ(takeAll(*platform), "3q");
+  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+
+  // Nothing reached the console, and its descriptor is left be.
+  pipes.console.closeWrite();
+  EXPECT_EQ(readAvailable(pipes.console.readEnd(), 100), "");
+  // The BBS's open files keep their flags.
+  EXPECT_FALSE(isNonBlocking(pipes.in.readEnd()));
+  EXPECT_FALSE(isNonBlocking(pipes.out.writeEnd()));
+}
+
+TEST(StdioLine, EndOfStandardInputDropsTheCarrierWithoutSpinning) {
+  StdioPipes pipes;
+  auto platform = makePosixPlatform(pipes.options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  feed(pipes.in.writeEnd(), "x");
+  pipes.in.closeWrite();
+  // What came before the end is still read ...
+  EXPECT_EQ(takeAll(*platform), "x");
+  // ... then the line is gone.
+  size_t count = 0;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite("lost", &written), LineStatus::kIoError);
+  Clock::time_point start = Clock::now();
+  platform->waitForInput(0.3);
+  EXPECT_GE(secondsSince(start), 0.25);
+}
+
+TEST(StdioLine, OutputNobodyReadsTimesOutInsteadOfHanging) {
+  StdioPipes pipes;
+  auto platform = makePosixPlatform(pipes.options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  std::string flood(1 << 20, 'x');  // far more than a pipe holds
+  size_t written = 0;
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(platform->serialWrite(flood, &written), LineStatus::kTimeout);
+  EXPECT_LT(secondsSince(start), 6.0);
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, flood.size());
+  // Still there, only slow: the carrier is up.
+  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+}
+
+TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
+  StdioPipes pipes;
+  PosixOptions options = pipes.options;
+  options.handleSignals = true;  // as in a real run: SIGPIPE is ignored
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  pipes.out.closeRead();
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite("anyone?", &written), LineStatus::kIoError);
+  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+}
+
+struct Pty {
+  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void hangUp() {
+    close(master);
+    master = -1;
+  }
+  int master = -1;
+  int slave = -1;
+};
+
+TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
+  struct Case {
+    const char* name;
+    bool consoleOnTheSameTerminal;  // the console made it raw first
+  };
+  const Case cases[] = {
+      {"the line alone", false},
+      {"console and line on one terminal", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty;
+    termios before{};
+    tcgetattr(pty.slave, &before);
+    PosixOptions options = quietOptions();
+    options.com1Device = "stdio";
+    options.stdinFd = pty.slave;
+    options.stdoutFd = pty.slave;
+    if (c.consoleOnTheSameTerminal) {
+      options.keyboardFd = pty.slave;
+      options.consoleFd = pty.slave;
+    }
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+    termios during{};
+    tcgetattr(pty.slave, &during);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(during.c_oflag & OPOST, 0u);
+    EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u);
+    // The caller's keys are not echoed back, and LF goes out as it is.
+    feed(pty.master, "2\r");
+    EXPECT_EQ(takeAll(*platform), "2\r");
+    size_t written = 0;
+    EXPECT_EQ(platform->serialWrite("a\nb", &written), LineStatus::kOk);
+    EXPECT_EQ(readAvailable(pty.master), "a\nb");
+    EXPECT_FALSE(isNonBlocking(pty.slave));
+
+    platform->serialClose();
+    if (c.consoleOnTheSameTerminal) platform->restoreConsole();
+    termios after{};
+    tcgetattr(pty.slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    // The line's descriptors were the BBS's: they stay open.
+    EXPECT_GE(fcntl(pty.slave, F_GETFD), 0);
+  }
+}
+
+TEST(StdioLine, HangUpOfThePseudoTerminalDropsTheCarrier) {
+  Pty pty;
+  PosixOptions options = quietOptions();
+  options.com1Device = "stdio";
+  options.stdinFd = pty.slave;
+  options.stdoutFd = pty.slave;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  pty.hangUp();
+  Clock::time_point start = Clock::now();
+  platform->waitForInput(2.0);
+  EXPECT_LT(secondsSince(start), 1.0);
+  size_t count = 0;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite("gone", &written), LineStatus::kIoError);
+}
+
+// ---- An inherited socket -------------------------------------------------
+
+TEST(DescriptorLine, SocketCarriesBytesBothWaysBesideTheConsole) {
+  SocketPair socket;
+  Pipe console;
+  PosixOptions options = quietOptions();
+  options.com2Device = "fd:" + std::to_string(socket.door());
+  options.consoleFd = console.writeEnd();
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM2:", "38400", &err)) << err;
+  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+
+  std::string screen = "\x1b[0m\x1b[2J\r\xff\xdb";
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite(screen, &written), LineStatus::kOk);
+  EXPECT_EQ(written, screen.size());
+  EXPECT_EQ(readAvailable(socket.caller()), screen);  // 0xFF as it is
+  platform->consoleWrite("mirror");
+  EXPECT_EQ(readAvailable(console.readEnd()), "mirror");
+
+  feed(socket.caller(), "6\xff\r\n");
+  EXPECT_EQ(takeAll(*platform), "6\xff\r\n");
+  EXPECT_FALSE(isNonBlocking(socket.door()));
+
+  platform->serialClose();
+  EXPECT_GE(fcntl(socket.door(), F_GETFD), 0);  // the BBS's, still open
+}
+
+TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
+  struct Case {
+    const char* name;
+    bool writeFirst;  // the door finds out by writing, not by reading
+  };
+  const Case cases[] = {
+      {"found by reading", false},
+      {"found by writing", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocketPair socket;
+    PosixOptions options = quietOptions();
+    options.com1Device = "fd:" + std::to_string(socket.door());
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+    socket.closeCaller();
+    size_t written = 0;
+    size_t count = 0;
+    if (c.writeFirst) {
+      // No SIGPIPE: this test runs without the door's signal handling.
+      EXPECT_EQ(platform->serialWrite("hello", &written),
+                LineStatus::kIoError);
+    } else {
+      Clock::time_point start = Clock::now();
+      platform->waitForInput(2.0);
+      EXPECT_LT(secondsSince(start), 1.0);
+      EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+    }
+    EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+    EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+    EXPECT_EQ(platform->serialWrite("again", &written), LineStatus::kIoError);
+  }
+}
+
+// ---- Telnet on an inherited socket ---------------------------------------
+
+const std::string kIac = "\xff";
+const std::string kWindowSize =
+    kIac + "\xfa\x1f" + std::string(1, '\0') + "P" + std::string(1, '\0') +
+    "P" + kIac + "\xf0";
+
+TEST(TelnetLine, OnlyDataBytesAreCountedAndTaken) {
+  SocketPair socket;
+  PosixOptions options = quietOptions();
+  options.com1Device = "telnet:fd:" + std::to_string(socket.door());
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+
+  // Negotiation alone: something is readable, but no key waits.
+  feed(socket.caller(), kIac + "\xfb\x1f" + kIac + "\xfd\x01" + kWindowSize);
+  platform->waitForInput(2.0);
+  size_t count = 99;
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 0u);
+
+  // A sub-negotiation split across two reads is still no key.
+  feed(socket.caller(), kIac + "\xfa\x1f" + std::string(1, '\0') + "P");
+  platform->waitForInput(2.0);
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 0u);
+  feed(socket.caller(), std::string(1, '\0') + "P" + kIac + "\xf0" + "2");
+  platform->waitForInput(2.0);
+  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
+  EXPECT_EQ(count, 1u);
+  char byte = 0;
+  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
+  EXPECT_EQ(byte, '2');
+
+  // Enter as telnet sends it, and a 0xFF data byte.
+  feed(socket.caller(), "\r" + std::string(1, '\0') + "y\r\n" + kIac + kIac);
+  EXPECT_EQ(takeAll(*platform), "\ry\r\xff");
+}
+
+TEST(TelnetLine, OutputDoublesFFAndCountsTheTextsBytes) {
+  SocketPair socket;
+  PosixOptions options = quietOptions();
+  options.com1Device = "telnet:fd:" + std::to_string(socket.door());
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  std::string text = "a\xff" "b\r";
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(written, text.size());
+  EXPECT_EQ(readAvailable(socket.caller()), "a\xff\xff" "b\r");
+}
+
+TEST(TelnetLine, TelnetOnStandardInputAndOutput) {
+  StdioPipes pipes;
+  pipes.options.com1Device = "telnet:stdio";
+  auto platform = makePosixPlatform(pipes.options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  feed(pipes.in.writeEnd(), kWindowSize + "8");
+  EXPECT_EQ(takeAll(*platform), "8");
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite("\xff", &written), LineStatus::kOk);
+  EXPECT_EQ(readAvailable(pipes.out.readEnd()), "\xff\xff");
+  platform->consoleWrite("not for the caller");
+  pipes.console.closeWrite();
+  EXPECT_EQ(readAvailable(pipes.console.readEnd(), 100), "");
+}
+
+}  // namespace

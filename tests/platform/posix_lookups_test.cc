@@ -1,0 +1,176 @@
+// The POSIX platform's look-ups for the sysop's check and the drop-file
+// search: folders on a temporary folder, where each port's line is, and the
+// console's encoding.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix_platform.h"
+
+namespace {
+
+PosixOptions quietOptions() {
+  PosixOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  options.handleSignals = false;
+  return options;
+}
+
+struct TempFolder {
+  TempFolder() {
+    char pattern[] = "/tmp/pelkorn-lookups-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+TEST(PosixLookups, ListFolderGivesEveryNameButDots) {
+  TempFolder folder;
+  std::ofstream(folder.file("DOOR.SYS")) << "COM1:\r\n";
+  std::ofstream(folder.file("door.sys")) << "COM2:\r\n";
+  std::ofstream(folder.file(".hidden")) << "";
+  std::filesystem::create_directory(folder.file("NODE1"));
+  auto platform = makePosixPlatform(quietOptions());
+
+  std::vector<std::string> names = {"left over"};
+  ASSERT_TRUE(platform->listFolder(folder.path, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "DOOR.SYS", "NODE1",
+                                             "door.sys"}));
+
+  std::filesystem::create_directory(folder.file("empty"));
+  ASSERT_TRUE(platform->listFolder(folder.file("empty"), &names));
+  EXPECT_TRUE(names.empty());
+
+  // No folder there: false, and the names are left alone.
+  names = {"kept"};
+  EXPECT_FALSE(platform->listFolder(folder.file("missing"), &names));
+  EXPECT_FALSE(platform->listFolder(folder.file("DOOR.SYS"), &names));
+  EXPECT_EQ(names, std::vector<std::string>{"kept"});
+}
+
+TEST(PosixLookups, IsFolderOnlyForFolders) {
+  TempFolder folder;
+  std::ofstream(folder.file("DOOR.SYS")) << "COM1:\r\n";
+  std::filesystem::create_directory(folder.file("NODE1"));
+  std::filesystem::create_directory_symlink(folder.file("NODE1"),
+                                            folder.file("LINK"));
+  auto platform = makePosixPlatform(quietOptions());
+  struct Case {
+    std::string path;
+    bool folder;
+  };
+  const Case cases[] = {
+      {folder.path, true},
+      {folder.file("NODE1"), true},
+      {folder.file("NODE1/"), true},
+      {folder.file("LINK"), true},  // followed, as open() would
+      {folder.file("DOOR.SYS"), false},
+      {folder.file("missing"), false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform->isFolder(c.path), c.folder);
+  }
+}
+
+TEST(PosixLookups, LineTargetIsTheSettingBehindThePort) {
+  PosixOptions options = quietOptions();
+  options.com1Device = "telnet:fd:3";
+  options.com2Device = "/dev/ttyUSB0";
+  auto platform = makePosixPlatform(options);
+  struct Case {
+    const char* port;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"COM1:", "telnet:fd:3"}, {"COM2:", "/dev/ttyUSB0"},
+      {"COM0:", "none"},        {"COM3:", "none"},
+      {"CON", "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    EXPECT_EQ(platform->lineTarget(c.port), c.target);
+  }
+  for (const char* setting : {"stdio", "fd:4", "/dev/ttyS0"}) {
+    options.com1Device = setting;
+    EXPECT_EQ(makePosixPlatform(options)->lineTarget("COM1:"), setting);
+  }
+}
+
+TEST(PosixLookups, ConsoleEncodingFollowsTheModeTheLocaleAndTheLine) {
+  struct Case {
+    const char* name;
+    std::string mode;
+    std::string locale;
+    std::string com1;
+    std::string com2;
+    std::string port;  // looked up before the encoding is asked
+    bool remote;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"remote, UTF-8 locale", "", "en_US.UTF-8", "/dev/ttyS0", "", "COM1:",
+       true, "utf8"},
+      {"local run keeps the bytes", "", "en_US.UTF-8", "/dev/ttyS0", "",
+       "COM1:", false, "cp437"},
+      {"remote, other locale", "", "C", "/dev/ttyS0", "", "COM1:", true,
+       "cp437"},
+      {"cp437 asked for", "cp437", "en_US.UTF-8", "fd:3", "", "COM1:", true,
+       "cp437"},
+      {"utf8 asked for, local run", "utf8", "C", "/dev/ttyS0", "", "COM1:",
+       false, "utf8"},
+      {"stdio has no console", "utf8", "en_US.UTF-8", "stdio", "", "COM1:",
+       true, "none"},
+      {"telnet on stdio has none either", "", "C", "telnet:stdio", "",
+       "COM1:", true, "none"},
+      {"a local run with COM1 on stdio has the console", "", "C", "stdio", "",
+       "COM1:", false, "cp437"},
+      {"the port looked up decides", "", "C.UTF-8", "stdio", "fd:3", "COM2:",
+       true, "utf8"},
+      {"the other way round", "", "C.UTF-8", "fd:3", "stdio", "COM2:", true,
+       "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PosixOptions options = quietOptions();
+    options.consoleMode = c.mode;
+    options.locale = c.locale;
+    options.com1Device = c.com1;
+    if (!c.com2.empty()) options.com2Device = c.com2;
+    auto platform = makePosixPlatform(options);
+    platform->lineTarget(c.port);
+    EXPECT_EQ(platform->consoleEncoding(c.remote), c.encoding);
+  }
+}
+
+TEST(PosixLookups, OpenStdioLineMeansNoConsole) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  PosixOptions options = quietOptions();
+  options.com2Device = "stdio";
+  options.stdinFd = in[0];
+  options.stdoutFd = out[1];
+  options.locale = "en_US.UTF-8";
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM2:", "19200", &err)) << err;
+  platform->lineTarget("COM1:");  // another port's look-up changes nothing
+  EXPECT_EQ(platform->consoleEncoding(true), "none");
+  platform.reset();
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
+}  // namespace
