@@ -1,7 +1,7 @@
 // The platform on POSIX: termios for the keyboard, the caller's line
-// (posix_line.cc), poll() for every wait, fcntl locks for record files,
-// sigaction for the BBS's signals. With posix_line.cc, the only place that
-// reads errno.
+// (posix_line.cc), poll() for every wait, locked record files
+// (posix_record_file.cc), sigaction for the BBS's signals. With those two,
+// the only place that reads errno.
 #include "platform/posix_platform.h"
 
 #include <dirent.h>
@@ -28,6 +28,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_line.h"
+#include "platform/posix_record_file.h"
 
 namespace {
 
@@ -78,38 +79,6 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// An exclusive lock on the whole file, waiting for other nodes to let go.
-// Where the system has them, the lock belongs to this open file (an "open
-// file description" lock) rather than to the process: a classic POSIX lock
-// would vanish as soon as any other descriptor of the same file in this
-// process is closed, say by readTextFile. Both kinds exclude each other
-// between processes.
-bool lockWholeFile(int fd) {
-#ifdef F_OFD_SETLKW
-  constexpr int kLockAndWait = F_OFD_SETLKW;
-#else
-  constexpr int kLockAndWait = F_SETLKW;
-#endif
-  struct flock lock{};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far it grows
-  lock.l_pid = 0;  // required for open file description locks
-  while (fcntl(fd, kLockAndWait, &lock) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-// True when `path` still names the file open on `fd`: another node may
-// have deleted it while this one waited for the lock.
-bool pathNamesFile(const std::string& path, int fd) {
-  struct stat opened{}, named{};
-  return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 bool namesUtf8(const std::string& locale) {
   std::string lower;
   for (char c : locale) {
@@ -119,93 +88,6 @@ bool namesUtf8(const std::string& locale) {
   return lower.find("utf-8") != std::string::npos ||
          lower.find("utf8") != std::string::npos;
 }
-
-class PosixRecordFile : public RecordFile {
- public:
-  PosixRecordFile(int fd, std::string path, size_t recordSize)
-      : fd_(fd), path_(std::move(path)), recordSize_(recordSize) {}
-  ~PosixRecordFile() override { closeFd(fd_); }  // also drops the lock
-  PosixRecordFile(const PosixRecordFile&) = delete;
-  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
-
-  size_t recordCount() override {
-    struct stat st{};
-    if (fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
-    return static_cast<size_t>(st.st_size) / recordSize_;
-  }
-
-  bool readRecord(size_t n, std::string* bytes, std::string* err) override {
-    if (n < 1 || n > recordCount()) {
-      *err = path_ + ": no record " + std::to_string(n);
-      return false;
-    }
-    std::string buffer(recordSize_, '\0');
-    size_t got = 0;
-    while (got < recordSize_) {
-      ssize_t r = pread(fd_, buffer.data() + got, recordSize_ - got,
-                        offsetOf(n) + static_cast<off_t>(got));
-      if (r > 0) {
-        got += static_cast<size_t>(r);
-      } else if (r == 0) {
-        *err = path_ + ": record " + std::to_string(n) + " is short";
-        return false;
-      } else if (errno != EINTR) {
-        *err = posixError("read " + path_, errno);
-        return false;
-      }
-    }
-    *bytes = std::move(buffer);
-    return true;
-  }
-
-  bool writeRecord(size_t n, std::string_view bytes,
-                   std::string* err) override {
-    if (bytes.size() != recordSize_) {
-      *err = path_ + ": a record of " + std::to_string(bytes.size()) +
-             " bytes, not " + std::to_string(recordSize_);
-      return false;
-    }
-    if (n < 1 || n > recordCount() + 1) {
-      *err = path_ + ": no place for record " + std::to_string(n);
-      return false;
-    }
-    ssize_t r;
-    do {
-      r = pwrite(fd_, bytes.data(), bytes.size(), offsetOf(n));
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) {
-      *err = posixError("write " + path_, errno);
-      return false;
-    }
-    if (static_cast<size_t>(r) != bytes.size()) {
-      *err = path_ + ": short write, " + std::to_string(r) + " of " +
-             std::to_string(bytes.size()) + " bytes";
-      return false;
-    }
-    return true;
-  }
-
-  bool truncate(std::string* err) override {
-    int r;
-    do {
-      r = ftruncate(fd_, 0);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      *err = posixError("truncate " + path_, errno);
-      return false;
-    }
-    return true;
-  }
-
- private:
-  off_t offsetOf(size_t n) const {
-    return static_cast<off_t>(n - 1) * static_cast<off_t>(recordSize_);
-  }
-
-  int fd_;
-  std::string path_;
-  size_t recordSize_;
-};
 
 class PosixPlatformImpl : public PosixPlatform {
  public:
@@ -579,40 +461,11 @@ bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
     const std::string& path, size_t recordSize, std::string* err) {
-  if (recordSize == 0) {
-    *err = path + ": records of 0 bytes";
-    return nullptr;
-  }
-  // Another node may delete the file while this one waits for the lock;
-  // the lock is then on a file no one will see, so start again.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = openRetrying(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      *err = posixError("cannot open " + path, errno);
-      return nullptr;
-    }
-    if (!lockWholeFile(fd)) {
-      *err = posixError("cannot lock " + path, errno);
-      closeFd(fd);
-      return nullptr;
-    }
-    if (pathNamesFile(path, fd)) {
-      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
-    }
-    closeFd(fd);
-  }
-  *err = path + ": keeps being deleted while it is opened";
-  return nullptr;
+  return openPosixRecordFile(path, recordSize, err);
 }
 
 void PosixPlatformImpl::deleteFile(const std::string& path) {
-  int fd = openRetrying(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;  // missing, or not ours to delete: silent
-  // Under the lock no other node is inside an operation on the file. When
-  // the path names another file by now, someone deleted ours already and
-  // made a fresh one, which stays.
-  if (lockWholeFile(fd) && pathNamesFile(path, fd)) unlink(path.c_str());
-  closeFd(fd);
+  deletePosixFile(path);
 }
 
 // ---- For the sysop's check and the drop-file search ---------------------
