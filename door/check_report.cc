@@ -186,9 +186,9 @@ std::string checkReport(Platform& platform, const std::string& commandLine) {
                                      platform.lineTarget(config.commPort)
                                : "none: no line is opened");
   std::string encoding = platform.consoleEncoding(remote);
-  text += field("Console",
-                encoding + (encoding == "utf8"
-                                ? " (code page 437 is shown as UTF-8)"
-                                : " (code page 437 is sent as it is)"));
+  std::string meaning = " (code page 437 is sent as it is)";
+  if (encoding == "utf8") meaning = " (code page 437 is shown as UTF-8)";
+  if (encoding == "none") meaning = " (the caller is on it: no console)";
+  text += field("Console", encoding + meaning);
   return text;
 }

@@ -63,6 +63,7 @@ std::string usageText() {
          "               stdio           standard input and output\n"
          "               fd:N            the open descriptor N\n"
          "               telnet:fd:N     descriptor N, a telnet connection\n"
+         "               telnet:stdio    standard input and output, telnet\n"
          "  PELKORN_CONSOLE\n"
          "             utf8 shows the console's code page 437 as UTF-8,\n"
          "             cp437 sends it as it is; unset, UTF-8 in a remote run\n"

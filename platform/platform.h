@@ -148,8 +148,8 @@ class Platform {
   // ---- For the sysop's check -----------------------------------------
   // Where a port's line would be reached ("/dev/ttyS0", "stdio", ...).
   virtual std::string lineTarget(const std::string& port) { return port; }
-  // The console's encoding for a run that is or is not remote: "utf8" or
-  // "cp437".
+  // The console's encoding for a run that is or is not remote: "utf8",
+  // "cp437", or "none" when the caller's line takes the console's place.
   virtual std::string consoleEncoding(bool remote) {
     (void)remote;
     return "cp437";

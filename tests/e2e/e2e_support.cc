@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,12 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     }
   }
 
+  // openpty cannot make its descriptors close-on-exec at once: while they
+  // are not, a door forked for another run in another thread would inherit
+  // this run's line, which then never hangs up. Runs are set up one at a
+  // time, from the first descriptor to the fork.
+  static std::mutex setUpMutex;
+  std::unique_lock<std::mutex> oneAtATime(setUpMutex);
   winsize size{};
   size.ws_row = EmulatedScreen::kRows;
   size.ws_col = EmulatedScreen::kColumns;
@@ -319,6 +326,7 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  oneAtATime.unlock();
   if (setup.keyboardClosed) close(keyboardFd);
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
