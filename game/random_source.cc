@@ -19,7 +19,8 @@ double nextUniform(RandomSource& random) {
 int nextInRange(RandomSource& random, int low, int high) {
   int span = high - low + 1;
   int value = low + static_cast<int>(nextUniform(random) * span);
-  return value > high ? high : value;  // a scripted 1.0 must stay in range
+  // A scripted draw outside [0, 1) must still give a cell on the board.
+  return value > high ? high : value < low ? low : value;
 }
 
 void seedFromClock(RandomSource& random, double timeOfDay) {

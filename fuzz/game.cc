@@ -1,0 +1,196 @@
+// Fuzz target: a whole game on the fake platform, driven by arbitrary keys
+// on the caller's line and arbitrary random draws, with the engine's
+// invariants checked every time the door looks for a key.
+//
+// Input: a byte of level (bits 0-2) and line trouble (bits 3-6: carrier
+// lost, hang-up signal, terminate signal, a stalled modem), two bytes that
+// set the clock (and so the seeds the generator takes from it), the time of
+// the trouble in two-second steps, a count n, n bytes of scripted draws
+// (byte / 256) and then the keys, one byte each, typed half a second apart.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "door/door.h"
+#include "game/board.h"
+#include "game/game_state.h"
+#include "game/new_game.h"
+#include "game/random_source.h"
+#include "scores/score_file.h"
+#include "scores/score_recording.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 5;
+constexpr double kKeyGap = 0.5;  // seconds between two typed keys
+
+// The checks run on every poll, hundreds of times a game: they are kept out
+// of the coverage instrumentation, and the cells are given to isValidCell
+// only where they changed since the last check.
+#define UNINSTRUMENTED __attribute__((no_sanitize("coverage")))
+
+UNINSTRUMENTED void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "game: %s\n", what);
+  std::abort();
+}
+
+// Cells the pipe may stand in.
+UNINSTRUMENTED bool holdsPipe(CellCode code) {
+  return code == cellSea || code == cellDirt || code == cellOil ||
+         code == cellEmpty;
+}
+
+struct CellCopy {
+  CellCode cells[kBoardColumns + 1][kBoardRows + 1] = {};
+  bool known[kBoardColumns + 1][kBoardRows + 1] = {};  // checked once
+};
+
+UNINSTRUMENTED void checkInvariants(const Door& door, CellCopy* checked) {
+  const Board& board = door.board;
+  for (int column = 1; column <= kBoardColumns; ++column) {
+    check(board.cells[column][1] == cellSea, "row 1 is not all sea");
+    for (int row = 1; row <= kBoardRows; ++row) {
+      CellCode code = board.cells[column][row];
+      if (checked->known[column][row] && code == checked->cells[column][row]) {
+        continue;
+      }
+      check(isValidCell(code), "a cell holds no code");
+      checked->cells[column][row] = code;
+      checked->known[column][row] = true;
+    }
+  }
+  const GameState& game = door.game;
+  check(game.level >= 1 && game.level <= kLevelCount, "level outside 1-8");
+  check(game.rigColumn >= 1 && game.rigColumn <= kBoardColumns,
+        "rig column off the board");
+  check(game.pipeLength >= 0 && game.pipeLength <= kBoardRows,
+        "pipeLength outside 0-19");
+  for (int row = 1; row <= game.pipeLength; ++row) {
+    check(holdsPipe(board.cells[game.rigColumn][row]),
+          "the pipe stands in a cell it cannot");
+  }
+  check(game.pipeStock >= 0, "pipeStock negative");
+  check(game.pipeStock + game.pipeLength <= game.pipePerRig,
+        "more pipe than the rig brought");
+  check(game.dynamite >= 0, "dynamite negative");
+  check(game.dynamite <= game.dynamitePerRig,
+        "more dynamite than the rig brought");
+  check(game.money >= 0 && game.money % 100 == 0,
+        "money negative or not a multiple of 100");
+  check(game.spareRigs >= -1, "spareRigs below -1");
+}
+
+// The fake platform with a hook in the door's look for a byte on the line:
+// every key the door takes passes through here first, so the engine's state
+// is checked after every command and while each screen is drawn.
+class CheckedPlatform : public FakePlatform {
+ public:
+  const Door* door = nullptr;
+  long long polls = 0;
+  CellCopy checked;         // the cells as the last check found them
+  long long mostMoney = 0;  // the most money a poll saw
+
+  LineStatus serialBytesWaiting(size_t* count) override {
+    ++polls;
+    if (door != nullptr) {
+      checkInvariants(*door, &checked);
+      if (door->game.money > mostMoney) mostMoney = door->game.money;
+    }
+    return FakePlatform::serialBytesWaiting(count);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kHeaderBytes) return 0;
+  uint8_t flags = data[0];
+  int level = 1 + flags % kLevelCount;
+  size_t draws = data[4];
+  size_t at = kHeaderBytes;
+
+  CheckedPlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+  platform.now = 30000 + (data[1] | (data[2] << 8)) / 4.0;
+  platform.giveUpAt = platform.now + 4 * 3600;
+  double start = platform.now;
+  double trouble = start + 2.0 * data[3];  // when the line fails, if it does
+  if (flags & 0x08) platform.carrierLostAt = trouble;
+  if (flags & 0x10) platform.signals.push_back({trouble, DoorSignal::kHangUp});
+  if (flags & 0x20) {
+    platform.signals.push_back({trouble, DoorSignal::kTerminate});
+  }
+  if (flags & 0x40) {
+    // The modem stalls for a while: writes time out part-way, then go on.
+    platform.ctsLowUntil = trouble;
+    platform.writeFaults.push_back({data[3], LineStatus::kTimeout});
+    platform.writeFaults.push_back({1, LineStatus::kIoError});
+  }
+  for (size_t i = 0; i < draws && at < size; ++i, ++at) {
+    random.scripted.push_back(data[at] / 256.0);
+  }
+  for (size_t i = 1; at < size; ++i, ++at) {
+    platform.typeSerial(start + kKeyGap * static_cast<double>(i),
+                        std::string(1, static_cast<char>(data[at])));
+  }
+
+  door.config.callerName = "FUZZ CALLER";
+  door.config.bbsName = "FUZZ BBS";
+  door.config.portSpeed = "2400";
+  door.config.minutesLeft = "45";
+  door.config.linkMode = "REMOTE";
+  door.config.commPort = "COM1:";
+  door.config.modemStatusPort = 1022;
+  platform.serialIsOpen = true;
+  door.clock.startTime = start;
+  door.clock.endTime = start + 43 * 60;
+  door.clock.idleDeadline = start + 300;
+  door.errorPathArmed = true;
+  // What a deal starts from: the sea over plain dirt.
+  for (int column = 1; column <= kBoardColumns; ++column) {
+    door.board.cells[column][1] = cellSea;
+    for (int row = 2; row <= kBoardRows; ++row) {
+      door.board.cells[column][row] = cellDirt;
+    }
+  }
+  platform.door = &door;
+
+  bool returned = false;
+  try {
+    newGame(door, level);
+    returned = true;
+  } catch (const VisitOver&) {
+    // The keys ran out and the caller fell asleep, time ran out, or the
+    // line or a signal ended the visit.
+  }
+  platform.door = nullptr;
+  checkInvariants(door, &platform.checked);
+  const GameState& game = door.game;
+  check(game.level == level, "the game changed its level");
+  if ((flags & 0x78) == 0) {
+    check(platform.polls > 0, "the game never looked for a key");
+  }
+  if (returned) {
+    // A game ends on Q or when no rig is left; the menu then records it.
+    std::string last = door.term.lastKey;
+    check(game.spareRigs == -1 || last == "Q" || last == "q",
+          "the game ended with rigs left and no Q");
+    recordScore(door);
+  }
+
+  // However the game or the visit ended, the money is in the caller's
+  // record: at least the final money, and never more than the game held.
+  const std::string& file = platform.files[kScoreFilePath];
+  check(file.size() == kScoreRecordSize, "the caller's record is not alone");
+  double stored = decodeScoreRecord(file).levelBest[level];
+  double money = static_cast<double>(game.money);
+  check(stored >= money, "the caller's money was not recorded");
+  check(stored <= static_cast<double>(platform.mostMoney) || stored == money,
+        "more money recorded than the game ever held");
+  return 0;
+}

@@ -1,0 +1,229 @@
+// Fuzz target: a visit's operations on an arbitrary PELKORN.DAT: the
+// caller's lookup, saving a better money, and the viewer's table.
+//
+// Input: a flags byte, a record selector, a level byte, three bytes of
+// money in hundreds of dollars, then the file's bytes. The flags choose the
+// caller's name (a fixed one, or the name field of a record in the file, as
+// stored or with its padding cut), file faults and the error path.
+#include "scores/score_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/door.h"
+#include "game/random_source.h"
+#include "scores/mbf.h"
+#include "scores/score_recording.h"
+#include "tests/support/fake_platform.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 6;
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "score_file: %s\n", what);
+  std::abort();
+}
+
+std::string_view recordOf(std::string_view file, size_t r) {
+  return file.substr((r - 1) * kScoreRecordSize, kScoreRecordSize);
+}
+
+// Record numbers (1-based) whose name field is the caller's.
+std::vector<size_t> callerRecords(std::string_view file,
+                                  std::string_view caller) {
+  std::vector<size_t> found;
+  for (size_t r = 1; r <= file.size() / kScoreRecordSize; ++r) {
+    if (recordBelongsTo(recordOf(file, r), caller)) found.push_back(r);
+  }
+  return found;
+}
+
+void checkDecoded(const ScoreRecord& record) {
+  check(record.playerName.size() == kNameWidth, "name field not 20 bytes");
+  check(record.lastLevel >= 1 && record.lastLevel <= kLevelCount,
+        "lastLevel outside 1-8");
+  check(record.levelBest[0] == 0, "index 0 of levelBest used");
+  for (double score : record.levelBest) {
+    check(std::isfinite(score) && score >= 0, "a damaged score came through");
+  }
+}
+
+std::string callerName(uint8_t how, std::string_view file, uint8_t pick) {
+  size_t count = file.size() / kScoreRecordSize;
+  if (how == 0 || count == 0) return "FUZZ CALLER";
+  if (how == 3) return "";
+  std::string name(recordOf(file, 1 + pick % count).substr(0, kNameWidth));
+  if (how == 2) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+  }
+  return name;
+}
+
+struct Visit {
+  FakePlatform platform;
+  RandomSource random;
+  Door door{platform, random};
+  bool faulty = false;  // file operations fail
+
+  std::string& file() { return platform.files[kScoreFilePath]; }
+};
+
+void checkLookup(Visit& v, const std::string& before, int levelWanted) {
+  Door& door = v.door;
+  const std::string& caller = door.config.callerName;
+  const std::string& after = v.file();
+  size_t count = before.size() / kScoreRecordSize;
+  std::vector<size_t> mine = callerRecords(before, caller);
+  if (mine.empty()) {
+    // A new record after the whole ones, over any partial tail.
+    check(after == before.substr(0, count * kScoreRecordSize) +
+                       newScoreRecord(caller),
+          "the new record was not appended after the whole records");
+    check(door.game.bestScore == 0 && door.levelNumber == 1,
+          "a new record did not start at level 1 with no best");
+    return;
+  }
+  check(after == before, "looking up an existing record changed the file");
+  check(door.levelNumber >= 1 && door.levelNumber <= kLevelCount,
+        "levelNumber outside 1-8 after a lookup");
+  if (levelWanted != 0) {
+    check(door.levelNumber == levelWanted, "the wanted level was not taken");
+  }
+  ScoreRecord last = decodeScoreRecord(recordOf(before, mine.back()));
+  check(door.game.bestScore == scoreOnLevel(last, door.levelNumber),
+        "bestScore is not the last record's score on the level");
+}
+
+void checkSave(Visit& v, const std::string& before, bool saved, double score) {
+  Door& door = v.door;
+  const std::string& after = v.file();
+  check(after.size() == before.size(), "saving changed the file's length");
+  std::vector<size_t> mine = callerRecords(before, door.config.callerName);
+  size_t changed = mine.empty() || !saved ? 0 : mine.front();
+  for (size_t r = 1; r <= before.size() / kScoreRecordSize; ++r) {
+    if (r == changed) continue;
+    check(recordOf(after, r) == recordOf(before, r),
+          "saving changed a record it does not own");
+  }
+  size_t whole = before.size() / kScoreRecordSize * kScoreRecordSize;
+  check(after.substr(whole) == before.substr(whole),
+        "saving changed the partial tail");
+  if (changed == 0) return;
+
+  int level = door.game.level;
+  std::string_view oldRecord = recordOf(before, changed);
+  std::string_view newRecord = recordOf(after, changed);
+  size_t fieldStart = kLevelBestOffset[static_cast<size_t>(level)];
+  size_t fieldEnd = fieldStart + kLevelBestWidth[static_cast<size_t>(level)];
+  for (size_t i = 0; i < kScoreRecordSize; ++i) {
+    bool inField =
+        (i >= fieldStart && i < fieldEnd) ||
+        (i >= kLastLevelOffset && i < kLastLevelOffset + kLastLevelWidth);
+    if (!inField) {
+      check(newRecord[i] == oldRecord[i], "saving changed a byte outside");
+    }
+  }
+  MbfBytes bytes;
+  std::copy_n(newRecord.begin() + static_cast<long>(fieldStart), 8,
+              bytes.begin());
+  check(doubleFromMbf(bytes) == score, "the saved score does not read back");
+  check(decodeScoreRecord(newRecord).lastLevel == level,
+        "lastLevel is not the saved level");
+}
+
+void checkTable(const ScoreTable& table, std::string_view file) {
+  size_t count = file.size() / kScoreRecordSize;
+  check(table.entries.size() == count + 1, "table size is not N + 1");
+  for (size_t r = 1; r <= count; ++r) {
+    const ScoreRecord& entry = table.entries[r - 1];
+    checkDecoded(entry);
+    check(entry.playerName == recordOf(file, r).substr(0, kNameWidth),
+          "a table entry's name differs from its record");
+  }
+  const ScoreRecord& end = table.entries.back();
+  check(end.playerName.empty(), "the end entry has a name");
+  for (double score : end.levelBest) check(score == 0, "end entry scores");
+}
+
+void runVisit(Visit& v, const uint8_t* header) {
+  Door& door = v.door;
+  int levelWanted = header[2] % (kLevelCount + 1);
+  door.game.level = 1 + (header[2] >> 4) % kLevelCount;
+  bool viaRecordScore = (header[0] & 0x20) != 0;
+
+  std::string before = v.file();
+  lookupScoreRecord(door, levelWanted);
+  if (!v.faulty) checkLookup(v, before, levelWanted);
+  check(std::isfinite(door.game.bestScore) && door.game.bestScore >= 0,
+        "bestScore is damaged after the lookup");
+
+  long long hundreds = header[3] | (header[4] << 8) | (header[5] << 16);
+  door.game.money = hundreds * 100;
+  double oldBest = door.game.bestScore;
+  before = v.file();
+  if (viaRecordScore) {
+    recordScore(door);
+  } else {
+    door.game.bestScore = static_cast<double>(door.game.money);
+    saveBestScore(door);
+  }
+  bool saved = !viaRecordScore || door.game.money > oldBest;
+  if (!v.faulty) checkSave(v, before, saved, door.game.bestScore);
+
+  // Round trip: a caller with one record reads back what was saved.
+  if (!v.faulty && saved &&
+      callerRecords(v.file(), door.config.callerName).size() == 1) {
+    double expected = door.game.bestScore;
+    lookupScoreRecord(door, door.game.level);
+    check(door.game.bestScore == expected, "the saved best did not read back");
+  }
+
+  before = v.file();
+  ScoreTable table = loadScoreTable(door);
+  if (!v.faulty) checkTable(table, before);
+  check(v.file() == before, "loading the table changed the file");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kHeaderBytes) return 0;
+  const uint8_t* header = data;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + kHeaderBytes,
+                         size - kHeaderBytes);
+
+  Visit v;
+  FakePlatform& platform = v.platform;
+  Door& door = v.door;
+  platform.giveUpAt = platform.now + 3 * 3600;
+  door.config.callerName = callerName(header[0] & 3, bytes, header[1]);
+  door.config.bbsName = "FUZZ BBS";
+  door.clock.startTime = platform.now;
+  door.clock.endTime = platform.now + 45 * 60;
+  door.clock.idleDeadline = platform.now + 300;
+  door.errorPathArmed = (header[0] & 0x04) != 0;
+  v.file() = std::string(bytes);
+  if (header[0] & 0x08) platform.unwritable.insert(kScoreFilePath);
+  if (header[0] & 0x10) platform.unopenable.insert(kScoreFilePath);
+  v.faulty = (header[0] & 0x18) != 0;
+  const std::string original = v.file();
+
+  try {
+    runVisit(v, header);
+  } catch (const VisitOver&) {
+    // A file failure with the error path armed ends the visit through the
+    // viewer, which times out for want of a key.
+    check(v.faulty && door.errorPathArmed, "the visit ended without a fault");
+  }
+  if (v.faulty) check(v.file() == original, "a failing file was changed");
+  return 0;
+}
