@@ -497,7 +497,9 @@ double forkExecFloor() {
   double start = now();
   pid_t pid = fork();
   if (pid == 0) {
-    execl("/bin/true", "true", static_cast<char*>(nullptr));
+    char program[] = "/bin/true";
+    char* argv[] = {program, nullptr};
+    execve(program, argv, environ);
     _exit(127);
   }
   int status = 0;

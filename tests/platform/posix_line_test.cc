@@ -16,35 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/posix_test_support.h"
+
 #include "platform/posix_platform.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-PosixOptions quietOptions() {
-  PosixOptions options;
-  options.keyboardFd = -1;
-  options.consoleFd = -1;
-  options.handleSignals = false;
-  return options;
-}
-
-std::string readAvailable(int fd, int waitMs = 1000) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
 
 void feed(int fd, const std::string& bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()),

@@ -13,26 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix_platform.h"
+#include "tests/platform/posix_test_support.h"
 
 namespace {
-
-PosixOptions quietOptions() {
-  PosixOptions options;
-  options.keyboardFd = -1;
-  options.consoleFd = -1;
-  options.handleSignals = false;
-  return options;
-}
-
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/pelkorn-lookups-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
 
 TEST(PosixLookups, ListFolderGivesEveryNameButDots) {
   TempFolder folder;

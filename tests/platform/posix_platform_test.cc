@@ -22,44 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/posix_test_support.h"
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Options that leave the test process's own terminal and signals alone.
-PosixOptions quietOptions() {
-  PosixOptions options;
-  options.keyboardFd = -1;
-  options.consoleFd = -1;
-  options.handleSignals = false;
-  return options;
-}
-
-std::string readAvailable(int fd, int waitMs = 1000) {
-  std::string out;
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
-    char buffer[256];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/pelkorn-platform-XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
 
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

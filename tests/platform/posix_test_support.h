@@ -1,0 +1,58 @@
+// Shared pieces of the tests that run the POSIX platform against the real
+// system: options that leave the test runner's terminal and signals alone,
+// a temporary folder, reading what a descriptor has, and elapsed time.
+#ifndef TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
+#define TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
+
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/posix_platform.h"
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// No keyboard, no console, no signal handlers: the test runner keeps its own.
+inline PosixOptions quietOptions() {
+  PosixOptions options;
+  options.keyboardFd = -1;
+  options.consoleFd = -1;
+  options.handleSignals = false;
+  return options;
+}
+
+// What fd has to read, after waiting up to waitMs for the first bytes.
+inline std::string readAvailable(int fd, int waitMs = 1000) {
+  std::string out;
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+struct TempFolder {
+  TempFolder() {
+    char pattern[] = "/tmp/pelkorn-platform-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+#endif  // TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
