@@ -9,6 +9,7 @@
 
 #include "door/terminal.h"
 #include "door/watchdog.h"
+#include "scores/score_file.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 //   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
 //   offset 20, 10 bytes  playDate    mm-dd-yyyy
 constexpr const char* kPlayLogPath = "TODAY.DAT";
-constexpr const char* kScoreFilePath = "PELKORN.DAT";
 constexpr size_t kRecordSize = 30;
 constexpr size_t kNameOffset = 0;
 constexpr size_t kNameWidth = 20;
