@@ -30,6 +30,9 @@ struct DoorConfig {
   int playsPerDay = 1;
 };
 
+// A caller without a keystroke for this long is dropped.
+constexpr double kIdleSeconds = 300;
+
 // Times of day in seconds since midnight (past 86400 after midnight).
 struct DoorClock {
   double startTime = 0;

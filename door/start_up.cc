@@ -20,7 +20,6 @@ constexpr size_t kMarkFirstItem = 18;  // the graphics mark is searched in
 constexpr size_t kMarkLastItem = 24;   // items 18 to 24
 // The file a folder given as the door-information file's path stands for.
 constexpr const char* kDropFileName = "DOOR.SYS";
-constexpr double kIdleSeconds = 300;
 // Both files are small; anything past this is never needed for 24 items.
 constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kIdleSeconds = 300;
 constexpr double kBellSeconds = 0.9;
 // A line that keeps failing while its modem lines look fine is treated as
 // gone after this many faults in a row, so a broken driver cannot loop us.
