@@ -18,10 +18,15 @@ test: build
 
 # Builds and starts a local game at this terminal, from a working folder of
 # its own (play/), so the door's files land there and not in the sources.
-play: build
+# The day's play log is cleared first, so every `make play` gets its game;
+# the high scores stay.
+play:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD_DIR) -j$$(nproc) --target pelkorn
 	mkdir -p play
 	test -f play/PELKORN.CFG || cp sample/PELKORN.CFG play/PELKORN.CFG
 	test -f play/DOOR.SYS || cp sample/DOOR.SYS play/DOOR.SYS
+	rm -f play/TODAY.DAT
 	cd play && PELKORN_CONSOLE=utf8 ../$(BUILD_DIR)/pelkorn PELKORN.CFG
 
 # Builds the door optimised and installs it with its manual page, a sample
