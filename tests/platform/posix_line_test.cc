@@ -256,19 +256,6 @@ TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
 }
 
-struct Pty {
-  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-  ~Pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  void hangUp() {
-    close(master);
-    master = -1;
-  }
-  int master = -1;
-  int slave = -1;
-};
 
 TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
   struct Case {
@@ -281,7 +268,7 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Pty pty;
+    PtyLine pty;
     termios before{};
     tcgetattr(pty.slave, &before);
     PosixOptions options = quietOptions();
@@ -321,7 +308,7 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
 }
 
 TEST(StdioLine, HangUpOfThePseudoTerminalDropsTheCarrier) {
-  Pty pty;
+  PtyLine pty;
   PosixOptions options = quietOptions();
   options.com1Device = "stdio";
   options.stdinFd = pty.slave;

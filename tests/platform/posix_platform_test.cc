@@ -190,24 +190,6 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
 
 // ---- Serial line on a pseudo-terminal -----------------------------------
 
-struct PtyLine {
-  PtyLine() {
-    char name[128] = {};
-    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-    device = name;
-  }
-  ~PtyLine() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  void hangUp() {
-    close(master);
-    master = -1;
-  }
-  int master = -1;
-  int slave = -1;  // kept open so the line's settings can be read
-  std::string device;
-};
 
 TEST(PosixSerial, OpensRaw8N1WithModemControlAtTheSpeed) {
   struct Case {

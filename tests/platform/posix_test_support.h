@@ -5,12 +5,15 @@
 #define TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
 
 #include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/posix_platform.h"
 
@@ -53,6 +56,30 @@ struct TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
   std::string file(const std::string& name) const { return path + "/" + name; }
   std::string path;
+};
+
+// A pseudo-terminal pair standing in for the caller's line: the door's
+// side is `device` (the slave), the caller's the master; hangUp closes the
+// caller's side.
+struct PtyLine {
+  PtyLine() {
+    char name[128] = {};
+    EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    device = name;
+  }
+  PtyLine(const PtyLine&) = delete;
+  PtyLine& operator=(const PtyLine&) = delete;
+  ~PtyLine() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void hangUp() {
+    close(master);
+    master = -1;
+  }
+  int master = -1;
+  int slave = -1;  // kept open so the line's settings can be read
+  std::string device;
 };
 
 #endif  // TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
