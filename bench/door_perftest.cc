@@ -76,23 +76,27 @@ struct Node {
   double launchedAt = 0;  // just before fork
 };
 
-bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+bool writeLines(const std::string& path,
+                const std::vector<std::string>& lines) {
   std::ofstream out(path, std::ios::binary);
-  for (const std::string& text : lines) out << text << "\r\n";
+  for (const std::string& text : lines)
+    out << text << "\r\n";
   return static_cast<bool>(out);
 }
 
 // The folder with PELKORN.CFG and DOOR.SYS, and the two pseudo-terminals.
 bool prepare(Node& node, const std::string& callerName) {
   char pattern[] = "/tmp/pelkorn-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return false;
+  if (mkdtemp(pattern) == nullptr)
+    return false;
   node.folder = pattern;
   std::vector<std::string> config = {
       "DOOR.SYS", "PELKORN BBS", "Sam", "Sysop", "0", "0", "0", "0", "no"};
   std::vector<std::string> doorSys = {
-      "COM1:", "38400", "8", "1", "38400", "Y", "N", "Y", "Y", callerName,
-      "Springfield", "555-0100", "555-0199", "SECRET", "100", "7",
-      "01-01-2026", "3600", "60", "GR", "24", "Y", "1,2,3", "1"};
+      "COM1:",    "38400",  "8",   "1",        "38400",       "Y",
+      "N",        "Y",      "Y",   callerName, "Springfield", "555-0100",
+      "555-0199", "SECRET", "100", "7",        "01-01-2026",  "3600",
+      "60",       "GR",     "24",  "Y",        "1,2,3",       "1"};
   if (!writeLines(node.folder + "/PELKORN.CFG", config) ||
       !writeLines(node.folder + "/DOOR.SYS", doorSys)) {
     return false;
@@ -130,18 +134,21 @@ bool launch(Node& node, const std::vector<std::string>& argv) {
   envText.push_back("PELKORN_COM1=" + node.lineName);
   envText.push_back("PELKORN_CONSOLE=cp437");
   std::vector<char*> envp;
-  for (std::string& entry : envText) envp.push_back(entry.data());
+  for (std::string& entry : envText)
+    envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::vector<std::string> args = argv;
   std::vector<char*> argp;
-  for (std::string& arg : args) argp.push_back(arg.data());
+  for (std::string& arg : args)
+    argp.push_back(arg.data());
   argp.push_back(nullptr);
   int console = node.consoleSlave;
   const char* folder = node.folder.c_str();
 
   node.launchedAt = now();
   node.pid = fork();
-  if (node.pid < 0) return false;
+  if (node.pid < 0)
+    return false;
   if (node.pid == 0) {
     // Only what is safe after fork: a session of its own, default signals,
     // the console on 0, 1 and 2, the folder, exec.
@@ -149,7 +156,8 @@ bool launch(Node& node, const std::vector<std::string>& argv) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) signal(s, SIG_DFL);
+    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE})
+      signal(s, SIG_DFL);
     if (dup2(console, 0) < 0 || dup2(console, 1) < 0 || dup2(console, 2) < 0 ||
         chdir(folder) != 0) {
       _exit(126);
@@ -163,7 +171,8 @@ bool launch(Node& node, const std::vector<std::string>& argv) {
 void readFrom(int fd, std::string& log) {
   char buffer[65536];
   ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n > 0) log.append(buffer, static_cast<size_t>(n));
+  if (n > 0)
+    log.append(buffer, static_cast<size_t>(n));
 }
 
 // Waits up to ms for output from any of the nodes and reads what came.
@@ -176,9 +185,11 @@ bool pump(const std::vector<Node*>& nodes, int ms) {
     fds.push_back({node->consoleMaster, POLLIN, 0});
   }
   int ready = poll(fds.data(), fds.size(), ms);
-  if (ready <= 0) return false;
+  if (ready <= 0)
+    return false;
   for (size_t i = 0; i < fds.size(); ++i) {
-    if (!(fds[i].revents & POLLIN)) continue;
+    if (!(fds[i].revents & POLLIN))
+      continue;
     Node* node = nodes[i / 2];
     readFrom(fds[i].fd, i % 2 == 0 ? node->line : node->console);
   }
@@ -196,9 +207,11 @@ std::optional<size_t> waitForLine(Node& node, std::string_view text,
   double giveUp = now() + seconds;
   for (;;) {
     size_t at = node.line.find(text, from);
-    if (at != std::string::npos) return at + text.size();
+    if (at != std::string::npos)
+      return at + text.size();
     double left = giveUp - now();
-    if (left <= 0) return std::nullopt;
+    if (left <= 0)
+      return std::nullopt;
     pump(node, static_cast<int>(left * 1000) + 1);
   }
 }
@@ -217,7 +230,8 @@ bool sendKey(Node& node, std::string_view key) {
 // Waits for the process to end, reading its output meanwhile; kills it
 // after `seconds`.
 bool reap(Node& node, double seconds) {
-  if (node.reaped || node.pid <= 0) return node.reaped;
+  if (node.reaped || node.pid <= 0)
+    return node.reaped;
   double giveUp = now() + seconds;
   for (;;) {
     pid_t done = wait4(node.pid, &node.status, WNOHANG, &node.usage);
@@ -240,8 +254,8 @@ bool reap(Node& node, double seconds) {
 // shows its closing screen and ends.
 bool quitFromMenu(Node& node) {
   size_t from = node.line.size();
-  if (!sendKey(node, "Q") ||
-      !waitForLine(node, kViewerPromptEnd, from, 10) || !sendKey(node, "\r")) {
+  if (!sendKey(node, "Q") || !waitForLine(node, kViewerPromptEnd, from, 10) ||
+      !sendKey(node, "\r")) {
     reap(node, 0);
     return false;
   }
@@ -257,18 +271,19 @@ void cleanUp(Node& node) {
   }
   for (int* fd : {&node.lineMaster, &node.lineSlave, &node.consoleMaster,
                   &node.consoleSlave}) {
-    if (*fd >= 0) close(*fd);
+    if (*fd >= 0)
+      close(*fd);
     *fd = -1;
   }
   std::error_code ignored;
-  if (!node.folder.empty()) std::filesystem::remove_all(node.folder, ignored);
+  if (!node.folder.empty())
+    std::filesystem::remove_all(node.folder, ignored);
 }
 
 // Prepares and starts the door, and reads until the title menu is shown.
 bool startAtMenu(Node& node, const std::string& binary,
                  const std::string& callerName, double seconds = 10) {
-  return prepare(node, callerName) &&
-         launch(node, {binary, "PELKORN.CFG"}) &&
+  return prepare(node, callerName) && launch(node, {binary, "PELKORN.CFG"}) &&
          waitForLine(node, kMenuEnd, 0, seconds).has_value();
 }
 
@@ -280,7 +295,8 @@ bool startAtMenu(Node& node, const std::string& binary,
 double cpuSeconds(pid_t pid) {
   std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
   unsigned long long runNs = 0;
-  if (schedstat >> runNs) return static_cast<double>(runNs) / 1e9;
+  if (schedstat >> runNs)
+    return static_cast<double>(runNs) / 1e9;
   return 0;
 }
 
@@ -290,17 +306,20 @@ double statCpuSeconds(pid_t pid) {
                    std::istreambuf_iterator<char>());
   // The command name may hold blanks; the fields count from after its ')'.
   size_t nameEnd = text.rfind(')');
-  if (nameEnd == std::string::npos) return 0;
+  if (nameEnd == std::string::npos)
+    return 0;
   std::vector<std::string> fields;
   size_t at = nameEnd + 2;
   while (at < text.size()) {
     size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
+    if (end == std::string::npos)
+      end = text.size();
     fields.push_back(text.substr(at, end - at));
     at = end + 1;
   }
   // Field 3 is the state; utime and stime are fields 14 and 15.
-  if (fields.size() < 13) return 0;
+  if (fields.size() < 13)
+    return 0;
   double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
@@ -325,7 +344,8 @@ std::optional<double> idleShare(const std::string& binary, int nodes,
   double giveUp = now() + 30 + nodes * 0.2;
   for (Node* node : all) {
     while (ok && node->line.find(kMenuEnd) == std::string::npos) {
-      if (now() > giveUp) ok = false;
+      if (now() > giveUp)
+        ok = false;
       pump(all, 100);
     }
   }
@@ -349,15 +369,17 @@ std::optional<double> idleShare(const std::string& binary, int nodes,
     }
     double wall = now() - wall0;
     share = (cpu1 - cpu0) / wall;
-    note("  %s: %d nodes, %.1f s: %.3f ms CPU by schedstat (stat's utime + "
-         "stime: %.0f ms, in whole clock ticks): %.4f%% of a core",
-         label, nodes, wall, (cpu1 - cpu0) * 1000, (stat1 - stat0) * 1000,
-         *share * 100);
+    note(
+        "  %s: %d nodes, %.1f s: %.3f ms CPU by schedstat (stat's utime + "
+        "stime: %.0f ms, in whole clock ticks): %.4f%% of a core",
+        label, nodes, wall, (cpu1 - cpu0) * 1000, (stat1 - stat0) * 1000,
+        *share * 100);
   } else {
     note("  %s: the nodes did not all reach the title menu", label);
   }
   for (Node* node : all) {
-    if (node->pid > 0) kill(node->pid, SIGTERM);  // records and ends at once
+    if (node->pid > 0)
+      kill(node->pid, SIGTERM);  // records and ends at once
   }
   for (Node* node : all) {
     reap(*node, 5);
@@ -370,11 +392,14 @@ std::optional<double> idleShare(const std::string& binary, int nodes,
 // has been drawn and the line is quiet.
 bool startGame(Node& node) {
   size_t from = node.line.size();
-  if (!sendKey(node, "3")) return false;
+  if (!sendKey(node, "3"))
+    return false;
   std::optional<size_t> bell = waitForLine(node, "\a\r", from, 10);
-  if (!bell) return false;
+  if (!bell)
+    return false;
   std::optional<size_t> field = waitForLine(node, kTimeField, *bell, 10);
-  if (!field || !waitForLine(node, kPark, *field, 10)) return false;
+  if (!field || !waitForLine(node, kPark, *field, 10))
+    return false;
   drain(node, 100);
   return true;
 }
@@ -403,7 +428,8 @@ KeyRun keyToAnswer(Node& node, int moves) {
     const std::string& expected = i % 2 == 0 ? kStepRight : kStepLeft;
     size_t from = node.line.size();
     double sent = now();
-    if (!sendKey(node, i % 2 == 0 ? "6" : "4")) return run;
+    if (!sendKey(node, i % 2 == 0 ? "6" : "4"))
+      return run;
     double giveUp = sent + 5;
     while (node.line.size() < from + expected.size()) {
       if (now() > giveUp) {
@@ -413,12 +439,14 @@ KeyRun keyToAnswer(Node& node, int moves) {
       pump(self, 1000);
     }
     run.latencies.push_back(now() - sent);
-    if (node.line.compare(from, std::string::npos, expected) != 0) ++wrong;
+    if (node.line.compare(from, std::string::npos, expected) != 0)
+      ++wrong;
   }
   drain(node, 100);  // the console's copy of the last step
   run.lineAfter = node.line.size();
   run.consoleAfter = node.console.size();
-  if (wrong > 0) note("  key-to-answer: %d answers differ from the step", wrong);
+  if (wrong > 0)
+    note("  key-to-answer: %d answers differ from the step", wrong);
   // Q ends the game; the menu comes back, then the visit ends.
   size_t from = node.line.size();
   if (!sendKey(node, "Q") || !waitForLine(node, kMenuEnd, from, 10) ||
@@ -437,7 +465,8 @@ KeyRun keyToAnswer(Node& node, int moves) {
 std::vector<double> ptyEchoFloor(int moves) {
   std::vector<double> latencies;
   int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    return {};
   termios raw{};
   tcgetattr(slave, &raw);
   cfmakeraw(&raw);
@@ -448,25 +477,30 @@ std::vector<double> ptyEchoFloor(int moves) {
     char key = 0;
     while (read(slave, &key, 1) == 1) {
       const std::string& answer = key == '6' ? kStepRight : kStepLeft;
-      if (write(slave, answer.data(), answer.size()) < 0) break;
+      if (write(slave, answer.data(), answer.size()) < 0)
+        break;
     }
     _exit(0);
   }
   close(slave);
   std::string received;
   for (int i = 0; i < moves && pid > 0; ++i) {
-    size_t want = received.size() + (i % 2 == 0 ? kStepRight : kStepLeft).size();
+    size_t want =
+        received.size() + (i % 2 == 0 ? kStepRight : kStepLeft).size();
     double sent = now();
-    if (write(master, i % 2 == 0 ? "6" : "4", 1) != 1) break;
+    if (write(master, i % 2 == 0 ? "6" : "4", 1) != 1)
+      break;
     while (received.size() < want) {
       pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
+      if (poll(&p, 1, 5000) <= 0)
+        break;
       readFrom(master, received);
     }
     latencies.push_back(now() - sent);
   }
   close(master);  // the echo reads EIO and ends
-  if (pid > 0) waitpid(pid, nullptr, 0);
+  if (pid > 0)
+    waitpid(pid, nullptr, 0);
   return latencies;
 }
 
@@ -536,15 +570,18 @@ std::vector<TracedWrite> readTrace(const std::string& path,
   std::string text;
   while (std::getline(in, text)) {
     size_t call = text.find_first_not_of("0123456789 ");
-    if (call == std::string::npos) continue;
+    if (call == std::string::npos)
+      continue;
     size_t quote = text.find('"', call);
     size_t result = text.rfind(") = ");
-    if (quote == std::string::npos || result == std::string::npos) continue;
+    if (quote == std::string::npos || result == std::string::npos)
+      continue;
     long value = std::strtol(text.c_str() + result + 4, nullptr, 10);
     size_t end = 0;
     std::string bytes = unescape(text, quote, &end);
     if (text.compare(call, 7, "openat(") == 0) {
-      if (bytes == lineName && value >= 0) *lineFd = static_cast<int>(value);
+      if (bytes == lineName && value >= 0)
+        *lineFd = static_cast<int>(value);
     } else if (text.compare(call, 6, "write(") == 0 && value >= 0) {
       TracedWrite w;
       w.fd = std::atoi(text.c_str() + call + 6);
@@ -562,8 +599,10 @@ int writesWithin(const std::vector<TracedWrite>& writes, int fd, size_t from,
   int count = 0;
   size_t offset = 0;
   for (const TracedWrite& w : writes) {
-    if (w.fd != fd) continue;
-    if (offset >= from && offset < to) ++count;
+    if (w.fd != fd)
+      continue;
+    if (offset >= from && offset < to)
+      ++count;
     offset += w.bytes.size();
   }
   return count;
@@ -580,7 +619,8 @@ int occurrences(std::string_view text, std::string_view what) {
 
 std::string findStrace() {
   for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
-    if (access(path, X_OK) == 0) return path;
+    if (access(path, X_OK) == 0)
+      return path;
   }
   return "";
 }
@@ -592,12 +632,14 @@ void tracedWrites(const std::string& binary, const std::string& strace,
   Node node;
   bool ok = prepare(node, "TRACED CALLER");
   std::string trace = node.folder + "/trace.txt";
-  ok = ok && launch(node, {strace, "-f", "-qq", "-e", "trace=openat,write",
-                           "-e", "signal=none", "-xx", "-s", "1000000", "-o",
-                           trace, binary, "PELKORN.CFG"}) &&
+  ok = ok &&
+       launch(node, {strace, "-f", "-qq", "-e", "trace=openat,write", "-e",
+                     "signal=none", "-xx", "-s", "1000000", "-o", trace, binary,
+                     "PELKORN.CFG"}) &&
        waitForLine(node, kMenuEnd, 0, 30).has_value();
   KeyRun run;
-  if (ok) run = keyToAnswer(node, moves);
+  if (ok)
+    run = keyToAnswer(node, moves);
   if (!run.ok) {
     note("  strace: the traced visit failed");
     cleanUp(node);
@@ -614,8 +656,9 @@ void tracedWrites(const std::string& binary, const std::string& strace,
   // The console got the same steps and the minutes of each clock check.
   int consoleWrites =
       writesWithin(writes, 1, run.consoleBefore, run.consoleAfter);
-  std::string_view consoleBytes = std::string_view(node.console).substr(
-      run.consoleBefore, run.consoleAfter - run.consoleBefore);
+  std::string_view consoleBytes =
+      std::string_view(node.console)
+          .substr(run.consoleBefore, run.consoleAfter - run.consoleBefore);
   int consoleTexts = occurrences(consoleBytes, kStepRight) +
                      occurrences(consoleBytes, kStepLeft) +
                      occurrences(consoleBytes, kConsoleClock);
@@ -630,12 +673,12 @@ void tracedWrites(const std::string& binary, const std::string& strace,
                      lineTexts > 0 ? double(lineWrites) / lineTexts : 0.0,
                      lineWrites, lineTexts),
               "= 1 write", lineMet);
-  printFigure("writes per text, console (strace)",
-              format("%.2f (%d writes, %d texts)",
-                     consoleTexts > 0 ? double(consoleWrites) / consoleTexts
-                                      : 0.0,
-                     consoleWrites, consoleTexts),
-              "= 1 write", consoleMet);
+  printFigure(
+      "writes per text, console (strace)",
+      format("%.2f (%d writes, %d texts)",
+             consoleTexts > 0 ? double(consoleWrites) / consoleTexts : 0.0,
+             consoleWrites, consoleTexts),
+      "= 1 write", consoleMet);
 }
 
 struct Options {
@@ -660,12 +703,18 @@ Options parseOptions(int argc, char** argv) {
     std::string name = argv[i];
     std::string value = argv[i + 1];
     // Absolute: the door is started from its own working folder.
-    if (name == "--binary") options.binary = std::filesystem::absolute(value);
-    if (name == "--seconds") options.seconds = std::atof(value.c_str());
-    if (name == "--runs") options.runs = std::max(1, std::atoi(value.c_str()));
-    if (name == "--nodes") options.nodes = std::max(1, std::atoi(value.c_str()));
-    if (name == "--moves") options.moves = std::max(2, std::atoi(value.c_str()));
-    if (name == "--figures") options.figures = value;
+    if (name == "--binary")
+      options.binary = std::filesystem::absolute(value);
+    if (name == "--seconds")
+      options.seconds = std::atof(value.c_str());
+    if (name == "--runs")
+      options.runs = std::max(1, std::atoi(value.c_str()));
+    if (name == "--nodes")
+      options.nodes = std::max(1, std::atoi(value.c_str()));
+    if (name == "--moves")
+      options.moves = std::max(2, std::atoi(value.c_str()));
+    if (name == "--figures")
+      options.figures = value;
   }
   return options;
 }
@@ -682,7 +731,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < options.runs && options.wants("idle"); ++r) {
     std::optional<double> share =
         idleShare(options.binary, 1, options.seconds, "idle");
-    if (share) shares.push_back(*share);
+    if (share)
+      shares.push_back(*share);
   }
   if (!options.wants("idle")) {
   } else if (!shares.empty()) {
@@ -703,7 +753,8 @@ int main(int argc, char** argv) {
   for (int r = 0; r < options.runs && options.wants("nodes"); ++r) {
     std::optional<double> share =
         idleShare(options.binary, options.nodes, options.seconds, "nodes");
-    if (share) shares.push_back(*share);
+    if (share)
+      shares.push_back(*share);
   }
   std::string nodesName = format("idle cpu, %d nodes", options.nodes);
   if (!options.wants("nodes")) {
@@ -731,20 +782,22 @@ int main(int argc, char** argv) {
         medians.push_back(median(run.latencies));
         p99s.push_back(percentile(run.latencies, 0.99));
         gameRss.push_back(static_cast<double>(run.maxRssKb));
-        note("  key-to-answer run %d: median %.3f ms, p99 %.3f ms, max %.3f "
-             "ms over %zu moves",
-             r + 1, medians.back() * 1000, p99s.back() * 1000,
-             percentile(run.latencies, 1.0) * 1000, run.latencies.size());
+        note(
+            "  key-to-answer run %d: median %.3f ms, p99 %.3f ms, max %.3f "
+            "ms over %zu moves",
+            r + 1, medians.back() * 1000, p99s.back() * 1000,
+            percentile(run.latencies, 1.0) * 1000, run.latencies.size());
       }
     }
     cleanUp(node);
     // Right after, under the same load: what the machine alone gives.
     std::vector<double> floor = ptyEchoFloor(options.moves);
     if (!floor.empty()) {
-      note("    the same with a minimal echo process instead of the door: "
-           "median %.3f ms, p99 %.3f ms, max %.3f ms",
-           median(floor) * 1000, percentile(floor, 0.99) * 1000,
-           percentile(floor, 1.0) * 1000);
+      note(
+          "    the same with a minimal echo process instead of the door: "
+          "median %.3f ms, p99 %.3f ms, max %.3f ms",
+          median(floor) * 1000, percentile(floor, 0.99) * 1000,
+          percentile(floor, 1.0) * 1000);
     }
   }
   if (!options.wants("keys")) {
@@ -778,13 +831,16 @@ int main(int argc, char** argv) {
   std::vector<double> starts, startRss;
   for (int r = 0; r < options.startRuns && options.wants("start"); ++r) {
     StartRun run = startUp(options.binary, r);
-    if (!run.ok) continue;
+    if (!run.ok)
+      continue;
     starts.push_back(run.seconds);
     startRss.push_back(static_cast<double>(run.maxRssKb));
   }
-  if (!options.wants("start")) return allMet ? 0 : 1;
+  if (!options.wants("start"))
+    return allMet ? 0 : 1;
   std::vector<double> floors;
-  for (int r = 0; r < options.startRuns; ++r) floors.push_back(forkExecFloor());
+  for (int r = 0; r < options.startRuns; ++r)
+    floors.push_back(forkExecFloor());
   note("  fork, exec and exit of /bin/true: %.3f ms (median)",
        median(floors) * 1000);
   if (!starts.empty()) {
@@ -792,8 +848,8 @@ int main(int argc, char** argv) {
     bool met = ms <= 5;
     allMet = allMet && met;
     printFigure("start-up, exec to menu",
-                format("%.3f ms (median of %zu)", ms, starts.size()),
-                "<= 5 ms", met);
+                format("%.3f ms (median of %zu)", ms, starts.size()), "<= 5 ms",
+                met);
   } else {
     allMet = false;
     printFigure("start-up, exec to menu", "no measurement", "<= 5 ms", false);
@@ -801,15 +857,16 @@ int main(int argc, char** argv) {
   if (!startRss.empty() || !gameRss.empty()) {
     double visitMb = startRss.empty() ? 0 : median(startRss) / 1024;
     double gameMb = gameRss.empty() ? 0 : median(gameRss) / 1024;
-    note("  peak resident memory: %.2f MB for a visit to the menu and the "
-         "viewer, %.2f MB for one with a game of %d moves",
-         visitMb, gameMb, options.moves);
+    note(
+        "  peak resident memory: %.2f MB for a visit to the menu and the "
+        "viewer, %.2f MB for one with a game of %d moves",
+        visitMb, gameMb, options.moves);
     double mb = std::max(visitMb, gameMb);
     bool met = mb <= 4;
     allMet = allMet && met;
     printFigure("peak resident memory",
-                format("%.2f MB (ru_maxrss, median of visits)", mb),
-                "<= 4 MB", met);
+                format("%.2f MB (ru_maxrss, median of visits)", mb), "<= 4 MB",
+                met);
   } else {
     allMet = false;
     printFigure("peak resident memory", "no measurement", "<= 4 MB", false);

@@ -31,7 +31,7 @@ namespace {
 // ---- The fixed texts ------------------------------------------------------
 
 constexpr char kPark[] = "\x1b[5;3H";
-constexpr int kLevel = 1;       // visible rocks, 4 sticks, 21 sections a rig
+constexpr int kLevel = 1;  // visible rocks, 4 sticks, 21 sections a rig
 constexpr char kMinutes[] = "42";
 constexpr char kSysopFirst[] = "Sam";
 constexpr char kSysopLast[] = "Sysop";
@@ -261,8 +261,8 @@ struct Bench {
 
 struct Result {
   std::string name;
-  std::string line;     // bytes the caller received
-  int lineWrites = 0;   // write calls on the line
+  std::string line;    // bytes the caller received
+  int lineWrites = 0;  // write calls on the line
   int consoleWrites = 0;
   Expected expected;
 };
@@ -282,8 +282,10 @@ Result run(const std::string& name, Bench& bench,
   }
   result.line = bench.platform.serialOut;
   for (const FakePlatform::Write& write : bench.platform.writes) {
-    if (write.channel == 'S') ++result.lineWrites;
-    if (write.channel == 'C') ++result.consoleWrites;
+    if (write.channel == 'S')
+      ++result.lineWrites;
+    if (write.channel == 'C')
+      ++result.consoleWrites;
   }
   return result;
 }
@@ -298,7 +300,8 @@ std::vector<std::string> sortedTexts(const std::string& bytes) {
     texts.push_back(bytes.substr(start, end + park.size() - start));
     start = end + park.size();
   }
-  if (start < bytes.size()) texts.push_back(bytes.substr(start));
+  if (start < bytes.size())
+    texts.push_back(bytes.substr(start));
   std::sort(texts.begin(), texts.end());
   return texts;
 }
@@ -311,8 +314,7 @@ std::vector<Result> runDrawings() {
   {  // The rig steps right, then left, at the surface.
     Bench b;
     results.push_back(run(
-        "rig step right", b,
-        [&](Expected& e) { send(e, rigStepRight(13)); },
+        "rig step right", b, [&](Expected& e) { send(e, rigStepRight(13)); },
         [&] { moveRig(b.door, +1); }));
     results.push_back(run(
         "rig step left", b, [&](Expected& e) { send(e, rigStepLeft(12)); },
@@ -351,14 +353,15 @@ std::vector<Result> runDrawings() {
       b.door.board.cells[column][kRow] = cellOil;
     }
     b.lowerPipe(kRow);
-    for (int i = 0; i < kLast - kFirst; ++i) b.random.scripted.push_back(0.5);
+    for (int i = 0; i < kLast - kFirst; ++i)
+      b.random.scripted.push_back(0.5);
     results.push_back(run(
         "pump of 6 cells", b,
         [&](Expected& e) {
           for (int column = kFirst; column <= kLast; ++column) {
-            std::string cell =
-                column == 12 ? "\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"
-                             : "\x1b[46;36m\xDB\xDB\xDB";
+            std::string cell = column == 12
+                                   ? "\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"
+                                   : "\x1b[46;36m\xDB\xDB\xDB";
             send(e, at(screenRow(kRow), 3 * column + 2) + cell);
           }
           bell(e);
@@ -383,16 +386,17 @@ std::vector<Result> runDrawings() {
           send(e, pipeHead(12, false));
           for (int row = 1; row <= 6; ++row) {
             send(e, at(screenRow(row), p) + "\x1b[31m\xDB");
-            if (row == 6) break;
+            if (row == 6)
+              break;
             if (row <= 3) {
               send(e, pipeSection(12, row));
             } else {
-              send(e, at(screenRow(row), p) +
-                          centre(b.door.board.cells[12][row]));
+              send(e,
+                   at(screenRow(row), p) + centre(b.door.board.cells[12][row]));
             }
           }
-          send(e, at(screenRow(6), p - 1) +
-                      "\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX");
+          send(e,
+               at(screenRow(6), p - 1) + "\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX");
           send(e, at(screenRow(6), p - 1) +
                       "\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB");
           send(e, dynamiteField(b.door.game.dynamite - 1));
@@ -417,8 +421,7 @@ std::vector<Result> runDrawings() {
                         blowOutCell(b.door.board.cells[12][row]) +
                         "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0");
           }
-          send(e, "\x1b[4;" + std::to_string(c + 1) +
-                      "H\x1b[31;40;1m\\\\*//");
+          send(e, "\x1b[4;" + std::to_string(c + 1) + "H\x1b[31;40;1m\\\\*//");
           send(e, "\x1b[3;" + std::to_string(c) + "H\\\\\\|///");
           send(e, "\x1b[3;" + std::to_string(c) + "H\x1b[37;40;1m       ");
           send(e, rigErased(12));
@@ -442,14 +445,16 @@ std::vector<Result> runDrawings() {
     Expected& e = dealt.expected;
     e.anyOrder = true;
     send(e, seaLine());
-    for (int row = 6; row <= 23; ++row) send(e, dirtRow(row));
+    for (int row = 6; row <= 23; ++row)
+      send(e, dirtRow(row));
     for (int row = 2; row <= kBoardRows; ++row) {
       for (int column = 1; column <= kBoardColumns; ++column) {
         CellCode code = b.door.board.cells[column][row];
         if (code == cellOil) {
           send(e, at(screenRow(row), 3 * column + 2) + "\x1b[40;33m   ");
         } else if (code == cellRock) {
-          send(e, at(screenRow(row), 3 * column + 2) + "\x1b[35;45m\xD8\xD8\xD8");
+          send(e,
+               at(screenRow(row), 3 * column + 2) + "\x1b[35;45m\xD8\xD8\xD8");
         }
       }
     }
@@ -499,7 +504,8 @@ std::vector<Result> runDrawings() {
                "\x1b[4;30H\x1b[31mDrill, pump, profit!");
           send(e, "\x1b[6;24H\x1b[34mA game of oil, rock and luck");
           send(e, "\x1b[8;28H\x1b[33mSelect Difficulty Level\x1b[0m");
-          send(e, "\x1b[10;30H\x1b[33;1m[\x1b[37m1\x1b[33m]  -  Beginner\x1b[0m");
+          send(e,
+               "\x1b[10;30H\x1b[33;1m[\x1b[37m1\x1b[33m]  -  Beginner\x1b[0m");
           send(e, "\x1b[11;30H\x1b[33m[\x1b[37m2\x1b[33m]  -  Novice");
           send(e, "\x1b[12;30H\x1b[33m[\x1b[37m3\x1b[33m]  -  Intermediate");
           send(e, "\x1b[13;30H\x1b[33m[\x1b[37m4\x1b[33m]  -  Advanced");
@@ -507,7 +513,8 @@ std::vector<Result> runDrawings() {
           send(e, "\x1b[15;30H\x1b[33m[\x1b[37m6\x1b[33m]  -  Beyond Expert");
           send(e, "\x1b[16;30H\x1b[33m[\x1b[37m7\x1b[33m]  -  Impossible");
           send(e, "\x1b[17;30H\x1b[33m[\x1b[37m8\x1b[33m]  -  Insane!");
-          send(e, std::string("\x1b[21;28H\x1b[33;1m Time Remaining  [\x1b[37;1m") +
+          send(e, std::string(
+                      "\x1b[21;28H\x1b[33;1m Time Remaining  [\x1b[37;1m") +
                       kMinutes + "\x1b[33;1m]");
           send(e,
                "\x1b[19;12H\x1b[33;1mPress  [\x1b[37mI\x1b[33m] For "
@@ -580,7 +587,8 @@ std::vector<Result> runDrawings() {
 // Where two byte strings first differ, for the detail line.
 size_t firstDifference(const std::string& a, const std::string& b) {
   size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  while (n < a.size() && n < b.size() && a[n] == b[n])
+    ++n;
   return n;
 }
 
@@ -610,10 +618,11 @@ int main() {
       note("  %s: the texts differ from the fixed ones", r.name.c_str());
     } else if (!sameBytes) {
       size_t at = firstDifference(r.line, e.line);
-      note("  %s: bytes differ from the fixed texts at byte %zu:\n"
-           "    sent  \"%s\"\n    fixed \"%s\"",
-           r.name.c_str(), at, shown(r.line, at).c_str(),
-           shown(e.line, at).c_str());
+      note(
+          "  %s: bytes differ from the fixed texts at byte %zu:\n"
+          "    sent  \"%s\"\n    fixed \"%s\"",
+          r.name.c_str(), at, shown(r.line, at).c_str(),
+          shown(e.line, at).c_str());
     }
     double bytes = static_cast<double>(r.line.size());
     printFigure("bytes " + r.name,
@@ -631,12 +640,12 @@ int main() {
   }
   bool lineMet = lineWrites == lineTexts;
   bool consoleMet = consoleWrites == consoleTexts;
-  printFigure("writes per text, line",
-              format("%.2f (%lld writes, %lld texts)",
-                     static_cast<double>(lineWrites) /
-                         static_cast<double>(lineTexts),
-                     lineWrites, lineTexts),
-              "= 1 write", lineMet);
+  printFigure(
+      "writes per text, line",
+      format("%.2f (%lld writes, %lld texts)",
+             static_cast<double>(lineWrites) / static_cast<double>(lineTexts),
+             lineWrites, lineTexts),
+      "= 1 write", lineMet);
   printFigure("writes per text, console",
               format("%.2f (%lld writes, %lld texts)",
                      static_cast<double>(consoleWrites) /

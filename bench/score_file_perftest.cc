@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -39,7 +39,8 @@ bool writeScoreFile(const std::string& path) {
   for (int n = 1; n <= kCallers; ++n) {
     std::string record = newScoreRecord(callerName(n));
     for (int level = 1; level <= kLevelCount; ++level) {
-      if (nextUniform(random) < 1.0 / 3) continue;
+      if (nextUniform(random) < 1.0 / 3)
+        continue;
       storeBestScore(&record, level, 100.0 * nextInRange(random, 1, 20000));
     }
     out << record;
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     }
   };
   auto save = [&](benchmark::State& state) {
-    for (auto _ : state) saveBestScore(door);
+    for (auto _ : state)
+      saveBestScore(door);
   };
   auto loadAndSort = [&](benchmark::State& state) {
     for (auto _ : state) {
@@ -115,9 +117,8 @@ int main(int argc, char** argv) {
       benchmark::DoNotOptimize(table.entries.data());
     }
   };
-  for (auto& [name, body] :
-       std::initializer_list<std::pair<const char*, std::function<void(
-                                                        benchmark::State&)>>>{
+  for (auto& [name, body] : std::initializer_list<
+           std::pair<const char*, std::function<void(benchmark::State&)>>>{
            {"lookup", lookup},
            {"save", save},
            {"viewer_load_and_sort", loadAndSort},
@@ -151,12 +152,12 @@ int main(int argc, char** argv) {
   bool allMet = true;
   for (const Budget& b : budgets) {
     auto found = reporter.medians.find(b.benchmark);
-    if (found == reporter.medians.end()) continue;  // filtered out
+    if (found == reporter.medians.end())
+      continue;  // filtered out
     double ms = found->second / 1000;
     bool met = ms <= b.limitMs;
     allMet = allMet && met;
-    printFigure(b.figure,
-                format("%.3f ms (median of %d)", ms, kRepetitions),
+    printFigure(b.figure, format("%.3f ms (median of %d)", ms, kRepetitions),
                 format("<= %g ms", b.limitMs), met);
   }
   auto loadOnly = reporter.medians.find("viewer_load");

@@ -13,19 +13,27 @@
 namespace {
 
 // The meaning of each configuration item, by number.
-constexpr const char* kConfigMeanings[] = {
-    "door-information file", "BBS name", "sysop's first name",
-    "sysop's last name",     "not used", "not used",
-    "not used",              "not used", "speed override"};
+constexpr const char* kConfigMeanings[] = {"door-information file",
+                                           "BBS name",
+                                           "sysop's first name",
+                                           "sysop's last name",
+                                           "not used",
+                                           "not used",
+                                           "not used",
+                                           "not used",
+                                           "speed override"};
 
 std::string shown(const std::string& text) {
   return text.empty() ? "(empty)" : text;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
 std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  if (text.size() < width)
+    text.append(width - text.size(), ' ');
   return text;
 }
 
@@ -34,7 +42,9 @@ std::string field(const std::string& label, const std::string& value) {
   return padded(label + ":", 11) + value + "\n";
 }
 
-std::string itemText(size_t n) { return "item " + std::to_string(n); }
+std::string itemText(size_t n) {
+  return "item " + std::to_string(n);
+}
 
 std::string configSection(const DoorConfig& config,
                           const DoorFilesReading& reading) {
@@ -47,8 +57,8 @@ std::string configSection(const DoorConfig& config,
     std::string value = number <= reading.configItems.size()
                             ? quoted(reading.configItems[number - 1])
                             : "(missing)";
-    text += "  " + padded(itemText(number), 8) + padded(meaning, 23) + value +
-            "\n";
+    text +=
+        "  " + padded(itemText(number), 8) + padded(meaning, 23) + value + "\n";
     ++number;
   }
   return text;
@@ -71,13 +81,13 @@ std::string dropFileSection(const DoorConfig& config,
   return text + "\n";
 }
 
-std::string portField(const DoorConfig& config,
-                      const DoorFilesReading& reading, bool fallback) {
-  if (fallback) return field("Port", config.commPort + " (local fallback)");
+std::string portField(const DoorConfig& config, const DoorFilesReading& reading,
+                      bool fallback) {
+  if (fallback)
+    return field("Port", config.commPort + " (local fallback)");
   const std::string& written = reading.dropItems[0];
-  std::string source = written == config.commPort
-                           ? "(item 1)"
-                           : "(item 1 says " + written + ")";
+  std::string source =
+      written == config.commPort ? "(item 1)" : "(item 1 says " + written + ")";
   return field("Port", config.commPort + " " + source);
 }
 
@@ -111,8 +121,8 @@ std::string callerField(const DoorConfig& config, bool fallback) {
 // `before` is the minutes before the cap.
 std::string minutesField(const DoorConfig& config, const std::string& before,
                          const DoorFilesReading& reading, bool fallback) {
-  std::string source = fallback ? "the local fallback"
-                                : itemText(reading.markItem - 1);
+  std::string source =
+      fallback ? "the local fallback" : itemText(reading.markItem - 1);
   if (config.minutesLeft == before) {
     return field("Minutes", shown(before) + " (" + source + ")");
   }
@@ -126,26 +136,28 @@ std::string graphicsField(const DoorConfig& config,
   const std::string asked =
       "; the prompt asks whether to go on without ANSI graphics";
   if (fallback) {
-    return field("Graphics", config.graphicsMode + " (local fallback" + asked +
-                                 ")");
+    return field("Graphics",
+                 config.graphicsMode + " (local fallback" + asked + ")");
   }
   std::string mark = reading.dropItems[reading.markItem - 1];
   std::string source = "(mark " + mark + " at " + itemText(reading.markItem) +
                        ", minutes at " + itemText(reading.markItem - 1);
-  if (config.graphicsMode != "COLOR") source += asked;
+  if (config.graphicsMode != "COLOR")
+    source += asked;
   return field("Graphics", config.graphicsMode + " " + source + ")");
 }
 
-std::string runField(const DoorConfig& config,
-                     const DoorFilesReading& reading, bool fallback) {
+std::string runField(const DoorConfig& config, const DoorFilesReading& reading,
+                     bool fallback) {
   if (fallback) {
     return field("Run", "local fallback for the sysop at the console: " +
                             reading.fallbackReason);
   }
   if (refusesPort(config)) {
-    return field("Run", "refused: only COM1: and COM2: are served (COM0: "
-                        "for a local call); the door would tell the sysop "
-                        "and end with status 1");
+    return field("Run",
+                 "refused: only COM1: and COM2: are served (COM0: "
+                 "for a local call); the door would tell the sysop "
+                 "and end with status 1");
   }
   if (config.linkMode == "REMOTE") {
     return field("Run", "remote: the caller is on " + config.commPort);
@@ -187,8 +199,10 @@ std::string checkReport(Platform& platform, const std::string& commandLine) {
                                : "none: no line is opened");
   std::string encoding = platform.consoleEncoding(remote);
   std::string meaning = " (code page 437 is sent as it is)";
-  if (encoding == "utf8") meaning = " (code page 437 is shown as UTF-8)";
-  if (encoding == "none") meaning = " (the caller is on it: no console)";
+  if (encoding == "utf8")
+    meaning = " (code page 437 is shown as UTF-8)";
+  if (encoding == "none")
+    meaning = " (the caller is on it: no console)";
   text += field("Console", encoding + meaning);
   return text;
 }

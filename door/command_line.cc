@@ -11,7 +11,8 @@ std::string joined(std::vector<std::string>::const_iterator first,
                    std::vector<std::string>::const_iterator last) {
   std::string text;
   for (auto it = first; it != last; ++it) {
-    if (it != first) text += ' ';
+    if (it != first)
+      text += ' ';
     text += *it;
   }
   return text;
@@ -70,23 +71,25 @@ std::string usageText() {
          "             whose locale (LC_ALL, LC_CTYPE, LANG) is UTF-8\n";
 }
 
-std::string versionText() { return "PELKORN OIL v1.1\n"; }
+std::string versionText() {
+  return "PELKORN OIL v1.1\n";
+}
 
 int runSysopCommand(const CommandLine& line, Platform& platform,
                     std::ostream& out) {
   switch (line.command) {
-    case Command::kCheck:
-      out << checkReport(platform, line.configText);
-      break;
-    case Command::kHelp:
-      out << usageText();
-      break;
-    case Command::kVersion:
-      out << versionText();
-      break;
-    case Command::kPlay:
-      assert(false && "a visit is no sysop's command");
-      break;
+  case Command::kCheck:
+    out << checkReport(platform, line.configText);
+    break;
+  case Command::kHelp:
+    out << usageText();
+    break;
+  case Command::kVersion:
+    out << versionText();
+    break;
+  case Command::kPlay:
+    assert(false && "a visit is no sysop's command");
+    break;
   }
   out.flush();
   return 0;

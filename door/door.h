@@ -12,14 +12,14 @@
 #include "platform/platform.h"
 
 struct DoorConfig {
-  std::string configPath;      // the configuration file read at start-up
-  std::string dropFilePath;    // the BBS's door-information file
+  std::string configPath;    // the configuration file read at start-up
+  std::string dropFilePath;  // the BBS's door-information file
   std::string bbsName;
   std::string sysopFirstName;
   std::string sysopLastName;
-  std::string speedOverride;   // "no"/"NO" keeps the BBS's speed
-  std::string commPort;        // "COM0:", "COM1:", "COM2:", or "CON"
-  std::string portSpeed;       // speed text; "Local" in a fallback run
+  std::string speedOverride;  // "no"/"NO" keeps the BBS's speed
+  std::string commPort;       // "COM0:", "COM1:", "COM2:", or "CON"
+  std::string portSpeed;      // speed text; "Local" in a fallback run
   std::string callerName;
   std::string graphicsMode;    // "COLOR", "NG" or "MONO"
   std::string minutesLeft;     // whole minutes as text
@@ -41,8 +41,8 @@ struct DoorClock {
 };
 
 struct Terminal {
-  std::string outText;  // pending output, composed by every screen
-  std::string lastKey;  // "" none, one byte, or NUL + scan code
+  std::string outText;          // pending output, composed by every screen
+  std::string lastKey;          // "" none, one byte, or NUL + scan code
   bool keyboardClosed = false;  // standard input ended; no more local keys
 };
 
@@ -69,7 +69,7 @@ struct Door {
   Terminal term;
   Board board;
   GameState game;
-  int levelNumber = 0;        // level of the last score lookup, 0 before it
+  int levelNumber = 0;          // level of the last score lookup, 0 before it
   bool errorPathArmed = false;  // start-up step 12 on: failures end the visit
   bool inErrorPath = false;     // finishVisit runs: no second file attempt
 };

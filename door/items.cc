@@ -2,8 +2,12 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -14,7 +18,8 @@ std::vector<std::string> readItems(std::string_view text, size_t count) {
     while (at < text.size() && (isBlank(text[at]) || isLineEnd(text[at]))) {
       ++at;
     }
-    if (at >= text.size()) break;  // reading past the end: no more items
+    if (at >= text.size())
+      break;  // reading past the end: no more items
 
     std::string item;
     if (text[at] == '"') {
@@ -32,10 +37,12 @@ std::vector<std::string> readItems(std::string_view text, size_t count) {
         ++at;
       }
       std::string_view raw = text.substr(start, at - start);
-      while (!raw.empty() && isBlank(raw.back())) raw.remove_suffix(1);
+      while (!raw.empty() && isBlank(raw.back()))
+        raw.remove_suffix(1);
       item = raw.substr(0, kMaxItemLength);
     }
-    if (at < text.size() && text[at] == ',') ++at;
+    if (at < text.size() && text[at] == ',')
+      ++at;
     items.push_back(std::move(item));
   }
   return items;
@@ -43,10 +50,12 @@ std::vector<std::string> readItems(std::string_view text, size_t count) {
 
 double valueOf(std::string_view text) {
   size_t at = 0;
-  while (at < text.size() && isBlank(text[at])) ++at;
+  while (at < text.size() && isBlank(text[at]))
+    ++at;
   double sign = 1;
   if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-    if (text[at] == '-') sign = -1;
+    if (text[at] == '-')
+      sign = -1;
     ++at;
   }
   double value = 0;

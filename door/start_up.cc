@@ -30,13 +30,15 @@ bool isLocalFallback(const DoorConfig& config) {
 bool readFileItems(Door& door, const std::string& path, size_t count,
                    std::vector<std::string>* items) {
   std::string text;
-  if (!door.platform.readTextFile(path, kMaxFileBytes, &text)) return false;
+  if (!door.platform.readTextFile(path, kMaxFileBytes, &text))
+    return false;
   *items = readItems(text, count);
   return true;
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size())
+    return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(a[i])) !=
         std::tolower(static_cast<unsigned char>(b[i]))) {
@@ -47,8 +49,10 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
-  if (folder == ".") return name;
-  if (!folder.empty() && folder.back() == '/') return folder + name;
+  if (folder == ".")
+    return name;
+  if (!folder.empty() && folder.back() == '/')
+    return folder + name;
   return folder + "/" + name;
 }
 
@@ -59,12 +63,15 @@ bool readMatchInFolder(Door& door, const std::string& folder,
                        const std::string& name, std::string* found,
                        std::string* text) {
   std::vector<std::string> names;
-  if (name.empty() || !door.platform.listFolder(folder, &names)) return false;
+  if (name.empty() || !door.platform.listFolder(folder, &names))
+    return false;
   std::sort(names.begin(), names.end());
   for (const std::string& candidate : names) {
-    if (!sameIgnoringCase(candidate, name)) continue;
+    if (!sameIgnoringCase(candidate, name))
+      continue;
     std::string path = joinPath(folder, candidate);
-    if (door.platform.isFolder(path)) continue;
+    if (door.platform.isFolder(path))
+      continue;
     if (door.platform.readTextFile(path, kMaxFileBytes, text)) {
       *found = path;
       return true;
@@ -96,7 +103,8 @@ bool readDropFileText(Door& door, const std::string& path, std::string* found,
 
 // BBSes that write the port without its colon mean the same port.
 std::string withPortColon(const std::string& port) {
-  if (port == "COM0" || port == "COM1" || port == "COM2") return port + ":";
+  if (port == "COM0" || port == "COM1" || port == "COM2")
+    return port + ":";
   return port;
 }
 
@@ -148,7 +156,8 @@ bool readDropFile(Door& door, DoorFilesReading* reading) {
   }
   size_t mark = 0;
   for (size_t n = kMarkFirstItem; n <= kMarkLastItem; ++n) {
-    if (items[n - 1] == "GR" || items[n - 1] == "NG") mark = n;
+    if (items[n - 1] == "GR" || items[n - 1] == "NG")
+      mark = n;
   }
   if (mark == 0) {  // no mark, no minutes: a local run
     reading->fallbackReason =
@@ -199,7 +208,8 @@ void startClock(Door& door) {
 void openLine(Door& door) {
   DoorConfig& config = door.config;
   config.serialOpenSpec = config.commPort + config.portSpeed + ",N,8,1,CD3000";
-  if (!isRemote(door)) return;
+  if (!isRemote(door))
+    return;
   std::string err;
   if (!door.platform.serialOpen(config.commPort, config.portSpeed, &err)) {
     // The caller cannot be reached: nothing may go to a line that is not
@@ -213,14 +223,17 @@ void openLine(Door& door) {
 
 // A caller without ANSI graphics is asked whether to go on.
 void checkGraphics(Door& door) {
-  if (door.config.graphicsMode == "COLOR") return;
-  if (isRemote(door)) writeSerial(door, "\f   ", false);
+  if (door.config.graphicsMode == "COLOR")
+    return;
+  if (isRemote(door))
+    writeSerial(door, "\f   ", false);
   clearScreen(door);
   door.term.outText = "ANSI GRAPHICS REQUIRED, CONTINUE?   [Y/n] ";
   sendText(door);
   waitForKey(door);
   const std::string& key = door.term.lastKey;
-  if (key != "Y" && key != "y" && key != "\r") throw VisitOver{0};
+  if (key != "Y" && key != "y" && key != "\r")
+    throw VisitOver{0};
 }
 
 }  // namespace
@@ -228,18 +241,22 @@ void checkGraphics(Door& door) {
 bool readDoorFiles(Door& door, const std::string& commandLine,
                    DoorFilesReading* reading) {
   DoorFilesReading unused;
-  if (reading == nullptr) reading = &unused;
+  if (reading == nullptr)
+    reading = &unused;
   *reading = DoorFilesReading();
   DoorConfig& config = door.config;
   config.timeCap = "45";
   config.playsPerDay = 1;
   config.configPath = trimLeadingBlanks(commandLine);
-  if (config.configPath.empty()) config.configPath = "PELKORN.CFG";
+  if (config.configPath.empty())
+    config.configPath = "PELKORN.CFG";
 
   if (readConfigFile(door, reading) && readDropFile(door, reading)) {
-    if (config.commPort != "COM0:") config.linkMode = "REMOTE";
-    config.modemStatusPort =
-        config.commPort == "COM1:" ? 1022 : config.commPort == "COM2:" ? 766 : 0;
+    if (config.commPort != "COM0:")
+      config.linkMode = "REMOTE";
+    config.modemStatusPort = config.commPort == "COM1:"   ? 1022
+                             : config.commPort == "COM2:" ? 766
+                                                          : 0;
     return true;
   }
   useLocalFallback(config);
@@ -247,7 +264,8 @@ bool readDoorFiles(Door& door, const std::string& commandLine,
 }
 
 bool refusesPort(const DoorConfig& config) {
-  if (isLocalFallback(config)) return false;
+  if (isLocalFallback(config))
+    return false;
   const std::string& port = config.commPort;
   return port != "COM0:" && port != "COM1:" && port != "COM2:";
 }
@@ -266,7 +284,8 @@ void applySpeedOverride(DoorConfig& config) {
 
 void startDoor(Door& door, const std::string& commandLine) {
   readDoorFiles(door, commandLine);
-  if (refusesPort(door.config)) refusePort(door);
+  if (refusesPort(door.config))
+    refusePort(door);
   startClock(door);
   door.errorPathArmed = true;
   applySpeedOverride(door.config);

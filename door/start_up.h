@@ -23,7 +23,7 @@ struct DoorFilesReading {
   bool dropFileOpened = false;
   std::string dropFileFound;  // the path read, after the look-ups below
   std::vector<std::string> dropItems;  // the items read, at most 24
-  size_t markItem = 0;        // item number of the graphics mark, 0 for none
+  size_t markItem = 0;         // item number of the graphics mark, 0 for none
   std::string fallbackReason;  // why the run falls back; empty when it does not
 };
 

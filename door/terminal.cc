@@ -23,7 +23,8 @@ Failure failureOf(LineStatus status) {
 // Runs the error path for a line fault. Returns when the line is usable
 // again; ends the visit otherwise.
 void lineFault(Door& door, LineStatus status, int* faultsInARow) {
-  if (++*faultsInARow > kMaxFaultsInARow) endForLostCaller(door);
+  if (++*faultsInARow > kMaxFaultsInARow)
+    endForLostCaller(door);
   finishVisit(door, failureOf(status));
 }
 
@@ -37,24 +38,28 @@ std::string takeKey(Door& door) {
     if (status == LineStatus::kOk && waiting > 0) {
       char byte = 0;
       status = door.platform.serialReadByte(&byte);
-      if (status == LineStatus::kOk) return std::string(1, byte);
+      if (status == LineStatus::kOk)
+        return std::string(1, byte);
     }
-    if (status == LineStatus::kOk) break;  // nothing on the line
+    if (status == LineStatus::kOk)
+      break;  // nothing on the line
     lineFault(door, status, &faults);
   }
-  if (door.term.keyboardClosed) return {};
+  if (door.term.keyboardClosed)
+    return {};
   std::string key;
   switch (door.platform.readConsoleKey(&key)) {
-    case ConsoleInput::kKey:
-      return key;
-    case ConsoleInput::kNone:
-      return {};
-    case ConsoleInput::kClosed:
-      door.term.keyboardClosed = true;
-      // In a local run the keyboard is the caller's: its end is the
-      // caller's hang-up. In a remote run the caller goes on on the line.
-      if (!isRemote(door)) endForLostCaller(door);
-      return {};
+  case ConsoleInput::kKey:
+    return key;
+  case ConsoleInput::kNone:
+    return {};
+  case ConsoleInput::kClosed:
+    door.term.keyboardClosed = true;
+    // In a local run the keyboard is the caller's: its end is the
+    // caller's hang-up. In a remote run the caller goes on on the line.
+    if (!isRemote(door))
+      endForLostCaller(door);
+    return {};
   }
   return {};
 }
@@ -71,7 +76,9 @@ double nextDutyDelay(const Door& door) {
 
 }  // namespace
 
-bool isRemote(const Door& door) { return door.config.linkMode == "REMOTE"; }
+bool isRemote(const Door& door) {
+  return door.config.linkMode == "REMOTE";
+}
 
 void writeConsole(Door& door, std::string_view text, bool lineEnd) {
   if (!lineEnd) {
@@ -85,7 +92,8 @@ void writeConsole(Door& door, std::string_view text, bool lineEnd) {
 
 void writeSerial(Door& door, std::string_view text, bool lineEnd) {
   std::string bytes(text);
-  if (lineEnd) bytes += '\r';
+  if (lineEnd)
+    bytes += '\r';
   size_t done = 0;
   int faults = 0;
   while (done < bytes.size() && isRemote(door)) {
@@ -93,7 +101,8 @@ void writeSerial(Door& door, std::string_view text, bool lineEnd) {
     LineStatus status = door.platform.serialWrite(
         std::string_view(bytes).substr(done), &written);
     done += std::min(written, bytes.size() - done);
-    if (status == LineStatus::kOk) break;
+    if (status == LineStatus::kOk)
+      break;
     lineFault(door, status, &faults);
   }
 }
@@ -109,7 +118,8 @@ void pollKey(Door& door) {
 void sendText(Door& door) {
   pollKey(door);
   door.term.outText += kCursorPark;
-  if (isRemote(door)) writeSerial(door, door.term.outText, false);
+  if (isRemote(door))
+    writeSerial(door, door.term.outText, false);
   writeConsole(door, door.term.outText, false);
   door.term.outText.clear();
 }
@@ -127,7 +137,8 @@ void clearScreen(Door& door) {
   pollKey(door);
   door.term.outText.clear();
   constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
-  if (isRemote(door)) writeSerial(door, kClear, true);
+  if (isRemote(door))
+    writeSerial(door, kClear, true);
   writeConsole(door, kClear, true);
   checkDoorClock(door);
   drawStatusBar(door);
@@ -144,7 +155,8 @@ void ringBell(Door& door) {
   // No keys are read during the bell's pause; a signal still ends it.
   for (;;) {
     double left = start + kBellSeconds - door.platform.timeOfDay();
-    if (left <= 0) break;
+    if (left <= 0)
+      break;
     door.platform.pause(left);
     actOnSignals(door);
   }
@@ -162,8 +174,10 @@ void waitForEnter(Door& door) {
   for (;;) {
     checkDoorClock(door);
     key = takeKey(door);
-    if (key == "\r") break;
-    if (key.empty()) door.platform.waitForInput(nextDutyDelay(door));
+    if (key == "\r")
+      break;
+    if (key.empty())
+      door.platform.waitForInput(nextDutyDelay(door));
   }
   door.clock.idleDeadline = door.platform.timeOfDay() + kIdleSeconds;
   door.term.outText = "\x1b[23;27H" + std::string(27, ' ');
@@ -175,7 +189,8 @@ void waitForKey(Door& door) {
   for (;;) {
     pollKey(door);
     checkDoorClock(door);
-    if (!door.term.lastKey.empty()) return;
+    if (!door.term.lastKey.empty())
+      return;
     door.platform.waitForInput(nextDutyDelay(door));
   }
 }

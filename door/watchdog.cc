@@ -37,13 +37,13 @@ void recordScoreOnTheWayOut(Door& door) {
 
 void actOnSignals(Door& door) {
   switch (door.platform.takeSignal()) {
-    case DoorSignal::kNone:
-      return;
-    case DoorSignal::kHangUp:
-      endForLostCaller(door);
-    case DoorSignal::kTerminate:
-      recordScoreOnTheWayOut(door);
-      throw VisitOver{0};
+  case DoorSignal::kNone:
+    return;
+  case DoorSignal::kHangUp:
+    endForLostCaller(door);
+  case DoorSignal::kTerminate:
+    recordScoreOnTheWayOut(door);
+    throw VisitOver{0};
   }
 }
 
@@ -57,7 +57,8 @@ void endForLostCaller(Door& door) {
 void checkDoorClock(Door& door) {
   actOnSignals(door);
   double now = door.platform.timeOfDay();
-  if (now > door.clock.endTime) endVisit(door, "TIME LIMIT EXCEEDED!!!");
+  if (now > door.clock.endTime)
+    endVisit(door, "TIME LIMIT EXCEEDED!!!");
   if (now > door.clock.idleDeadline) {
     endVisit(door, "USER FELL ASLEEP!  WHAT AN INSULT!");
   }
@@ -66,8 +67,8 @@ void checkDoorClock(Door& door) {
       static_cast<long long>(std::floor((door.clock.endTime - now) / 60));
   door.config.minutesLeft = std::to_string(minutes);
   writeConsole(door,
-               "\x1b[25;76H\x1b[37;44;1m" + fieldText(door.config.minutesLeft, 3) +
-                   "\x1b[40m\x1b[1;1H",
+               "\x1b[25;76H\x1b[37;44;1m" +
+                   fieldText(door.config.minutesLeft, 3) + "\x1b[40m\x1b[1;1H",
                false);
 }
 
@@ -91,9 +92,12 @@ void finishVisit(Door& door, Failure failure) {
     double giveUpAt = door.platform.timeOfDay() + kClearToSendWaitSeconds;
     for (;;) {
       uint8_t status = door.platform.modemStatus();
-      if ((status & kCarrierDetect) == 0) endForLostCaller(door);
-      if ((status & kClearToSend) != 0) return;
-      if (door.platform.timeOfDay() > giveUpAt) endForLostCaller(door);
+      if ((status & kCarrierDetect) == 0)
+        endForLostCaller(door);
+      if ((status & kClearToSend) != 0)
+        return;
+      if (door.platform.timeOfDay() > giveUpAt)
+        endForLostCaller(door);
       door.platform.pause(kModemPollSeconds);
       actOnSignals(door);
     }
@@ -113,6 +117,7 @@ void returnToBbs(Door& door) {
 }
 
 void fileFailure(Door& door) {
-  if (!door.errorPathArmed || door.inErrorPath) return;
+  if (!door.errorPathArmed || door.inErrorPath)
+    return;
   finishVisit(door, Failure::kOther);
 }

@@ -33,7 +33,8 @@ constexpr double kKeyGap = 0.5;  // seconds between two typed keys
 #define UNINSTRUMENTED __attribute__((no_sanitize("coverage")))
 
 UNINSTRUMENTED void check(bool ok, const char* what) {
-  if (ok) return;
+  if (ok)
+    return;
   std::fprintf(stderr, "game: %s\n", what);
   std::abort();
 }
@@ -98,7 +99,8 @@ class CheckedPlatform : public FakePlatform {
     ++polls;
     if (door != nullptr) {
       checkInvariants(*door, &checked);
-      if (door->game.money > mostMoney) mostMoney = door->game.money;
+      if (door->game.money > mostMoney)
+        mostMoney = door->game.money;
     }
     return FakePlatform::serialBytesWaiting(count);
   }
@@ -107,7 +109,8 @@ class CheckedPlatform : public FakePlatform {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeaderBytes) return 0;
+  if (size < kHeaderBytes)
+    return 0;
   uint8_t flags = data[0];
   int level = 1 + flags % kLevelCount;
   size_t draws = data[4];
@@ -120,8 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.giveUpAt = platform.now + 4 * 3600;
   double start = platform.now;
   double trouble = start + 2.0 * data[3];  // when the line fails, if it does
-  if (flags & 0x08) platform.carrierLostAt = trouble;
-  if (flags & 0x10) platform.signals.push_back({trouble, DoorSignal::kHangUp});
+  if (flags & 0x08)
+    platform.carrierLostAt = trouble;
+  if (flags & 0x10)
+    platform.signals.push_back({trouble, DoorSignal::kHangUp});
   if (flags & 0x20) {
     platform.signals.push_back({trouble, DoorSignal::kTerminate});
   }

@@ -26,7 +26,8 @@ constexpr size_t kConfigItems = 9;
 constexpr size_t kDropFileItems = 24;
 
 void check(bool ok, const char* what) {
-  if (ok) return;
+  if (ok)
+    return;
   std::fprintf(stderr, "items: %s\n", what);
   std::abort();
 }
@@ -75,7 +76,8 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
     // Stored under the named path, or (for odd lengths) under the name in
     // the other letter case, which start-up is to find all the same.
     std::string path = dropFile.size() % 2 ? flipCase(first[0]) : first[0];
-    if (path != "PELKORN.CFG") platform.files[path] = std::string(dropFile);
+    if (path != "PELKORN.CFG")
+      platform.files[path] = std::string(dropFile);
   }
   size_t filesBefore = platform.files.size();
 

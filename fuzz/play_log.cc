@@ -28,7 +28,8 @@ constexpr size_t kDateWidth = 10;
 constexpr size_t kHeaderBytes = 3;
 
 void check(bool ok, const char* what) {
-  if (ok) return;
+  if (ok)
+    return;
   std::fprintf(stderr, "play_log: %s\n", what);
   std::abort();
 }
@@ -45,11 +46,14 @@ std::string field(std::string_view text, size_t width) {
 
 std::string callerName(uint8_t how, std::string_view log, uint8_t pick) {
   size_t count = log.size() / kRecordSize;
-  if (how == 0 || count == 0) return "FUZZ CALLER";
-  if (how == 3) return "";
+  if (how == 0 || count == 0)
+    return "FUZZ CALLER";
+  if (how == 3)
+    return "";
   std::string name(recordOf(log, 1 + pick % count).substr(0, kNameWidth));
   if (how == 2) {
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ')
+      name.pop_back();
   }
   return name;
 }
@@ -70,7 +74,8 @@ int expectedVisits(std::string_view log, const std::string& caller) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeaderBytes) return 0;
+  if (size < kHeaderBytes)
+    return 0;
   uint8_t flags = data[0];
   std::string log(reinterpret_cast<const char*>(data) + kHeaderBytes,
                   size - kHeaderBytes);
@@ -96,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.idleDeadline = platform.now + 300;
   door.errorPathArmed = (flags & 0x10) != 0;
   bool faulty = (flags & 0x60) != 0;
-  if (flags & 0x20) platform.unwritable.insert(kLogPath);
-  if (flags & 0x40) platform.unopenable.insert(kLogPath);
+  if (flags & 0x20)
+    platform.unwritable.insert(kLogPath);
+  if (flags & 0x40)
+    platform.unopenable.insert(kLogPath);
   platform.files[kLogPath] = log;
   const std::string scores = "scores of the week";
   platform.files[kScorePath] = scores;
@@ -114,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (faulty) {
     check(!refused || door.errorPathArmed,
           "a failing log ended a visit without the error path");
-    if (flags & 0x40) check(after == log, "an unopenable log was changed");
+    if (flags & 0x40)
+      check(after == log, "an unopenable log was changed");
     return 0;
   }
 

@@ -28,7 +28,8 @@ namespace {
 constexpr size_t kHeaderBytes = 6;
 
 void check(bool ok, const char* what) {
-  if (ok) return;
+  if (ok)
+    return;
   std::fprintf(stderr, "score_file: %s\n", what);
   std::abort();
 }
@@ -42,7 +43,8 @@ std::vector<size_t> callerRecords(std::string_view file,
                                   std::string_view caller) {
   std::vector<size_t> found;
   for (size_t r = 1; r <= file.size() / kScoreRecordSize; ++r) {
-    if (recordBelongsTo(recordOf(file, r), caller)) found.push_back(r);
+    if (recordBelongsTo(recordOf(file, r), caller))
+      found.push_back(r);
   }
   return found;
 }
@@ -59,11 +61,14 @@ void checkDecoded(const ScoreRecord& record) {
 
 std::string callerName(uint8_t how, std::string_view file, uint8_t pick) {
   size_t count = file.size() / kScoreRecordSize;
-  if (how == 0 || count == 0) return "FUZZ CALLER";
-  if (how == 3) return "";
+  if (how == 0 || count == 0)
+    return "FUZZ CALLER";
+  if (how == 3)
+    return "";
   std::string name(recordOf(file, 1 + pick % count).substr(0, kNameWidth));
   if (how == 2) {
-    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.back() == ' ')
+      name.pop_back();
   }
   return name;
 }
@@ -110,14 +115,16 @@ void checkSave(Visit& v, const std::string& before, bool saved, double score) {
   std::vector<size_t> mine = callerRecords(before, door.config.callerName);
   size_t changed = mine.empty() || !saved ? 0 : mine.front();
   for (size_t r = 1; r <= before.size() / kScoreRecordSize; ++r) {
-    if (r == changed) continue;
+    if (r == changed)
+      continue;
     check(recordOf(after, r) == recordOf(before, r),
           "saving changed a record it does not own");
   }
   size_t whole = before.size() / kScoreRecordSize * kScoreRecordSize;
   check(after.substr(whole) == before.substr(whole),
         "saving changed the partial tail");
-  if (changed == 0) return;
+  if (changed == 0)
+    return;
 
   int level = door.game.level;
   std::string_view oldRecord = recordOf(before, changed);
@@ -151,7 +158,8 @@ void checkTable(const ScoreTable& table, std::string_view file) {
   }
   const ScoreRecord& end = table.entries.back();
   check(end.playerName.empty(), "the end entry has a name");
-  for (double score : end.levelBest) check(score == 0, "end entry scores");
+  for (double score : end.levelBest)
+    check(score == 0, "end entry scores");
 }
 
 void runVisit(Visit& v, const uint8_t* header) {
@@ -162,7 +170,8 @@ void runVisit(Visit& v, const uint8_t* header) {
 
   std::string before = v.file();
   lookupScoreRecord(door, levelWanted);
-  if (!v.faulty) checkLookup(v, before, levelWanted);
+  if (!v.faulty)
+    checkLookup(v, before, levelWanted);
   check(std::isfinite(door.game.bestScore) && door.game.bestScore >= 0,
         "bestScore is damaged after the lookup");
 
@@ -177,7 +186,8 @@ void runVisit(Visit& v, const uint8_t* header) {
     saveBestScore(door);
   }
   bool saved = !viaRecordScore || door.game.money > oldBest;
-  if (!v.faulty) checkSave(v, before, saved, door.game.bestScore);
+  if (!v.faulty)
+    checkSave(v, before, saved, door.game.bestScore);
 
   // Round trip: a caller with one record reads back what was saved.
   if (!v.faulty && saved &&
@@ -189,14 +199,16 @@ void runVisit(Visit& v, const uint8_t* header) {
 
   before = v.file();
   ScoreTable table = loadScoreTable(door);
-  if (!v.faulty) checkTable(table, before);
+  if (!v.faulty)
+    checkTable(table, before);
   check(v.file() == before, "loading the table changed the file");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeaderBytes) return 0;
+  if (size < kHeaderBytes)
+    return 0;
   const uint8_t* header = data;
   std::string_view bytes(reinterpret_cast<const char*>(data) + kHeaderBytes,
                          size - kHeaderBytes);
@@ -212,8 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.idleDeadline = platform.now + 300;
   door.errorPathArmed = (header[0] & 0x04) != 0;
   v.file() = std::string(bytes);
-  if (header[0] & 0x08) platform.unwritable.insert(kScoreFilePath);
-  if (header[0] & 0x10) platform.unopenable.insert(kScoreFilePath);
+  if (header[0] & 0x08)
+    platform.unwritable.insert(kScoreFilePath);
+  if (header[0] & 0x10)
+    platform.unopenable.insert(kScoreFilePath);
   v.faulty = (header[0] & 0x18) != 0;
   const std::string original = v.file();
 
@@ -224,6 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // viewer, which times out for want of a key.
     check(v.faulty && door.errorPathArmed, "the visit ended without a fault");
   }
-  if (v.faulty) check(v.file() == original, "a failing file was changed");
+  if (v.faulty)
+    check(v.file() == original, "a failing file was changed");
   return 0;
 }

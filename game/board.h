@@ -11,8 +11,8 @@ constexpr int kBoardRows = 19;
 // What one cell holds. Codes 0 and 7 are unused.
 enum CellCode : uint8_t {
   cellDirt = 1,
-  cellOil = 2,         // a full cavern, drawn black
-  cellEmpty = 3,       // an emptied cavern, drawn cyan
+  cellOil = 2,    // a full cavern, drawn black
+  cellEmpty = 3,  // an emptied cavern, drawn cyan
   cellSea = 4,
   cellRock = 5,        // a visible rock formation
   cellHiddenRock = 6,  // a rock formation drawn like dirt

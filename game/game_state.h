@@ -8,17 +8,17 @@ constexpr int kLevelCount = 8;
 constexpr long long kMoneyPerFreeRig = 200000;  // dollars
 
 struct GameState {
-  int level = 1;              // 1-8
-  long long money = 0;        // dollars, a multiple of 100
-  double bestScore = 0;       // dollars: the stored best on `level`
-  int spareRigs = 0;          // rigs in reserve besides the one in play
-  int moneyBonuses = 0;       // free rigs already given for money
-  int dynamitePerRig = 0;     // sticks a new rig brings
-  int pipePerRig = 0;         // sections a new rig brings
-  int rigColumn = 12;         // board column 1-24 under the rig
-  int pipeStock = 0;          // sections still on the rig
-  int pipeLength = 0;         // sections in the ground, rows 1..pipeLength
-  int dynamite = 0;           // sticks on the rig
+  int level = 1;                  // 1-8
+  long long money = 0;            // dollars, a multiple of 100
+  double bestScore = 0;           // dollars: the stored best on `level`
+  int spareRigs = 0;              // rigs in reserve besides the one in play
+  int moneyBonuses = 0;           // free rigs already given for money
+  int dynamitePerRig = 0;         // sticks a new rig brings
+  int pipePerRig = 0;             // sections a new rig brings
+  int rigColumn = 12;             // board column 1-24 under the rig
+  int pipeStock = 0;              // sections still on the rig
+  int pipeLength = 0;             // sections in the ground, rows 1..pipeLength
+  int dynamite = 0;               // sticks on the rig
   long long moneyBeforePump = 0;  // dollars when the current pump began
 };
 

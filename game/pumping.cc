@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kSmileyChance = 0.01;        // per drained cell off the pipe
+constexpr double kSmileyChance = 0.01;  // per drained cell off the pipe
 
 enum class Mark { kNone, kMarked, kSmiley };
 

@@ -7,7 +7,7 @@
 #include <deque>
 
 struct RandomSource {
-  std::deque<double> scripted;   // draws handed out first, in order
+  std::deque<double> scripted;             // draws handed out first, in order
   uint64_t state = 0x9E3779B97F4A7C15ULL;  // generator state (splitmix64)
 };
 

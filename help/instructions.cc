@@ -27,7 +27,6 @@ constexpr std::string_view kCyan = "\x1b[36;1m";
 constexpr std::string_view kRed = "\x1b[31;1m";
 constexpr std::string_view kDimYellow = "\x1b[0m\x1b[33m";  // after a reset
 
-
 // A paragraph opens at column 4; its continuation rows start at column 1.
 constexpr int kParagraph = 4;
 constexpr int kContinued = 1;
@@ -71,8 +70,6 @@ std::string dollars(long long n) {
   }
   return digits;
 }
-
-
 
 Page firstPage() {
   Page page;

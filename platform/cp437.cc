@@ -50,19 +50,21 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 
 }  // namespace
 
-char32_t cp437CodePoint(uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437CodePoint(uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 bool isCp437Control(uint8_t byte) {
   switch (byte) {
-    case 0x00:  // NUL
-    case 0x07:  // BEL
-    case 0x0A:  // LF
-    case 0x0C:  // FF
-    case 0x0D:  // CR
-    case 0x1B:  // ESC
-      return true;
-    default:
-      return false;
+  case 0x00:  // NUL
+  case 0x07:  // BEL
+  case 0x0A:  // LF
+  case 0x0C:  // FF
+  case 0x0D:  // CR
+  case 0x1B:  // ESC
+    return true;
+  default:
+    return false;
   }
 }
 

@@ -18,20 +18,20 @@ struct KeySequence {
   uint8_t scanCode;
 };
 constexpr std::array<KeySequence, 43> kSequences = {{
-    {"[A", kScanUp},        {"[B", kScanDown},       {"[C", kScanRight},
-    {"[D", kScanLeft},      {"[H", kScanHome},       {"[F", kScanEnd},
-    {"OA", kScanUp},        {"OB", kScanDown},       {"OC", kScanRight},
-    {"OD", kScanLeft},      {"OH", kScanHome},       {"OF", kScanEnd},
-    {"[1~", kScanHome},     {"[7~", kScanHome},      {"[4~", kScanEnd},
-    {"[8~", kScanEnd},      {"[2~", kScanInsert},    {"[3~", kScanDelete},
-    {"[5~", kScanPageUp},   {"[6~", kScanPageDown},  {"OP", kScanF1},
-    {"OQ", kScanF1 + 1},    {"OR", kScanF1 + 2},     {"OS", kScanF1 + 3},
-    {"[P", kScanF1},        {"[Q", kScanF1 + 1},     {"[R", kScanF1 + 2},
-    {"[S", kScanF1 + 3},    {"[11~", kScanF1},       {"[12~", kScanF1 + 1},
-    {"[13~", kScanF1 + 2},  {"[14~", kScanF1 + 3},   {"[15~", kScanF1 + 4},
-    {"[17~", kScanF1 + 5},  {"[18~", kScanF1 + 6},   {"[19~", kScanF1 + 7},
-    {"[20~", kScanF1 + 8},  {"[21~", kScanF1 + 9},   {"[[A", kScanF1},
-    {"[[B", kScanF1 + 1},   {"[[C", kScanF1 + 2},    {"[[D", kScanF1 + 3},
+    {"[A", kScanUp},       {"[B", kScanDown},      {"[C", kScanRight},
+    {"[D", kScanLeft},     {"[H", kScanHome},      {"[F", kScanEnd},
+    {"OA", kScanUp},       {"OB", kScanDown},      {"OC", kScanRight},
+    {"OD", kScanLeft},     {"OH", kScanHome},      {"OF", kScanEnd},
+    {"[1~", kScanHome},    {"[7~", kScanHome},     {"[4~", kScanEnd},
+    {"[8~", kScanEnd},     {"[2~", kScanInsert},   {"[3~", kScanDelete},
+    {"[5~", kScanPageUp},  {"[6~", kScanPageDown}, {"OP", kScanF1},
+    {"OQ", kScanF1 + 1},   {"OR", kScanF1 + 2},    {"OS", kScanF1 + 3},
+    {"[P", kScanF1},       {"[Q", kScanF1 + 1},    {"[R", kScanF1 + 2},
+    {"[S", kScanF1 + 3},   {"[11~", kScanF1},      {"[12~", kScanF1 + 1},
+    {"[13~", kScanF1 + 2}, {"[14~", kScanF1 + 3},  {"[15~", kScanF1 + 4},
+    {"[17~", kScanF1 + 5}, {"[18~", kScanF1 + 6},  {"[19~", kScanF1 + 7},
+    {"[20~", kScanF1 + 8}, {"[21~", kScanF1 + 9},  {"[[A", kScanF1},
+    {"[[B", kScanF1 + 1},  {"[[C", kScanF1 + 2},   {"[[D", kScanF1 + 3},
     {"[[E", kScanF1 + 4},
 }};
 
@@ -47,7 +47,9 @@ struct Parsed {
   std::string normal;  // the sequence after ESC, xterm modifiers removed
 };
 
-bool inRange(char c, char low, char high) { return c >= low && c <= high; }
+bool inRange(char c, char low, char high) {
+  return c >= low && c <= high;
+}
 
 // xterm adds a modifier as a second parameter: "[1;5A" for Ctrl+Up,
 // "[5;2~" for Shift+PgUp. The door has no use for modifiers, so the key is
@@ -67,26 +69,37 @@ std::string withoutModifiers(std::string_view params, char final) {
 // REQUIRES: s starts with ESC.
 Parsed parseEscape(std::string_view s) {
   Parsed p;
-  if (s.size() < 2) return {Match::kIncomplete, 0, {}};
+  if (s.size() < 2)
+    return {Match::kIncomplete, 0, {}};
   if (s[1] == 'O') {
-    if (s.size() < 3) return {Match::kIncomplete, 0, {}};
-    if (!inRange(s[2], 0x40, 0x7E)) return p;
+    if (s.size() < 3)
+      return {Match::kIncomplete, 0, {}};
+    if (!inRange(s[2], 0x40, 0x7E))
+      return p;
     return {Match::kSequence, 3, std::string(s.substr(1, 2))};
   }
-  if (s[1] != '[') return p;
-  if (s.size() < 3) return {Match::kIncomplete, 0, {}};
+  if (s[1] != '[')
+    return p;
+  if (s.size() < 3)
+    return {Match::kIncomplete, 0, {}};
   if (s[2] == '[') {  // Linux console function keys: ESC [ [ letter
-    if (s.size() < 4) return {Match::kIncomplete, 0, {}};
-    if (!inRange(s[3], 0x40, 0x7E)) return p;
+    if (s.size() < 4)
+      return {Match::kIncomplete, 0, {}};
+    if (!inRange(s[3], 0x40, 0x7E))
+      return p;
     return {Match::kSequence, 4, std::string(s.substr(1, 3))};
   }
   // CSI: parameter bytes, intermediate bytes, one final byte.
   size_t i = 2;
-  while (i < s.size() && inRange(s[i], 0x30, 0x3F)) ++i;
+  while (i < s.size() && inRange(s[i], 0x30, 0x3F))
+    ++i;
   size_t paramsEnd = i;
-  while (i < s.size() && inRange(s[i], 0x20, 0x2F)) ++i;
-  if (i == s.size()) return {Match::kIncomplete, 0, {}};
-  if (!inRange(s[i], 0x40, 0x7E)) return p;
+  while (i < s.size() && inRange(s[i], 0x20, 0x2F))
+    ++i;
+  if (i == s.size())
+    return {Match::kIncomplete, 0, {}};
+  if (!inRange(s[i], 0x40, 0x7E))
+    return p;
   p.match = Match::kSequence;
   p.length = i + 1;
   if (i == paramsEnd) {
@@ -100,7 +113,8 @@ Parsed parseEscape(std::string_view s) {
 // The scan code of a known sequence; 0 for an unknown one.
 uint8_t lookUp(std::string_view normal) {
   for (const KeySequence& k : kSequences) {
-    if (k.afterEscape == normal) return k.scanCode;
+    if (k.afterEscape == normal)
+      return k.scanCode;
   }
   return 0;
 }
@@ -112,7 +126,8 @@ bool timedOut(const KeyDecoder& decoder, double now) {
 }  // namespace
 
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now) {
-  if (bytes.empty()) return;
+  if (bytes.empty())
+    return;
   decoder.pending.append(bytes);
   decoder.lastFeed = now;
 }
@@ -127,7 +142,8 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
     }
     Parsed p = parseEscape(in);
     if (p.match == Match::kIncomplete) {
-      if (!timedOut(decoder, now)) return false;
+      if (!timedOut(decoder, now))
+        return false;
       p.match = Match::kLoneEscape;
     }
     if (p.match == Match::kLoneEscape) {
@@ -149,10 +165,13 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
 }
 
 double secondsUntilKey(const KeyDecoder& decoder, double now) {
-  if (decoder.pending.empty()) return -1;
-  if (decoder.pending[0] != kEsc) return 0;
+  if (decoder.pending.empty())
+    return -1;
+  if (decoder.pending[0] != kEsc)
+    return 0;
   Parsed p = parseEscape(decoder.pending);
-  if (p.match != Match::kIncomplete) return 0;
+  if (p.match != Match::kIncomplete)
+    return 0;
   double left = decoder.lastFeed + kLoneEscapeSeconds - now;
   return left > 0 ? left : 0;
 }

@@ -59,7 +59,8 @@ class RecordFile {
     bytes->clear();
     std::string record;
     for (size_t n = first; n < first + count; ++n) {
-      if (!readRecord(n, &record, err)) return false;
+      if (!readRecord(n, &record, err))
+        return false;
       bytes->append(record);
     }
     return true;

@@ -64,16 +64,29 @@ bool rateFor(const std::string& speed, speed_t* rate) {
     speed_t code;
   };
   static constexpr std::array<Rate, 18> kRates = {{
-      {50, B50},         {75, B75},         {110, B110},
-      {134, B134},       {150, B150},       {200, B200},
-      {300, B300},       {600, B600},       {1200, B1200},
-      {1800, B1800},     {2400, B2400},     {4800, B4800},
-      {9600, B9600},     {19200, B19200},   {38400, B38400},
-      {57600, B57600},   {115200, B115200}, {230400, B230400},
+      {50, B50},
+      {75, B75},
+      {110, B110},
+      {134, B134},
+      {150, B150},
+      {200, B200},
+      {300, B300},
+      {600, B600},
+      {1200, B1200},
+      {1800, B1800},
+      {2400, B2400},
+      {4800, B4800},
+      {9600, B9600},
+      {19200, B19200},
+      {38400, B38400},
+      {57600, B57600},
+      {115200, B115200},
+      {230400, B230400},
   }};
   size_t first = speed.find_first_not_of(' ');
   size_t last = speed.find_last_not_of(' ');
-  if (first == std::string::npos) return false;
+  if (first == std::string::npos)
+    return false;
   std::string digits = speed.substr(first, last - first + 1);
   if (digits.size() > 9 ||
       digits.find_first_not_of("0123456789") != std::string::npos) {
@@ -90,14 +103,16 @@ bool rateFor(const std::string& speed, speed_t* rate) {
 }
 
 bool isSocket(int fd) {
-  struct stat st{};
+  struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // True when both descriptors are terminals and the same one.
 bool sameTerminal(int a, int b) {
-  if (a < 0 || b < 0 || !isatty(a) || !isatty(b)) return false;
-  struct stat sa{}, sb{};
+  if (a < 0 || b < 0 || !isatty(a) || !isatty(b))
+    return false;
+  struct stat sa {
+  }, sb{};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
@@ -105,15 +120,20 @@ bool sameTerminal(int a, int b) {
 // signals, no translation either way; a read never waits), once per
 // terminal, and remembers how it was.
 void makeRaw(PosixLine& line, int fd, const LineContext& context) {
-  if (!isatty(fd) || sameTerminal(fd, context.rawConsoleFd)) return;
+  if (!isatty(fd) || sameTerminal(fd, context.rawConsoleFd))
+    return;
   SavedTty* slot = nullptr;
   for (SavedTty& saved : line.ttys) {
-    if (saved.fd >= 0 && sameTerminal(saved.fd, fd)) return;
-    if (saved.fd < 0 && slot == nullptr) slot = &saved;
+    if (saved.fd >= 0 && sameTerminal(saved.fd, fd))
+      return;
+    if (saved.fd < 0 && slot == nullptr)
+      slot = &saved;
   }
-  if (slot == nullptr) return;
+  if (slot == nullptr)
+    return;
   termios settings{};
-  if (tcgetattr(fd, &settings) != 0) return;
+  if (tcgetattr(fd, &settings) != 0)
+    return;
   termios raw = settings;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 0;
@@ -122,7 +142,8 @@ void makeRaw(PosixLine& line, int fd, const LineContext& context) {
   do {
     r = tcsetattr(fd, TCSANOW, &raw);
   } while (r != 0 && errno == EINTR);
-  if (r != 0) return;
+  if (r != 0)
+    return;
   slot->fd = fd;
   slot->settings = settings;
 }
@@ -133,8 +154,10 @@ void makeRaw(PosixLine& line, int fd, const LineContext& context) {
 int privateOutput(int fd) {
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   int own = openRetrying(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own < 0) return -1;
-  struct stat shared{}, mine{};
+  if (own < 0)
+    return -1;
+  struct stat shared {
+  }, mine{};
   if (fstat(fd, &shared) != 0 || fstat(own, &mine) != 0 ||
       shared.st_dev != mine.st_dev || shared.st_ino != mine.st_ino) {
     closeFd(own);
@@ -150,9 +173,8 @@ bool adoptDescriptors(PosixLine& line, int in, int out,
                       std::string* err) {
   for (int fd : {in, out}) {
     if (fcntl(fd, F_GETFL) < 0) {
-      *err = posixError(label + ": descriptor " + std::to_string(fd) +
-                            " is not open",
-                        errno);
+      *err = posixError(
+          label + ": descriptor " + std::to_string(fd) + " is not open", errno);
       return false;
     }
   }
@@ -160,7 +182,7 @@ bool adoptDescriptors(PosixLine& line, int in, int out,
   line.readIsSocket = isSocket(in);
   line.writeIsSocket = isSocket(out);
   line.writeFd = out;
-  struct stat st{};
+  struct stat st {};
   bool regular = fstat(out, &st) == 0 && S_ISREG(st.st_mode);
   bool nonBlocking = (fcntl(out, F_GETFL) & O_NONBLOCK) != 0;
   // Sockets take MSG_DONTWAIT per call, and a file or a descriptor that
@@ -176,7 +198,8 @@ bool adoptDescriptors(PosixLine& line, int in, int out,
     }
   }
   makeRaw(line, in, context);
-  if (out != in) makeRaw(line, out, context);
+  if (out != in)
+    makeRaw(line, out, context);
   return true;
 }
 
@@ -221,7 +244,8 @@ void noteHangUp(PosixLine& line, short revents) {
 #ifdef POLLRDHUP
   gone |= POLLRDHUP;  // a socket whose peer has closed
 #endif
-  if (revents & gone) line.hungUp = true;
+  if (revents & gone)
+    line.hungUp = true;
 }
 
 // Errors that mean the other side has gone, not a passing fault.
@@ -234,9 +258,11 @@ bool meansGone(int errorNumber) {
 // Moves what is readable now into the inbox, without waiting.
 void fillInbox(PosixLine& line) {
   for (int round = 0; round < kMaxEmptyReads; ++round) {
-    if (line.readEnded || !line.inbox.empty()) return;
+    if (line.readEnded || !line.inbox.empty())
+      return;
     short revents = pollNow(line.readFd, POLLIN);
-    if (revents == 0) return;
+    if (revents == 0)
+      return;
     if (revents & POLLNVAL) {
       line.hungUp = line.readEnded = true;
       return;
@@ -273,7 +299,8 @@ void fillInbox(PosixLine& line) {
 ssize_t writeOnce(PosixLine& line, std::string_view bytes, int* error) {
   if (line.sharedBlocking) {
     // Only as much as poll promises room for, so the write cannot wait.
-    if (pollNow(line.writeFd, POLLOUT) == 0) return 0;
+    if (pollNow(line.writeFd, POLLOUT) == 0)
+      return 0;
     bytes = bytes.substr(0, kSharedPiece);
   }
   for (;;) {
@@ -281,9 +308,12 @@ ssize_t writeOnce(PosixLine& line, std::string_view bytes, int* error) {
                     ? send(line.writeFd, bytes.data(), bytes.size(),
                            MSG_DONTWAIT | MSG_NOSIGNAL)
                     : write(line.writeFd, bytes.data(), bytes.size());
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (n >= 0)
+      return n;
+    if (errno == EINTR)
+      continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+      return 0;
     *error = errno;
     return -1;
   }
@@ -303,7 +333,8 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
       uint8_t status = lineModemStatus(line);
       bool carrier = status & kCarrierDetect;
       bool cts = status & kClearToSend;
-      if (line.hungUp) return LineStatus::kIoError;
+      if (line.hungUp)
+        return LineStatus::kIoError;
       if (carrier) {
         carrierLowSince = -1;
       } else if (carrierLowSince < 0) {
@@ -332,20 +363,23 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
       continue;
     }
     if (n < 0) {
-      if (meansGone(error)) line.hungUp = true;
+      if (meansGone(error))
+        line.hungUp = true;
       return LineStatus::kIoError;
     }
     // No room: wait for some, but not for ever.
     double left = kStallSeconds - (now - lastProgress);
-    if (left <= 0) return LineStatus::kTimeout;
+    if (left <= 0)
+      return LineStatus::kTimeout;
     pollfd p{line.writeFd, POLLOUT, 0};
-    int waitMs = line.hasModemLines ? kModemPollMs
-                                    : static_cast<int>(left * 1000) + 1;
+    int waitMs =
+        line.hasModemLines ? kModemPollMs : static_cast<int>(left * 1000) + 1;
     if (poll(&p, 1, waitMs) > 0 &&
         (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       line.hungUp = true;
     }
-    if (line.hungUp) return LineStatus::kIoError;
+    if (line.hungUp)
+      return LineStatus::kIoError;
   }
   return LineStatus::kOk;
 }
@@ -382,7 +416,8 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
 }
 
 void closeFd(int fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0)
+    close(fd);
 }
 
 // ---- Settings ---------------------------------------------------------------
@@ -428,25 +463,25 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   line.setting = setting;
   bool opened = false;
   switch (setting.source) {
-    case LineSource::kDevice:
-      opened = openDevice(line, setting.device, speed, err);
-      break;
-    case LineSource::kStdio:
-      opened = adoptDescriptors(line, context.stdinFd, context.stdoutFd,
-                                quotedValue(setting.text), context, err);
-      break;
-    case LineSource::kDescriptor: {
-      std::string label = quotedValue(setting.text);
-      if (setting.fd == context.keyboardFd || setting.fd == context.consoleFd) {
-        *err = label +
-               " is the door's console; the setting stdio puts the caller "
-               "there";
-        break;
-      }
-      opened = adoptDescriptors(line, setting.fd, setting.fd, label, context,
-                                err);
+  case LineSource::kDevice:
+    opened = openDevice(line, setting.device, speed, err);
+    break;
+  case LineSource::kStdio:
+    opened = adoptDescriptors(line, context.stdinFd, context.stdoutFd,
+                              quotedValue(setting.text), context, err);
+    break;
+  case LineSource::kDescriptor: {
+    std::string label = quotedValue(setting.text);
+    if (setting.fd == context.keyboardFd || setting.fd == context.consoleFd) {
+      *err = label +
+             " is the door's console; the setting stdio puts the caller "
+             "there";
       break;
     }
+    opened =
+        adoptDescriptors(line, setting.fd, setting.fd, label, context, err);
+    break;
+  }
   }
   if (!opened) {
     closeLine(line);
@@ -459,22 +494,26 @@ bool openLine(PosixLine& line, const LineSetting& setting,
 
 void closeLine(PosixLine& line) {
   for (auto saved = line.ttys.rbegin(); saved != line.ttys.rend(); ++saved) {
-    if (saved->fd < 0) continue;
+    if (saved->fd < 0)
+      continue;
     int r;
     do {
       r = tcsetattr(saved->fd, TCSANOW, &saved->settings);
     } while (r != 0 && errno == EINTR);
   }
-  if (line.ownsWriteFd) closeFd(line.writeFd);
-  if (line.ownsReadFd) closeFd(line.readFd);
+  if (line.ownsWriteFd)
+    closeFd(line.writeFd);
+  if (line.ownsReadFd)
+    closeFd(line.readFd);
   line = PosixLine();
 }
 
-LineStatus lineWrite(PosixLine& line, std::string_view bytes,
-                     size_t* written) {
+LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written) {
   *written = 0;
-  if (!lineIsOpen(line) || line.hungUp) return LineStatus::kIoError;
-  if (!line.setting.telnet) return sendBytes(line, bytes, written);
+  if (!lineIsOpen(line) || line.hungUp)
+    return LineStatus::kIoError;
+  if (!line.setting.telnet)
+    return sendBytes(line, bytes, written);
 
   std::string owed = std::move(line.owedOut);
   line.owedOut.clear();
@@ -508,33 +547,41 @@ LineStatus lineWrite(PosixLine& line, std::string_view bytes,
 
 LineStatus lineBytesWaiting(PosixLine& line, size_t* count) {
   *count = 0;
-  if (!lineIsOpen(line)) return LineStatus::kIoError;
+  if (!lineIsOpen(line))
+    return LineStatus::kIoError;
   fillInbox(line);
   *count = line.inbox.size();
-  if (*count > 0) return LineStatus::kOk;
+  if (*count > 0)
+    return LineStatus::kOk;
   return line.hungUp ? LineStatus::kIoError : LineStatus::kOk;
 }
 
 LineStatus lineReadByte(PosixLine& line, char* byte) {
-  if (!lineIsOpen(line)) return LineStatus::kIoError;
+  if (!lineIsOpen(line))
+    return LineStatus::kIoError;
   fillInbox(line);
-  if (line.inbox.empty()) return LineStatus::kIoError;
+  if (line.inbox.empty())
+    return LineStatus::kIoError;
   *byte = line.inbox.front();
   line.inbox.erase(0, 1);
   return LineStatus::kOk;
 }
 
 uint8_t lineModemStatus(PosixLine& line) {
-  if (!lineIsOpen(line)) return 0;
+  if (!lineIsOpen(line))
+    return 0;
   if (line.hasModemLines) {
     int bits = 0;
     if (ioctl(line.readFd, TIOCMGET, &bits) != 0) {
-      if (errno == EIO) line.hungUp = true;  // a hung-up terminal
+      if (errno == EIO)
+        line.hungUp = true;  // a hung-up terminal
       return 0;
     }
     uint8_t status = 0;
-    if (bits & TIOCM_CD) status |= kCarrierDetect;
-    if (bits & TIOCM_CTS) status |= kClearToSend;
+    if (bits & TIOCM_CD)
+      status |= kCarrierDetect;
+    if (bits & TIOCM_CTS)
+      status |= kClearToSend;
     return status;
   }
   // No modem lines: the carrier is the other side being there, and it is
@@ -553,8 +600,11 @@ uint8_t lineModemStatus(PosixLine& line) {
 }
 
 int lineWaitFd(const PosixLine& line) {
-  if (!lineIsOpen(line) || line.hungUp || line.readEnded) return -1;
+  if (!lineIsOpen(line) || line.hungUp || line.readEnded)
+    return -1;
   return line.readFd;
 }
 
-void lineNoteWait(PosixLine& line, short revents) { noteHangUp(line, revents); }
+void lineNoteWait(PosixLine& line, short revents) {
+  noteHangUp(line, revents);
+}

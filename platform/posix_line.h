@@ -43,7 +43,7 @@ enum class LineSource {
 };
 
 struct LineSetting {
-  std::string text;     // the setting as written, for messages
+  std::string text;  // the setting as written, for messages
   LineSource source = LineSource::kDevice;
   std::string device;   // kDevice: the path
   int fd = -1;          // kDescriptor: the number
@@ -72,13 +72,13 @@ struct SavedTty {
 
 struct PosixLine {
   LineSetting setting;
-  int readFd = -1;            // -1 while the line is closed
+  int readFd = -1;  // -1 while the line is closed
   int writeFd = -1;
-  bool ownsReadFd = false;    // the device the line opened: closed with it
-  bool ownsWriteFd = false;   // a private non-blocking description of a
-                              // shared output: closed with the line
-  bool readIsSocket = false;  // read with recv(MSG_DONTWAIT)
-  bool writeIsSocket = false; // written with send(MSG_DONTWAIT)
+  bool ownsReadFd = false;      // the device the line opened: closed with it
+  bool ownsWriteFd = false;     // a private non-blocking description of a
+                                // shared output: closed with the line
+  bool readIsSocket = false;    // read with recv(MSG_DONTWAIT)
+  bool writeIsSocket = false;   // written with send(MSG_DONTWAIT)
   bool sharedBlocking = false;  // written on a shared blocking description:
                                 // small pieces, each after poll saw room
   bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
@@ -116,14 +116,15 @@ bool openLine(PosixLine& line, const LineSetting& setting,
 // Puts back the terminal settings and closes what the line opened itself;
 // inherited descriptors stay open for the BBS. Safe on a closed line.
 void closeLine(PosixLine& line);
-inline bool lineIsOpen(const PosixLine& line) { return line.readFd >= 0; }
+inline bool lineIsOpen(const PosixLine& line) {
+  return line.readFd >= 0;
+}
 
 // Writes bytes (0xFF doubled on telnet), bounded in time: a device waits up
 // to 3 s for carrier and 1 s for clear-to-send, any line up to 3 s for room.
 // *written counts the bytes of `bytes` that went out, also on failure.
 // kIoError once the caller is gone, kTimeout for a line that took nothing.
-LineStatus lineWrite(PosixLine& line, std::string_view bytes,
-                     size_t* written);
+LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written);
 // Reads what is readable now into the inbox (through the telnet filter)
 // and counts the data bytes waiting; kIoError once the caller is gone and
 // nothing is left.

@@ -37,7 +37,8 @@ namespace {
 volatile sig_atomic_t gPendingSignal = 0;
 
 void onSignal(int signalNumber) {
-  if (gPendingSignal != 0) return;  // the first signal tells why we end
+  if (gPendingSignal != 0)
+    return;  // the first signal tells why we end
   gPendingSignal = static_cast<sig_atomic_t>(
       signalNumber == SIGHUP ? DoorSignal::kHangUp : DoorSignal::kTerminate);
 }
@@ -49,13 +50,15 @@ constexpr std::array<int, 3> kDoorSignals = {SIGHUP, SIGTERM, SIGINT};
 constexpr size_t kKeyboardReadAhead = 64;
 
 timespec toTimespec(double seconds) {
-  if (!(seconds > 0)) seconds = 0;  // also for NaN
+  if (!(seconds > 0))
+    seconds = 0;  // also for NaN
   seconds = std::min(seconds, 86400.0 * 365);
   double whole = std::floor(seconds);
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(whole);
   ts.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
-  if (ts.tv_nsec >= 1000000000L) ts.tv_nsec = 999999999L;
+  if (ts.tv_nsec >= 1000000000L)
+    ts.tv_nsec = 999999999L;
   return ts;
 }
 
@@ -71,7 +74,8 @@ bool writeAll(int fd, std::string_view bytes) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, 5000) == 0) return true;  // stuck: drop this text
+      if (poll(&p, 1, 5000) == 0)
+        return true;  // stuck: drop this text
     } else {
       return false;
     }
@@ -82,8 +86,8 @@ bool writeAll(int fd, std::string_view bytes) {
 bool namesUtf8(const std::string& locale) {
   std::string lower;
   for (char c : locale) {
-    lower.push_back(static_cast<char>(
-        (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c));
+    lower.push_back(
+        static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c));
   }
   return lower.find("utf-8") != std::string::npos ||
          lower.find("utf8") != std::string::npos;
@@ -165,8 +169,8 @@ class PosixPlatformImpl : public PosixPlatform {
   sigset_t waitMask_{};
 
   // Clock.
-  double startOfDay_ = 0;       // seconds since local midnight at creation
-  double monotonicStart_ = 0;   // CLOCK_MONOTONIC at creation
+  double startOfDay_ = 0;      // seconds since local midnight at creation
+  double monotonicStart_ = 0;  // CLOCK_MONOTONIC at creation
 };
 
 PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
@@ -186,15 +190,16 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
   }
 
   if (options_.handleSignals) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : kDoorSignals) sigaddset(&action.sa_mask, s);
+    for (int s : kDoorSignals)
+      sigaddset(&action.sa_mask, s);
     action.sa_flags = 0;  // no SA_RESTART: a wait must see the signal
     for (size_t i = 0; i < kDoorSignals.size(); ++i) {
       sigaction(kDoorSignals[i], &action, &savedActions_[i]);
     }
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &savedActions_[kDoorSignals.size()]);
@@ -202,7 +207,8 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
     sigset_t block = action.sa_mask;
     signalsBlocked_ = sigprocmask(SIG_BLOCK, &block, &savedMask_) == 0;
     waitMask_ = savedMask_;
-    for (int s : kDoorSignals) sigdelset(&waitMask_, s);
+    for (int s : kDoorSignals)
+      sigdelset(&waitMask_, s);
   }
 
   timespec wall{};
@@ -218,10 +224,12 @@ PosixPlatformImpl::~PosixPlatformImpl() {
   // The line first: it may share the console's terminal.
   serialClose();
   restoreConsole();
-  if (!options_.handleSignals) return;
+  if (!options_.handleSignals)
+    return;
   // A signal still pending reaches our handler first and only sets the
   // flag; then the process's own handling comes back.
-  if (signalsBlocked_) sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
+  if (signalsBlocked_)
+    sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
   for (size_t i = 0; i < kDoorSignals.size(); ++i) {
     sigaction(kDoorSignals[i], &savedActions_[i], nullptr);
   }
@@ -229,7 +237,8 @@ PosixPlatformImpl::~PosixPlatformImpl() {
 }
 
 void PosixPlatformImpl::restoreConsole() {
-  if (!termiosSaved_) return;
+  if (!termiosSaved_)
+    return;
   termiosSaved_ = false;
   int r;
   do {
@@ -240,8 +249,10 @@ void PosixPlatformImpl::restoreConsole() {
 // ---- Console -----------------------------------------------------------
 
 bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
-  if (options_.consoleMode == "utf8") return true;
-  if (options_.consoleMode == "cp437") return false;
+  if (options_.consoleMode == "utf8")
+    return true;
+  if (options_.consoleMode == "cp437")
+    return false;
   // In a remote run the console is the sysop's own terminal, which today
   // speaks the locale's character set; in a local run it is the caller's
   // screen and gets the bytes as they are.
@@ -249,8 +260,7 @@ bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
 }
 
 void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
-  if (noConsole_ || consoleFailed_ || options_.consoleFd < 0 ||
-      bytes.empty()) {
+  if (noConsole_ || consoleFailed_ || options_.consoleFd < 0 || bytes.empty()) {
     return;
   }
   std::string translated;
@@ -260,7 +270,8 @@ void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
   }
   // A console that has gone away is not written again; the visit goes on
   // for the caller.
-  if (!writeAll(options_.consoleFd, bytes)) consoleFailed_ = true;
+  if (!writeAll(options_.consoleFd, bytes))
+    consoleFailed_ = true;
 }
 
 void PosixPlatformImpl::closeKeyboard() {
@@ -275,7 +286,8 @@ void PosixPlatformImpl::readKeyboard() {
   }
   int fd = options_.keyboardFd;
   short revents = pollNow(fd, POLLIN);
-  if (revents == 0) return;
+  if (revents == 0)
+    return;
   if (revents & POLLNVAL) {
     closeKeyboard();
     return;
@@ -296,10 +308,13 @@ void PosixPlatformImpl::readKeyboard() {
 }
 
 ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
-  if (noConsole_) return ConsoleInput::kNone;
+  if (noConsole_)
+    return ConsoleInput::kNone;
   readKeyboard();
-  if (takeKey(decoder_, monotonicSeconds(), key)) return ConsoleInput::kKey;
-  if (keyboardClosed_ && decoder_.pending.empty()) return ConsoleInput::kClosed;
+  if (takeKey(decoder_, monotonicSeconds(), key))
+    return ConsoleInput::kKey;
+  if (keyboardClosed_ && decoder_.pending.empty())
+    return ConsoleInput::kClosed;
   return ConsoleInput::kNone;
 }
 
@@ -307,14 +322,15 @@ ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
 
 const std::string* PosixPlatformImpl::lineSettingOf(
     const std::string& port) const {
-  if (port == "COM1:") return &options_.com1Device;
-  if (port == "COM2:") return &options_.com2Device;
+  if (port == "COM1:")
+    return &options_.com1Device;
+  if (port == "COM2:")
+    return &options_.com2Device;
   return nullptr;
 }
 
 bool PosixPlatformImpl::serialOpen(const std::string& port,
-                                   const std::string& speed,
-                                   std::string* err) {
+                                   const std::string& speed, std::string* err) {
   serialClose();
   const std::string* value = lineSettingOf(port);
   if (value == nullptr) {
@@ -339,14 +355,19 @@ bool PosixPlatformImpl::serialOpen(const std::string& port,
   }
   // The caller sits where the console would: the console must send them
   // nothing, or every screen would reach them twice.
-  if (takesStdio(setting)) noConsole_ = true;
+  if (takesStdio(setting))
+    noConsole_ = true;
   remote_ = true;
   return true;
 }
 
-void PosixPlatformImpl::serialClose() { closeLine(line_); }
+void PosixPlatformImpl::serialClose() {
+  closeLine(line_);
+}
 
-uint8_t PosixPlatformImpl::modemStatus() { return lineModemStatus(line_); }
+uint8_t PosixPlatformImpl::modemStatus() {
+  return lineModemStatus(line_);
+}
 
 LineStatus PosixPlatformImpl::serialWrite(std::string_view bytes,
                                           size_t* written) {
@@ -364,11 +385,14 @@ LineStatus PosixPlatformImpl::serialReadByte(char* byte) {
 // ---- Waiting and time --------------------------------------------------
 
 void PosixPlatformImpl::waitForInput(double maxSeconds) {
-  if (!line_.inbox.empty()) return;  // the caller's bytes are waiting
+  if (!line_.inbox.empty())
+    return;  // the caller's bytes are waiting
   double timeout = maxSeconds > 0 ? maxSeconds : 0;
   double keyDue = secondsUntilKey(decoder_, monotonicSeconds());
-  if (keyDue == 0) return;  // a key (or a lone Esc) is ready
-  if (keyDue > 0) timeout = std::min(timeout, keyDue);
+  if (keyDue == 0)
+    return;  // a key (or a lone Esc) is ready
+  if (keyDue > 0)
+    timeout = std::min(timeout, keyDue);
 
   std::array<pollfd, 2> fds{};
   nfds_t n = 0;
@@ -387,7 +411,8 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   timespec ts = toTimespec(timeout);
   // Any error, EINTR from a signal above all, just ends the wait: the
   // caller polls its inputs and the signal flag next.
-  if (ppoll(fds.data(), n, &ts, waitMask()) <= 0) return;
+  if (ppoll(fds.data(), n, &ts, waitMask()) <= 0)
+    return;
   if (lineSlot >= 0) {
     lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
   }
@@ -400,17 +425,22 @@ void PosixPlatformImpl::sleepFor(double seconds) {
   double end = monotonicSeconds() + seconds;
   for (;;) {
     double left = end - monotonicSeconds();
-    if (left <= 0) return;
+    if (left <= 0)
+      return;
     timespec ts = toTimespec(left);
     // ppoll rather than nanosleep: only inside it are the signals let in.
-    if (ppoll(nullptr, 0, &ts, waitMask()) == 0) return;
+    if (ppoll(nullptr, 0, &ts, waitMask()) == 0)
+      return;
     // A signal of the door's cuts the pause short, so the door can end;
     // any other interruption goes round again with the time that is left.
-    if (errno == EINTR && gPendingSignal != 0) return;
+    if (errno == EINTR && gPendingSignal != 0)
+      return;
   }
 }
 
-void PosixPlatformImpl::pause(double seconds) { sleepFor(seconds); }
+void PosixPlatformImpl::pause(double seconds) {
+  sleepFor(seconds);
+}
 
 double PosixPlatformImpl::timeOfDay() {
   return startOfDay_ + (monotonicSeconds() - monotonicStart_);
@@ -438,7 +468,8 @@ int PosixPlatformImpl::weekday() {
 bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
                                      std::string* text) {
   int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0)
+    return false;
   std::string content;
   char buffer[4096];
   bool ok = true;
@@ -455,7 +486,8 @@ bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
     }
   }
   closeFd(fd);
-  if (ok) *text = std::move(content);
+  if (ok)
+    *text = std::move(content);
   return ok;
 }
 
@@ -473,29 +505,34 @@ void PosixPlatformImpl::deleteFile(const std::string& path) {
 bool PosixPlatformImpl::listFolder(const std::string& path,
                                    std::vector<std::string>* names) {
   DIR* folder = opendir(path.c_str());
-  if (folder == nullptr) return false;
+  if (folder == nullptr)
+    return false;
   std::vector<std::string> found;
   for (;;) {
     errno = 0;  // readdir tells its end from a failure only by errno
     dirent* entry = readdir(folder);
-    if (entry == nullptr) break;
+    if (entry == nullptr)
+      break;
     std::string name = entry->d_name;
-    if (name != "." && name != "..") found.push_back(std::move(name));
+    if (name != "." && name != "..")
+      found.push_back(std::move(name));
   }
   bool ok = errno == 0;
   closedir(folder);
-  if (ok) *names = std::move(found);
+  if (ok)
+    *names = std::move(found);
   return ok;
 }
 
 bool PosixPlatformImpl::isFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string PosixPlatformImpl::lineTarget(const std::string& port) {
   const std::string* value = lineSettingOf(port);
-  if (value == nullptr) return "none";
+  if (value == nullptr)
+    return "none";
   lastPort_ = port;
   return *value;
 }
@@ -512,7 +549,8 @@ std::string PosixPlatformImpl::consoleEncoding(bool remote) {
         parseLineSetting(*value, &setting, &ignored)) {
       stdio = stdio || takesStdio(setting);
     }
-    if (stdio) return "none";
+    if (stdio)
+      return "none";
   }
   return consoleIsUtf8(remote) ? "utf8" : "cp437";
 }
@@ -525,12 +563,12 @@ DoorSignal PosixPlatformImpl::takeSignal() {
   sig_atomic_t pending = gPendingSignal;
   gPendingSignal = 0;
   switch (pending) {
-    case static_cast<sig_atomic_t>(DoorSignal::kHangUp):
-      return DoorSignal::kHangUp;
-    case static_cast<sig_atomic_t>(DoorSignal::kTerminate):
-      return DoorSignal::kTerminate;
-    default:
-      return DoorSignal::kNone;
+  case static_cast<sig_atomic_t>(DoorSignal::kHangUp):
+    return DoorSignal::kHangUp;
+  case static_cast<sig_atomic_t>(DoorSignal::kTerminate):
+    return DoorSignal::kTerminate;
+  default:
+    return DoorSignal::kNone;
   }
 }
 
@@ -545,10 +583,13 @@ PosixOptions posixOptionsFromEnvironment() {
   options.consoleMode = env("PELKORN_CONSOLE");
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     options.locale = env(name);
-    if (!options.locale.empty()) break;
+    if (!options.locale.empty())
+      break;
   }
-  if (!env("PELKORN_COM1").empty()) options.com1Device = env("PELKORN_COM1");
-  if (!env("PELKORN_COM2").empty()) options.com2Device = env("PELKORN_COM2");
+  if (!env("PELKORN_COM1").empty())
+    options.com1Device = env("PELKORN_COM1");
+  if (!env("PELKORN_COM2").empty())
+    options.com2Device = env("PELKORN_COM2");
   return options;
 }
 

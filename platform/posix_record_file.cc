@@ -24,14 +24,15 @@ bool lockWholeFile(int fd) {
 #else
   constexpr int kLockAndWait = F_SETLKW;
 #endif
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far it grows
   lock.l_pid = 0;  // required for open file description locks
   while (fcntl(fd, kLockAndWait, &lock) != 0) {
-    if (errno != EINTR) return false;
+    if (errno != EINTR)
+      return false;
   }
   return true;
 }
@@ -39,7 +40,8 @@ bool lockWholeFile(int fd) {
 // True when `path` still names the file open on `fd`: another node may
 // have deleted it while this one waited for the lock.
 bool pathNamesFile(const std::string& path, int fd) {
-  struct stat opened{}, named{};
+  struct stat opened {
+  }, named{};
   return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
@@ -53,8 +55,9 @@ class PosixRecordFile : public RecordFile {
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
 
   size_t recordCount() override {
-    struct stat st{};
-    if (fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || st.st_size < 0)
+      return 0;
     return static_cast<size_t>(st.st_size) / recordSize_;
   }
 
@@ -79,8 +82,7 @@ class PosixRecordFile : public RecordFile {
       if (r > 0) {
         got += static_cast<size_t>(r);
       } else if (r == 0) {
-        *err = path_ + ": records from " + std::to_string(first) +
-               " are short";
+        *err = path_ + ": records from " + std::to_string(first) + " are short";
         return false;
       } else if (errno != EINTR) {
         *err = posixError("read " + path_, errno);
@@ -142,8 +144,9 @@ class PosixRecordFile : public RecordFile {
 
 }  // namespace
 
-std::unique_ptr<RecordFile> openPosixRecordFile(
-    const std::string& path, size_t recordSize, std::string* err) {
+std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
+                                                size_t recordSize,
+                                                std::string* err) {
   if (recordSize == 0) {
     *err = path + ": records of 0 bytes";
     return nullptr;
@@ -172,11 +175,12 @@ std::unique_ptr<RecordFile> openPosixRecordFile(
 
 void deletePosixFile(const std::string& path) {
   int fd = openRetrying(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0) return;  // missing, or not ours to delete: silent
+  if (fd < 0)
+    return;  // missing, or not ours to delete: silent
   // Under the lock no other node is inside an operation on the file. When
   // the path names another file by now, someone deleted ours already and
   // made a fresh one, which stays.
-  if (lockWholeFile(fd) && pathNamesFile(path, fd)) unlink(path.c_str());
+  if (lockWholeFile(fd) && pathNamesFile(path, fd))
+    unlink(path.c_str());
   closeFd(fd);
 }
-

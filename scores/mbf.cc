@@ -17,14 +17,16 @@ constexpr int kFractionShift = 3;  // F carries 55 bits, f only 52
 
 MbfBytes mbfFromDouble(double value) {
   MbfBytes bytes{};
-  if (value == 0 || std::isnan(value)) return bytes;
+  if (value == 0 || std::isnan(value))
+    return bytes;
   uint64_t ieee = std::bit_cast<uint64_t>(value);
   uint64_t sign = ieee >> 63;
   int e = static_cast<int>((ieee >> 52) & 0x7FF);
   uint64_t fraction = (ieee & kIeeeFractionMask) << kFractionShift;
   int exponent = e - kBiasShift;
   // Subnormal doubles have e = 0 and land here too.
-  if (exponent < 1) return bytes;
+  if (exponent < 1)
+    return bytes;
   if (exponent > 255) {
     exponent = 255;
     fraction = kMbfFractionMask;
@@ -43,7 +45,8 @@ double doubleFromMbf(const MbfBytes& bytes) {
     mbf |= static_cast<uint64_t>(bytes[i]) << (8 * i);
   }
   uint64_t exponent = mbf >> 56;
-  if (exponent == 0) return 0;
+  if (exponent == 0)
+    return 0;
   uint64_t sign = (mbf >> 55) & 1;
   uint64_t fraction = (mbf & kMbfFractionMask) >> kFractionShift;
   // E of 1 to 255 gives e of 895 to 1149: always a normal, finite double.

@@ -17,7 +17,8 @@ std::unique_ptr<RecordFile> openScoreFile(Door& door) {
   std::string err;
   std::unique_ptr<RecordFile> file =
       door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
-  if (!file) fileFailure(door);
+  if (!file)
+    fileFailure(door);
   return file;
 }
 
@@ -41,8 +42,8 @@ bool scanRecords(Door& door, RecordFile& file, Visit visit) {
     }
     std::string_view records = chunk;
     for (size_t i = 0; i < n; ++i) {
-      if (!visit(first + i, records.substr(i * kScoreRecordSize,
-                                           kScoreRecordSize))) {
+      if (!visit(first + i,
+                 records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
         return true;
       }
     }
@@ -67,7 +68,8 @@ double decodeScoreField(std::string_view record, int level) {
   std::copy(field.begin(), field.end(), bytes.begin());
   double score = doubleFromMbf(bytes);
   // Scores are never negative; a damaged field must not show up as one.
-  if (!std::isfinite(score) || score < 0) return 0;
+  if (!std::isfinite(score) || score < 0)
+    return 0;
   return score;
 }
 
@@ -79,7 +81,9 @@ void encodeScoreField(std::string* record, int level, double score) {
               kLevelBestWidth[level] - kScoreValueWidth, ' ');
 }
 
-bool isLevel(int level) { return level >= 1 && level <= kLevelCount; }
+bool isLevel(int level) {
+  return level >= 1 && level <= kLevelCount;
+}
 
 }  // namespace
 
@@ -116,8 +120,7 @@ ScoreRecord decodeScoreRecord(std::string_view record) {
 }
 
 bool recordBelongsTo(std::string_view record, std::string_view callerName) {
-  return record.substr(kNameOffset, kNameWidth) ==
-         scoreRecordName(callerName);
+  return record.substr(kNameOffset, kNameWidth) == scoreRecordName(callerName);
 }
 
 double scoreOnLevel(const ScoreRecord& record, int level) {
@@ -126,29 +129,35 @@ double scoreOnLevel(const ScoreRecord& record, int level) {
 
 void storeBestScore(std::string* record, int level, double score) {
   assert(record->size() == kScoreRecordSize);
-  if (!isLevel(level)) return;
+  if (!isLevel(level))
+    return;
   encodeScoreField(record, level, score);
   (*record)[kLastLevelOffset] = static_cast<char>(level & 0xFF);
   (*record)[kLastLevelOffset + 1] = static_cast<char>((level >> 8) & 0xFF);
 }
 
 void lookupScoreRecord(Door& door, int levelWanted) {
-  if (levelWanted != 0) door.levelNumber = levelWanted;
+  if (levelWanted != 0)
+    door.levelNumber = levelWanted;
   std::unique_ptr<RecordFile> file = openScoreFile(door);
-  if (!file) return;
+  if (!file)
+    return;
   const std::string name = scoreRecordName(door.config.callerName);
   bool found = false;
   bool read = scanRecords(door, *file, [&](size_t, std::string_view record) {
-    if (record.substr(kNameOffset, kNameWidth) != name) return true;
+    if (record.substr(kNameOffset, kNameWidth) != name)
+      return true;
     // Every record is examined: with several of the caller's, the level
     // comes from the first and the score from the last.
     found = true;
     ScoreRecord decoded = decodeScoreRecord(record);
-    if (door.levelNumber == 0) door.levelNumber = decoded.lastLevel;
+    if (door.levelNumber == 0)
+      door.levelNumber = decoded.lastLevel;
     door.game.bestScore = scoreOnLevel(decoded, door.levelNumber);
     return true;
   });
-  if (!read || found) return;
+  if (!read || found)
+    return;
   if (!writeScoreRecord(door, *file, file->recordCount() + 1,
                         newScoreRecord(door.config.callerName))) {
     return;
@@ -160,10 +169,12 @@ void lookupScoreRecord(Door& door, int levelWanted) {
 void saveBestScore(Door& door) {
   door.levelNumber = door.game.level;
   std::unique_ptr<RecordFile> file = openScoreFile(door);
-  if (!file) return;
+  if (!file)
+    return;
   const std::string name = scoreRecordName(door.config.callerName);
   scanRecords(door, *file, [&](size_t r, std::string_view found) {
-    if (found.substr(kNameOffset, kNameWidth) != name) return true;
+    if (found.substr(kNameOffset, kNameWidth) != name)
+      return true;
     std::string record(found);
     storeBestScore(&record, door.levelNumber, door.game.bestScore);
     writeScoreRecord(door, *file, r, record);
@@ -180,7 +191,8 @@ ScoreTable loadScoreTable(Door& door) {
       table.entries.push_back(decodeScoreRecord(record));
       return true;
     });
-    if (!read) table.entries.clear();
+    if (!read)
+      table.entries.clear();
   }
   // The end entry: empty name, every score zero.
   table.entries.push_back(ScoreRecord{});

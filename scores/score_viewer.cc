@@ -63,12 +63,12 @@ void breakPage(Door& door, int level) {
 
 // One score row, rank j: bright green, rank right-aligned in 12 columns, the
 // stored name at column 15, the amount at columns 53-64.
-void writeScoreRow(Door& door, int rank, const ScoreRecord& entry,
-                   int level) {
+void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
   std::string number = std::to_string(rank);
   std::string& text = door.term.outText;
   text = kRowColour;
-  if (number.size() < 12) text.append(12 - number.size(), ' ');
+  if (number.size() < 12)
+    text.append(12 - number.size(), ' ');
   text += number;
   text += "  ";
   text += entry.playerName;
@@ -95,17 +95,20 @@ void showLevel(Door& door, ScoreTable& table, int level) {
   for (int start = 1; start <= count; start += kRowsPerPage) {
     for (int j = start; j < start + kRowsPerPage && j <= count + 1; ++j) {
       const ScoreRecord& entry = table.entries[static_cast<size_t>(j - 1)];
-      if (wholeDollars(entry, level) == 0) break;
+      if (wholeDollars(entry, level) == 0)
+        break;
       writeScoreRow(door, j, entry, level);
     }
-    if (start + kRowsPerPage - 1 < scorers) breakPage(door, level);
+    if (start + kRowsPerPage - 1 < scorers)
+      breakPage(door, level);
   }
 }
 
 }  // namespace
 
 void sortScoreTable(ScoreTable& table, int level) {
-  if (table.entries.size() < 2) return;
+  if (table.entries.size() < 2)
+    return;
   // A stable sort of small (key, position) pairs, then one pass that moves
   // the entries into place: the same order as sorting the entries
   // themselves, without moving whole entries around while sorting.
@@ -114,27 +117,33 @@ void sortScoreTable(ScoreTable& table, int level) {
   for (size_t i = 0; i + 1 < table.entries.size(); ++i) {
     order.emplace_back(wholeDollars(table.entries[i], level), i);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(
+      order.begin(), order.end(),
+      [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<ScoreRecord> sorted;
   sorted.reserve(table.entries.size());
-  for (const auto& [key, i] : order) sorted.push_back(std::move(table.entries[i]));
-  sorted.push_back(std::move(table.entries.back()));  // the end entry stays last
+  for (const auto& [key, i] : order)
+    sorted.push_back(std::move(table.entries[i]));
+  sorted.push_back(
+      std::move(table.entries.back()));  // the end entry stays last
   table.entries = std::move(sorted);
 }
 
 std::string formatMoney(double dollars) {
   // Scores are never negative; a damaged one must not garble the field.
-  if (!std::isfinite(dollars) || dollars < 0) dollars = 0;
+  if (!std::isfinite(dollars) || dollars < 0)
+    dollars = 0;
   char digits[400];
   std::snprintf(digits, sizeof digits, "%.0f", std::round(dollars));
   std::string_view plain = digits;
   std::string text = "$";
   for (size_t i = 0; i < plain.size(); ++i) {
-    if (i > 0 && (plain.size() - i) % 3 == 0) text += ',';
+    if (i > 0 && (plain.size() - i) % 3 == 0)
+      text += ',';
     text += plain[i];
   }
-  if (text.size() > kMoneyWidth) return "%" + text;
+  if (text.size() > kMoneyWidth)
+    return "%" + text;
   return std::string(kMoneyWidth - text.size(), ' ') + text;
 }
 
@@ -146,7 +155,8 @@ void showHighScores(Door& door) {
     sendText(door);
     waitForKey(door);
     const std::string& key = door.term.lastKey;
-    if (key.size() != 1 || key[0] < '1' || key[0] > '8') return;
+    if (key.size() != 1 || key[0] < '1' || key[0] > '8')
+      return;
     door.levelNumber = key[0] - '0';
     clearScreen(door);
   }

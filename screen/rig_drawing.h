@@ -23,9 +23,9 @@ void drawPumpedCell(Door& door, int column, int row);
 void drawSmiley(Door& door, int column, int row);
 
 // Frames.
-void drawPipeHeadRed(Door& door);             // the dynamite flicker
-void drawStick(Door& door, int row);          // the falling stick
-void drawExplosion(Door& door, int row);      // both frames over row, row-1
+void drawPipeHeadRed(Door& door);         // the dynamite flicker
+void drawStick(Door& door, int row);      // the falling stick
+void drawExplosion(Door& door, int row);  // both frames over row, row-1
 void drawFlare(Door& door, int row, CellCode code);  // blow-out over row
 void drawWreckedDeck(Door& door);
 void drawGusher(Door& door);
@@ -35,8 +35,8 @@ void drawGusherGone(Door& door);
 // board column rigColumn (1-24); rows are board rows. The rig's left edge is
 // screen column c = 3 * rigColumn and its pipe column p = c + 3. All rig
 // texts are bright white on black.
-std::string rigText(int rigColumn);       // row 4 c..c+6, row 3 c+2..c+4
-std::string eraseRigText(int rigColumn);  // row 4 c..c+5, row 3 c+2..c+3
+std::string rigText(int rigColumn);           // row 4 c..c+6, row 3 c+2..c+4
+std::string eraseRigText(int rigColumn);      // row 4 c..c+5, row 3 c+2..c+3
 std::string stepRigRightText(int rigColumn);  // rigColumn: the new column
 std::string stepRigLeftText(int rigColumn);   // rigColumn: the new column
 std::string pipeHeadText(int rigColumn);
@@ -56,6 +56,6 @@ std::string flareText(int rigColumn, int row, CellCode code);
 std::string wreckedDeckText(int rigColumn);  // row 4, c+1..c+5
 // Row 3, c..c+6; names no colours and so keeps the wrecked deck's red.
 std::string gusherText(int rigColumn);
-std::string gusherGoneText(int rigColumn);   // seven blanks over the gusher
+std::string gusherGoneText(int rigColumn);  // seven blanks over the gusher
 
 #endif  // SCREEN_RIG_DRAWING_H_

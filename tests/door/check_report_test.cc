@@ -17,15 +17,18 @@ const char* const kConfig =
 // A DOOR.SYS of 24 lines, with some lines replaced.
 std::string dropFile(std::map<int, std::string> changes = {}) {
   std::map<int, std::string> lines;
-  for (int n = 1; n <= 24; ++n) lines[n] = "X";
+  for (int n = 1; n <= 24; ++n)
+    lines[n] = "X";
   lines[1] = "COM1";
   lines[5] = "2400";
   lines[10] = "JOE CALLER";
   lines[19] = "60";
   lines[20] = "GR";
-  for (auto& [n, text] : changes) lines[n] = text;
+  for (auto& [n, text] : changes)
+    lines[n] = text;
   std::string file;
-  for (auto& [n, text] : lines) file += text + "\r\n";
+  for (auto& [n, text] : lines)
+    file += text + "\r\n";
   return file;
 }
 
@@ -77,9 +80,12 @@ TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
   platform.files["PELKORN.CFG"] =
       "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
   // A comma in line 11 moves every later item by one.
-  platform.files["DOOR.SYS"] =
-      dropFile({{1, "COM0:"}, {11, "SPRINGFIELD, IL"}, {19, "20"},
-                {20, "X"}, {21, "30"}, {22, "NG"}});
+  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"},
+                                         {11, "SPRINGFIELD, IL"},
+                                         {19, "20"},
+                                         {20, "X"},
+                                         {21, "30"},
+                                         {22, "NG"}});
   std::string report = checkReport(platform, "");
   for (const char* line : {
            "Configuration file: PELKORN.CFG",

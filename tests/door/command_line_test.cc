@@ -23,18 +23,21 @@ TEST(CommandLine, FirstArgumentChoosesTheCommand) {
       {{"pelkorn", "NODE1.CFG"}, Command::kPlay, "NODE1.CFG"},
       {{"pelkorn", "My", "Door.cfg"}, Command::kPlay, "My Door.cfg"},
       {{"pelkorn", "--check"}, Command::kCheck, ""},
-      {{"pelkorn", "--check", "/bbs/NODE2.CFG"}, Command::kCheck,
+      {{"pelkorn", "--check", "/bbs/NODE2.CFG"},
+       Command::kCheck,
        "/bbs/NODE2.CFG"},
       {{"pelkorn", "--help"}, Command::kHelp, ""},
       {{"pelkorn", "--version"}, Command::kVersion, ""},
       // Only the first argument can be a command.
-      {{"pelkorn", "NODE1.CFG", "--check"}, Command::kPlay,
+      {{"pelkorn", "NODE1.CFG", "--check"},
+       Command::kPlay,
        "NODE1.CFG --check"},
       {{"pelkorn", "--checks"}, Command::kPlay, "--checks"},
   };
   for (const Case& c : cases) {
     std::string joined;
-    for (const std::string& arg : c.argv) joined += "[" + arg + "]";
+    for (const std::string& arg : c.argv)
+      joined += "[" + arg + "]";
     SCOPED_TRACE(joined);
     CommandLine line = parseCommandLine(c.argv);
     EXPECT_EQ(line.command, c.command);
@@ -63,10 +66,10 @@ TEST(CommandLine, CheckReadsTheGivenConfiguration) {
   FakePlatform platform;
   platform.files["NODE2.CFG"] = "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
   std::ostringstream out;
-  EXPECT_EQ(runSysopCommand(parseCommandLine({"pelkorn", "--check",
-                                              "NODE2.CFG"}),
-                            platform, out),
-            0);
+  EXPECT_EQ(
+      runSysopCommand(parseCommandLine({"pelkorn", "--check", "NODE2.CFG"}),
+                      platform, out),
+      0);
   EXPECT_NE(out.str().find("Configuration file: NODE2.CFG\n"),
             std::string::npos);
   EXPECT_NE(out.str().find("Door-information file: N2.SYS is not there"),

@@ -19,22 +19,29 @@ TEST(Items, ReadsByTheItemRules) {
       {"lines with CR LF", "COM1:\r\n2400\r\n", 2, {"COM1:", "2400"}},
       {"lines with LF", "a\nb\nc\n", 3, {"a", "b", "c"}},
       {"lines with CR", "a\rb\r", 2, {"a", "b"}},
-      {"commas split a line", "SPRINGFIELD, IL\nGR\n", 3,
+      {"commas split a line",
+       "SPRINGFIELD, IL\nGR\n",
+       3,
        {"SPRINGFIELD", "IL", "GR"}},
       {"blanks before an item are skipped", "   a\n\t b\n", 2, {"a", "b"}},
       {"trailing blanks are dropped", "a   \nb \n", 2, {"a", "b"}},
       {"empty lines are skipped", "a\n\n\r\n\nb\n", 2, {"a", "b"}},
       {"two commas give an empty item", "a,,b", 3, {"a", "", "b"}},
-      {"quoted item keeps commas and blanks", "\" x, y \",z\n", 2,
+      {"quoted item keeps commas and blanks",
+       "\" x, y \",z\n",
+       2,
        {" x, y ", "z"}},
       {"after the closing quote up to a separator is skipped",
-       "\"ab\"cd,e\n", 2, {"ab", "e"}},
-      {"an unterminated quote runs to the end", "\"abc, def", 2,
-       {"abc, def"}},
+       "\"ab\"cd,e\n",
+       2,
+       {"ab", "e"}},
+      {"an unterminated quote runs to the end", "\"abc, def", 2, {"abc, def"}},
       {"only the first items are read", "1\n2\n3\n4\n", 2, {"1", "2"}},
       {"the text runs out", "1\n2\n", 5, {"1", "2"}},
       {"no final line end", "1\n2", 2, {"1", "2"}},
-      {"NUL bytes are ordinary bytes", std::string("a\0b\nc", 5), 2,
+      {"NUL bytes are ordinary bytes",
+       std::string("a\0b\nc", 5),
+       2,
        {std::string("a\0b", 3), "c"}},
       {"empty text", "", 1, {}},
   };
@@ -56,9 +63,9 @@ TEST(Items, ValueIsTheLeadingNumber) {
   struct Case {
     const char* text;
     double want;
-  } cases[] = {{"45", 45},   {"  126", 126}, {"10 minutes", 10}, {"", 0},
-               {"abc", 0},   {"-3", -3},     {"2.5", 2.5},       {"+7", 7},
-               {"inf", 0},   {"nan", 0},     {"0x10", 0}};
+  } cases[] = {{"45", 45}, {"  126", 126}, {"10 minutes", 10}, {"", 0},
+               {"abc", 0}, {"-3", -3},     {"2.5", 2.5},       {"+7", 7},
+               {"inf", 0}, {"nan", 0},     {"0x10", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(valueOf(c.text), c.want);

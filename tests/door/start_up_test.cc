@@ -24,15 +24,17 @@ std::string configFile(const std::string& speed = "no",
 // A DOOR.SYS of 24 lines as BBSes write it, with some lines replaced.
 std::string dropFile(std::map<int, std::string> changes = {}) {
   std::map<int, std::string> lines = {
-      {1, "COM1:"},      {2, "2400"},        {3, "8"},        {4, "1"},
-      {5, "2400"},       {6, "Y"},           {7, "Y"},        {8, "Y"},
-      {9, "Y"},          {10, "JOE CALLER"}, {11, "TOWN"},    {12, "555-0100"},
-      {13, "555-0199"},  {14, "-"},          {15, "100"},     {16, "12"},
-      {17, "12-01-2026"}, {18, "3600"},      {19, "60"},      {20, "GR"},
-      {21, "24"},        {22, "Y"},          {23, "1"},       {24, "1"}};
-  for (auto& [n, text] : changes) lines[n] = text;
+      {1, "COM1:"},       {2, "2400"},        {3, "8"},     {4, "1"},
+      {5, "2400"},        {6, "Y"},           {7, "Y"},     {8, "Y"},
+      {9, "Y"},           {10, "JOE CALLER"}, {11, "TOWN"}, {12, "555-0100"},
+      {13, "555-0199"},   {14, "-"},          {15, "100"},  {16, "12"},
+      {17, "12-01-2026"}, {18, "3600"},       {19, "60"},   {20, "GR"},
+      {21, "24"},         {22, "Y"},          {23, "1"},    {24, "1"}};
+  for (auto& [n, text] : changes)
+    lines[n] = text;
   std::string file;
-  for (auto& [n, text] : lines) file += text + "\r\n";
+  for (auto& [n, text] : lines)
+    file += text + "\r\n";
   return file;
 }
 
@@ -81,7 +83,10 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
     const char* mode;
   } cases[] = {
       {"a comma in item 11 moves the mark to item 21",
-       {{11, "SPRINGFIELD, IL"}}, true, "60", "COLOR"},
+       {{11, "SPRINGFIELD, IL"}},
+       true,
+       "60",
+       "COLOR"},
       {"a later NG replaces GR", {{22, "30"}, {23, "NG"}}, true, "30", "NG"},
       {"lower case is no mark", {{20, "gr"}}, false, "48", "MONO"},
       {"no mark at all", {{20, "X"}}, false, "48", "MONO"},
@@ -117,12 +122,12 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    if (c.withConfig) fresh.files["PELKORN.CFG"] = c.config;
+    if (c.withConfig)
+      fresh.files["PELKORN.CFG"] = c.config;
     if (c.withDropFile) {
       fresh.files["DOOR.SYS"] =
-          std::string(c.name) == "short door-information file"
-              ? "COM1:\n2400\n"
-              : dropFile();
+          std::string(c.name) == "short door-information file" ? "COM1:\n2400\n"
+                                                               : dropFile();
     }
     Door d(fresh, random);
     expectVisitOver([&] { startDoor(d, ""); });
@@ -135,7 +140,8 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
     EXPECT_EQ(fresh.serialOpenCalls, 0);
     // The graphics prompt is shown at the console.
     EXPECT_NE(fresh.consoleOut.find("ANSI GRAPHICS REQUIRED, CONTINUE?   "
-                                    "[Y/n] " + kPark),
+                                    "[Y/n] " +
+                                    kPark),
               std::string::npos);
   }
 }
@@ -259,48 +265,119 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
     const char* linkMode;
     int statusPort;
   } cases[] = {
-      {"COM0 without its colon", "DOOR.SYS",
-       {{"DOOR.SYS", dropFile({{1, "COM0"}})}}, {}, "DOOR.SYS", "COM0:", "",
+      {"COM0 without its colon",
+       "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM0"}})}},
+       {},
+       "DOOR.SYS",
+       "COM0:",
+       "",
        0},
-      {"COM1 without its colon", "DOOR.SYS",
-       {{"DOOR.SYS", dropFile({{1, "COM1"}})}}, {}, "DOOR.SYS", "COM1:",
-       "REMOTE", 1022},
-      {"COM2 without its colon", "DOOR.SYS",
-       {{"DOOR.SYS", dropFile({{1, "COM2"}})}}, {}, "DOOR.SYS", "COM2:",
-       "REMOTE", 766},
-      {"lines ending in LF", "DOOR.SYS", {{"DOOR.SYS", lfOnly}}, {},
-       "DOOR.SYS", "COM1:", "REMOTE", 1022},
-      {"lines ending in CR LF", "DOOR.SYS", {{"DOOR.SYS", dropFile()}}, {},
-       "DOOR.SYS", "COM1:", "REMOTE", 1022},
-      {"a 31-line file", "DOOR.SYS", {{"DOOR.SYS", extended}}, {}, "DOOR.SYS",
-       "COM1:", "REMOTE", 1022},
-      {"a lower-case name", "DOOR.SYS", {{"door.sys", dropFile()}}, {},
-       "door.sys", "COM1:", "REMOTE", 1022},
-      {"a mixed-case name in another folder", "/bbs/node1/DOOR.SYS",
-       {{"/bbs/node1/Door.Sys", dropFile()}}, {}, "/bbs/node1/Door.Sys",
-       "COM1:", "REMOTE", 1022},
-      {"the exact name wins over another case", "/bbs/node1",
+      {"COM1 without its colon",
+       "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM1"}})}},
+       {},
+       "DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"COM2 without its colon",
+       "DOOR.SYS",
+       {{"DOOR.SYS", dropFile({{1, "COM2"}})}},
+       {},
+       "DOOR.SYS",
+       "COM2:",
+       "REMOTE",
+       766},
+      {"lines ending in LF",
+       "DOOR.SYS",
+       {{"DOOR.SYS", lfOnly}},
+       {},
+       "DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"lines ending in CR LF",
+       "DOOR.SYS",
+       {{"DOOR.SYS", dropFile()}},
+       {},
+       "DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a 31-line file",
+       "DOOR.SYS",
+       {{"DOOR.SYS", extended}},
+       {},
+       "DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a lower-case name",
+       "DOOR.SYS",
+       {{"door.sys", dropFile()}},
+       {},
+       "door.sys",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a mixed-case name in another folder",
+       "/bbs/node1/DOOR.SYS",
+       {{"/bbs/node1/Door.Sys", dropFile()}},
+       {},
+       "/bbs/node1/Door.Sys",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"the exact name wins over another case",
+       "/bbs/node1",
        {{"/bbs/node1/door.sys", dropFile({{10, "WRONG ONE"}})},
         {"/bbs/node1/DOOR.SYS", dropFile()}},
-       {"/bbs/node1"}, "/bbs/node1/DOOR.SYS", "COM1:", "REMOTE", 1022},
-      {"a folder as the path", "/bbs/node1",
-       {{"/bbs/node1/door.sys", dropFile()}}, {"/bbs/node1"},
-       "/bbs/node1/door.sys", "COM1:", "REMOTE", 1022},
-      {"a folder with a slash at its end", "/bbs/node1/",
-       {{"/bbs/node1/DOOR.SYS", dropFile()}}, {"/bbs/node1"},
-       "/bbs/node1/DOOR.SYS", "COM1:", "REMOTE", 1022},
-      {"a folder without a DOOR.SYS", "/bbs/node1",
-       {{"/bbs/node1/DOOR32.SYS", dropFile()}}, {"/bbs/node1"}, "", "CON",
-       "LOCAL", 0},
-      {"another name in any case is no match", "DOOR.SYS",
-       {{"door.sys.bak", dropFile()}}, {}, "", "CON", "LOCAL", 0},
+       {"/bbs/node1"},
+       "/bbs/node1/DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a folder as the path",
+       "/bbs/node1",
+       {{"/bbs/node1/door.sys", dropFile()}},
+       {"/bbs/node1"},
+       "/bbs/node1/door.sys",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a folder with a slash at its end",
+       "/bbs/node1/",
+       {{"/bbs/node1/DOOR.SYS", dropFile()}},
+       {"/bbs/node1"},
+       "/bbs/node1/DOOR.SYS",
+       "COM1:",
+       "REMOTE",
+       1022},
+      {"a folder without a DOOR.SYS",
+       "/bbs/node1",
+       {{"/bbs/node1/DOOR32.SYS", dropFile()}},
+       {"/bbs/node1"},
+       "",
+       "CON",
+       "LOCAL",
+       0},
+      {"another name in any case is no match",
+       "DOOR.SYS",
+       {{"door.sys.bak", dropFile()}},
+       {},
+       "",
+       "CON",
+       "LOCAL",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
     fresh.files = c.files;
     fresh.files["PELKORN.CFG"] = configFile("no", c.configItem1);
-    for (const std::string& folder : c.folders) fresh.folders[folder];
+    for (const std::string& folder : c.folders)
+      fresh.folders[folder];
     Door d(fresh, random);
     DoorFilesReading reading;
     EXPECT_EQ(readDoorFiles(d, "", &reading), std::string(c.found) != "");
@@ -331,9 +408,11 @@ TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
     const char* reason;
   } cases[] = {
       {"no configuration file", {}, "PELKORN.CFG cannot be read"},
-      {"eight items", {{"PELKORN.CFG", "A\nB\nC\nD\n0\n0\n0\n0\n"}},
+      {"eight items",
+       {{"PELKORN.CFG", "A\nB\nC\nD\n0\n0\n0\n0\n"}},
        "PELKORN.CFG holds 8 of the 9 items"},
-      {"no door-information file", {{"PELKORN.CFG", configFile()}},
+      {"no door-information file",
+       {{"PELKORN.CFG", configFile()}},
        "the door-information file DOOR.SYS is not there (in any letter case) "
        "or cannot be read"},
       {"a short door-information file",

@@ -57,14 +57,17 @@ TEST_F(TerminalTest, ClearScreenClearsChecksTheClockAndRedrawsTheBar) {
   clearScreen(door);
   EXPECT_EQ(platform.serialOut,
             "\x1b[0m\x1b[2J\r"
-            "\x1b[5;3H\x1b[40m" + kPark);
+            "\x1b[5;3H\x1b[40m" +
+                kPark);
   EXPECT_EQ(platform.consoleOut,
             "\x1b[0m\x1b[2J\r\n"
             "\x1b[25;76H\x1b[37;44;1m43 \x1b[40m\x1b[1;1H"
-            "\x1b[25;3H\x1b[37;44;1m" + std::string(76, ' ') +
+            "\x1b[25;3H\x1b[37;44;1m" +
+                std::string(76, ' ') +
                 "\x1b[25;5HJOE CALLER\x1b[25;32HPELKORN OIL v1.1"
                 "\x1b[25;60H2400\x1b[25;76H43 \x1b[5;3H\x1b[40m\r\n"
-                "\x1b[5;3H\x1b[40m" + kPark);
+                "\x1b[5;3H\x1b[40m" +
+                kPark);
 }
 
 TEST_F(TerminalTest, RemoteBellRingsOnTheLineAndWaitsWithoutReadingKeys) {
@@ -138,7 +141,8 @@ TEST_F(TerminalTest, KeysOtherThanEnterDoNotPostponeTheIdleDeadline) {
   makeRemote();
   double t = platform.now;
   door.clock.idleDeadline = t + 300;
-  for (int s = 10; s < 400; s += 10) platform.typeSerial(t + s, "y");
+  for (int s = 10; s < 400; s += 10)
+    platform.typeSerial(t + s, "y");
   int status = expectVisitOver([&] { waitForEnter(door); });
   EXPECT_EQ(status, 0);
   EXPECT_NE(platform.serialOut.find("USER FELL ASLEEP!  WHAT AN INSULT!"),

@@ -13,7 +13,8 @@ namespace {
 const std::string kPark = "\x1b[5;3H";
 const std::string kClosing =
     "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL WELL "
-    "\x1b[0m\x1b[33;1m...... " + kPark;
+    "\x1b[0m\x1b[33;1m...... " +
+    kPark;
 
 struct WatchdogTest : ::testing::Test, DoorFixture {
   bool contains(const std::string& haystack, const std::string& needle) {
@@ -26,7 +27,9 @@ TEST_F(WatchdogTest, MinutesLeftAreRoundedDown) {
     double secondsLeft;
     const char* shown;
     const char* field;
-  } cases[] = {{59.9, "0", "0  "}, {60, "1", "1  "}, {2580, "43", "43 "},
+  } cases[] = {{59.9, "0", "0  "},
+               {60, "1", "1  "},
+               {2580, "43", "43 "},
                {60000, "1000", "1000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondsLeft);
@@ -123,7 +126,8 @@ TEST_F(WatchdogTest, StatusBarGoesToTheConsoleAndOnlyTheParkToTheLine) {
             "\x1b[25;3H\x1b[37;44;1m" + std::string(76, ' ') +
                 "\x1b[25;5HJOE CALLER\x1b[25;32HPELKORN OIL v1.1"
                 "\x1b[25;60H2400\x1b[25;76H7  \x1b[5;3H\x1b[40m\r\n"
-                "\x1b[5;3H\x1b[40m" + kPark);
+                "\x1b[5;3H\x1b[40m" +
+                kPark);
 }
 
 TEST_F(WatchdogTest, HangUpSignalTakesTheCarrierPath) {

@@ -1,10 +1,10 @@
 // End-to-end tests of the door's start and end: the real binary on
 // pseudo-terminals, the caller's screen and the console read back.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -102,8 +102,8 @@ TEST(DoorStartE2e, HangUpWhileWaitingForAKeyEndsTheVisitOnTheConsole) {
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waitForCaller(kGraphicsPrompt)) << run.caller.dump();
   // The door has the console in raw mode while it runs.
-  EXPECT_FALSE(sameTermios(run.consoleTermiosNow(),
-                           run.consoleTermiosBefore()));
+  EXPECT_FALSE(
+      sameTermios(run.consoleTermiosNow(), run.consoleTermiosBefore()));
   auto hungUpAt = std::chrono::steady_clock::now();
   run.hangUp();
   EXPECT_EQ(run.waitForExit(4000), 0);
@@ -112,10 +112,9 @@ TEST(DoorStartE2e, HangUpWhileWaitingForAKeyEndsTheVisitOnTheConsole) {
   // The message goes out first; the closing screen then clears it away.
   size_t dropped = run.consoleBytes.find("DAVE DIALUP DROPPED CARRIER\r\n");
   EXPECT_NE(dropped, std::string::npos) << run.consoleBytes;
-  EXPECT_GT(run.consoleBytes.find("Returning to", dropped + 1),
-            dropped) << run.console.dump();
-  EXPECT_TRUE(sameTermios(run.consoleTermiosNow(),
-                          run.consoleTermiosBefore()));
+  EXPECT_GT(run.consoleBytes.find("Returning to", dropped + 1), dropped)
+      << run.console.dump();
+  EXPECT_TRUE(sameTermios(run.consoleTermiosNow(), run.consoleTermiosBefore()));
 }
 
 TEST(DoorStartE2e, WaitingForAKeyUsesNoProcessorTime) {

@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,8 +26,6 @@
 #include <mutex>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "platform/cp437.h"
 
 extern char** environ;
@@ -42,21 +41,24 @@ int msLeft(Clock::time_point deadline) {
 }
 
 void closeFd(int& fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0)
+    close(fd);
   fd = -1;
 }
 
 bool writeLines(const std::string& path,
                 const std::vector<std::string>& lines) {
   std::ofstream out(path, std::ios::binary);
-  for (const std::string& line : lines) out << line << "\r\n";  // DOS lines
+  for (const std::string& line : lines)
+    out << line << "\r\n";  // DOS lines
   return static_cast<bool>(out);
 }
 
 void writeAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR)
+      continue;
     if (n <= 0) {
       ADD_FAILURE() << "write to the door: " << std::strerror(errno);
       return;
@@ -76,7 +78,9 @@ EmulatedScreen::EmulatedScreen(Input input)
   vterm_screen_reset(screen_, 1);
 }
 
-EmulatedScreen::~EmulatedScreen() { vterm_free(vterm_); }
+EmulatedScreen::~EmulatedScreen() {
+  vterm_free(vterm_);
+}
 
 void EmulatedScreen::feed(std::string_view bytes) {
   std::string utf8 =
@@ -101,7 +105,8 @@ char32_t EmulatedScreen::cell(int row, int column) const {
 int EmulatedScreen::cp437At(int row, int column) const {
   char32_t c = cell(row, column);
   for (int byte = 1; byte < 256; ++byte) {
-    if (cp437CodePoint(static_cast<uint8_t>(byte)) == c) return byte;
+    if (cp437CodePoint(static_cast<uint8_t>(byte)) == c)
+      return byte;
   }
   return -1;
 }
@@ -122,7 +127,8 @@ std::string EmulatedScreen::row(int r) const {
 
 bool EmulatedScreen::contains(std::string_view utf8) const {
   for (int r = 1; r <= kRows; ++r) {
-    if (text(r, 1, kColumns).find(utf8) != std::string::npos) return true;
+    if (text(r, 1, kColumns).find(utf8) != std::string::npos)
+      return true;
   }
   return false;
 }
@@ -131,7 +137,8 @@ std::string EmulatedScreen::dump() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
     std::string line = row(r);
-    if (line.empty()) continue;
+    if (line.empty())
+      continue;
     out += (r < 10 ? " " : "") + std::to_string(r) + "|" + line + "\n";
   }
   return out.empty() ? "(blank screen)\n" : out;
@@ -175,8 +182,7 @@ std::vector<std::string> doorSysLines(const Caller& caller) {
 }
 
 std::vector<std::string> configLines(const std::string& doorSysPath) {
-  return {doorSysPath, "PELKORN BBS", "Sam", "Sysop", "0", "0", "0", "0",
-          "no"};
+  return {doorSysPath, "PELKORN BBS", "Sam", "Sysop", "0", "0", "0", "0", "no"};
 }
 
 bool sameTermios(const termios& a, const termios& b) {
@@ -196,10 +202,12 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
   folder_ = pattern;
   std::string doorSysPath = folder_ + "/DOOR.SYS";
   std::vector<std::string> config = setup.config;
-  if (config.empty()) config = configLines(doorSysPath);
+  if (config.empty())
+    config = configLines(doorSysPath);
   for (std::string& line : config) {
     size_t at = line.find("%DOORSYS%");
-    if (at != std::string::npos) line.replace(at, 9, doorSysPath);
+    if (at != std::string::npos)
+      line.replace(at, 9, doorSysPath);
   }
   if (!writeLines(doorSysPath, setup.doorSys.empty()
                                    ? doorSysLines(setup.caller)
@@ -259,37 +267,45 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
   // what is safe there.
   std::string lineSetting = lineName;
   std::string descriptor = std::to_string(DoorSetup::kLineDescriptor);
-  if (setup.line == Line::kStdio) lineSetting = "stdio";
-  if (setup.line == Line::kSocket) lineSetting = "fd:" + descriptor;
+  if (setup.line == Line::kStdio)
+    lineSetting = "stdio";
+  if (setup.line == Line::kSocket)
+    lineSetting = "fd:" + descriptor;
   if (setup.line == Line::kTelnetSocket) {
     lineSetting = "telnet:fd:" + descriptor;
   }
   std::vector<std::pair<std::string, std::string>> vars = {
       {"PELKORN_COM1", lineSetting}, {"PELKORN_CONSOLE", "cp437"}};
-  for (const auto& v : setup.env) vars.push_back(v);
+  for (const auto& v : setup.env)
+    vars.push_back(v);
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
     bool replaced = false;
-    for (const auto& v : vars) replaced = replaced || v.first == name;
-    if (!replaced) envText.push_back(entry);
+    for (const auto& v : vars)
+      replaced = replaced || v.first == name;
+    if (!replaced)
+      envText.push_back(entry);
   }
   for (const auto& v : vars) {
     std::erase_if(envText, [&](const std::string& entry) {
       return entry.compare(0, v.first.size() + 1, v.first + "=") == 0;
     });
-    if (!v.second.empty()) envText.push_back(v.first + "=" + v.second);
+    if (!v.second.empty())
+      envText.push_back(v.first + "=" + v.second);
   }
   std::vector<char*> envp;
-  for (std::string& entry : envText) envp.push_back(entry.data());
+  for (std::string& entry : envText)
+    envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string binary = PELKORN_BINARY;
   std::array<char*, 2> argv = {binary.data(), nullptr};
   int consoleFd = consoleSlave_;
   int keyboardFd = consoleSlave_;
   int outputFd = consoleSlave_;  // standard output
-  if (setup.line == Line::kStdio) keyboardFd = outputFd = lineSlave_;
+  if (setup.line == Line::kStdio)
+    keyboardFd = outputFd = lineSlave_;
   int inheritedFd = socketLine ? lineSlave_ : -1;
   if (setup.keyboardClosed) {
     keyboardFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -310,7 +326,8 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE}) signal(s, SIG_DFL);
+    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE})
+      signal(s, SIG_DFL);
     if (dup2(keyboardFd, 0) < 0 || dup2(outputFd, 1) < 0 ||
         dup2(consoleFd, 2) < 0 || chdir(folder_.c_str()) != 0) {
       _exit(126);
@@ -327,7 +344,8 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     _exit(127);
   }
   oneAtATime.unlock();
-  if (setup.keyboardClosed) close(keyboardFd);
+  if (setup.keyboardClosed)
+    close(keyboardFd);
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -339,12 +357,14 @@ double DoorRun::cpuSeconds() const {
   // are counted from the closing parenthesis: utime is the 12th, stime the
   // 13th.
   size_t at = stat.rfind(')');
-  if (at == std::string::npos) return 0;
+  if (at == std::string::npos)
+    return 0;
   std::istringstream fields(stat.substr(at + 2));
   std::string field;
   double ticks = 0;
   for (int i = 1; i <= 13 && fields >> field; ++i) {
-    if (i >= 12) ticks += std::stod(field);
+    if (i >= 12)
+      ticks += std::stod(field);
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
@@ -356,8 +376,8 @@ DoorRun::~DoorRun() {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  for (int* fd : {&pidFd_, &lineMaster_, &lineSlave_, &consoleMaster_,
-                  &consoleSlave_}) {
+  for (int* fd :
+       {&pidFd_, &lineMaster_, &lineSlave_, &consoleMaster_, &consoleSlave_}) {
     closeFd(*fd);
   }
   if (!folder_.empty()) {
@@ -372,10 +392,12 @@ void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
   if (fd == lineMaster_) {
     want = std::min(
         want, callerReadLimit - std::min(callerReadLimit, callerBytes.size()));
-    if (want == 0) return;
+    if (want == 0)
+      return;
   }
   ssize_t n = read(fd, buffer, want);
-  if (n <= 0) return;
+  if (n <= 0)
+    return;
   std::string_view bytes(buffer, static_cast<size_t>(n));
   log.append(bytes);
   screen.feed(bytes);
@@ -389,12 +411,15 @@ bool DoorRun::pumpOnce(int ms) {
     fds[n++] = {lineMaster_, POLLIN, 0};
   }
   // The door's end wakes the wait too, so waitForExit needs no sleeps.
-  if (pidFd_ >= 0 && !exitStatus_) fds[n++] = {pidFd_, POLLIN, 0};
+  if (pidFd_ >= 0 && !exitStatus_)
+    fds[n++] = {pidFd_, POLLIN, 0};
   int ready = poll(fds.data(), n, ms);
-  if (ready <= 0) return false;  // time is up, or a signal
+  if (ready <= 0)
+    return false;  // time is up, or a signal
   bool ended = false;
   for (nfds_t i = 0; i < n; ++i) {
-    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+      continue;
     if (fds[i].fd == consoleMaster_) {
       readFrom(consoleMaster_, console, consoleBytes);
     } else if (fds[i].fd == lineMaster_) {
@@ -416,9 +441,11 @@ bool DoorRun::waitUntil(const std::function<bool()>& condition, int ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (!condition()) {
     int left = msLeft(deadline);
-    if (left == 0) return false;
+    if (left == 0)
+      return false;
     // Once the door has ended, all it sent has been read: no use waiting.
-    if (waitForExit(0)) return condition();
+    if (waitForExit(0))
+      return condition();
     pumpOnce(left);
   }
   return true;
@@ -460,7 +487,8 @@ void DoorRun::reap(int status) {
 }
 
 std::optional<int> DoorRun::waitForExit(int ms) {
-  if (pid_ <= 0 || exitStatus_) return exitStatus_;
+  if (pid_ <= 0 || exitStatus_)
+    return exitStatus_;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     int status = 0;
@@ -475,10 +503,12 @@ std::optional<int> DoorRun::waitForExit(int ms) {
         if (lineMaster_ >= 0 && callerBytes.size() < callerReadLimit) {
           fds[n++] = {lineMaster_, POLLIN, 0};
         }
-        if (poll(fds.data(), n, 0) <= 0) break;
+        if (poll(fds.data(), n, 0) <= 0)
+          break;
         bool any = false;
         for (nfds_t i = 0; i < n; ++i) {
-          if (!(fds[i].revents & POLLIN)) continue;
+          if (!(fds[i].revents & POLLIN))
+            continue;
           any = true;
           if (fds[i].fd == consoleMaster_) {
             readFrom(consoleMaster_, console, consoleBytes);
@@ -486,13 +516,16 @@ std::optional<int> DoorRun::waitForExit(int ms) {
             readFrom(lineMaster_, caller, callerBytes);
           }
         }
-        if (!any) break;
+        if (!any)
+          break;
       }
       return exitStatus_;
     }
-    if (done < 0 && errno != EINTR) return std::nullopt;
+    if (done < 0 && errno != EINTR)
+      return std::nullopt;
     int left = msLeft(deadline);
-    if (left == 0) return std::nullopt;
+    if (left == 0)
+      return std::nullopt;
     // Without a pidfd the wait falls back to short slices.
     pumpOnce(pidFd_ >= 0 ? left : std::min(left, 20));
   }
@@ -531,7 +564,8 @@ std::string withoutClockRefreshes(std::string_view bytes) {
   size_t at = 0;
   for (;;) {
     size_t found = bytes.find(kClockRefreshHead, at);
-    if (found == std::string_view::npos) break;
+    if (found == std::string_view::npos)
+      break;
     if (found + length <= bytes.size() &&
         bytes.substr(found + length - kClockRefreshTail.size(),
                      kClockRefreshTail.size()) == kClockRefreshTail) {
@@ -548,16 +582,16 @@ std::string withoutClockRefreshes(std::string_view bytes) {
 
 const char* answerName(Answer answer) {
   switch (answer) {
-    case Answer::kDrawn:
-      return "drawn";
-    case Answer::kNothing:
-      return "nothing";
-    case Answer::kStopped:
-      return "stopped";
-    case Answer::kEnded:
-      return "ended";
-    case Answer::kTimedOut:
-      return "timed out";
+  case Answer::kDrawn:
+    return "drawn";
+  case Answer::kNothing:
+    return "nothing";
+  case Answer::kStopped:
+    return "stopped";
+  case Answer::kEnded:
+    return "ended";
+  case Answer::kTimedOut:
+    return "timed out";
   }
   return "?";
 }
@@ -573,10 +607,12 @@ Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
   for (;;) {
     if (!run.waitUntil([&] { return stopped() || waiting(); },
                        msLeft(deadline))) {
-      if (run.waitForExit(0)) return Answer::kEnded;
+      if (run.waitForExit(0))
+        return Answer::kEnded;
       return Answer::kTimedOut;
     }
-    if (stopped()) return Answer::kStopped;
+    if (stopped())
+      return Answer::kStopped;
     // Back in a key wait, as it seems; a little quiet makes sure the door
     // is not just between the two halves of a clear-screen.
     OutputMark now = markOutput(run);
@@ -586,16 +622,22 @@ Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
                  !run.consoleBytes.ends_with(kClockRefreshTail);
         },
         kQuietMs);
-    if (stopped()) return Answer::kStopped;
-    if (moved) continue;
-    if (run.waitForExit(0)) return Answer::kEnded;
+    if (stopped())
+      return Answer::kStopped;
+    if (moved)
+      continue;
+    if (run.waitForExit(0))
+      return Answer::kEnded;
     bool callerGot = run.callerBytes.size() > mark.caller;
     bool consoleGot = consoleDrewSince(run, mark.console);
-    if (callerGot && consoleGot) return Answer::kDrawn;
+    if (callerGot && consoleGot)
+      return Answer::kDrawn;
     // A bell goes to the caller alone and is followed by a pause: the
     // drawing after it is still to come.
-    if (!callerGot && !consoleGot) return Answer::kNothing;
-    if (msLeft(deadline) == 0) return Answer::kTimedOut;
+    if (!callerGot && !consoleGot)
+      return Answer::kNothing;
+    if (msLeft(deadline) == 0)
+      return Answer::kTimedOut;
     run.waitUntil(
         [&] { return stopped() || consoleDrewSince(run, mark.console); },
         msLeft(deadline));
@@ -611,9 +653,11 @@ Answer pressKey(DoorRun& run, std::string_view key, int ms,
 
 bool waitForTitleMenu(DoorRun& run, int ms) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
-  if (!run.waitForCaller("Select Difficulty Level", ms)) return false;
+  if (!run.waitForCaller("Select Difficulty Level", ms))
+    return false;
   // The menu's last text is the sysop line; then the menu waits.
-  if (!run.waitForCaller("Your Sysop is", msLeft(deadline))) return false;
+  if (!run.waitForCaller("Your Sysop is", msLeft(deadline)))
+    return false;
   return waitForAnswer(run, OutputMark{}, msLeft(deadline)) == Answer::kDrawn;
 }
 
@@ -624,13 +668,18 @@ namespace {
 constexpr int kBoardColumns = 24;
 constexpr int kBoardRows = 19;
 
-int screenRow(int boardRow) { return boardRow + 4; }
-int leftColumn(int boardColumn) { return 3 * boardColumn + 2; }
+int screenRow(int boardRow) {
+  return boardRow + 4;
+}
+int leftColumn(int boardColumn) {
+  return 3 * boardColumn + 2;
+}
 
 bool reachable(const EmulatedScreen& screen, int column, int row) {
   for (int r = 2; r < row; ++r) {
     SeenCell cell = seenCell(screen, column, r);
-    if (cell != SeenCell::kDirt && cell != SeenCell::kOil) return false;
+    if (cell != SeenCell::kDirt && cell != SeenCell::kOil)
+      return false;
   }
   return seenCell(screen, column, row) == SeenCell::kOil;
 }
@@ -643,33 +692,38 @@ SeenCell seenCell(const EmulatedScreen& screen, int column, int row) {
   }
   int r = screenRow(row);
   int c = leftColumn(column);
-  if (screen.cell(r, c + 1) == U'\u263B') return SeenCell::kSmiley;
+  if (screen.cell(r, c + 1) == U'\u263B')
+    return SeenCell::kSmiley;
   VTermScreenCell raw = screen.rawCell(r, c);
   switch (screen.cell(r, c)) {
-    case U' ':
-      return SeenCell::kOil;
-    case U'\u2591':  // ░
-      return SeenCell::kDirt;
-    case U'\u256A':  // ╪
-      return SeenCell::kRock;
-    case U'\u2588':  // █: the sea is blue, an emptied cavern cyan
-      if (VTERM_COLOR_IS_INDEXED(&raw.fg) && raw.fg.indexed.idx % 8 == 4) {
-        return SeenCell::kSea;
-      }
-      return SeenCell::kEmptied;
-    default:
-      return SeenCell::kUnknown;
+  case U' ':
+    return SeenCell::kOil;
+  case U'\u2591':  // ░
+    return SeenCell::kDirt;
+  case U'\u256A':  // ╪
+    return SeenCell::kRock;
+  case U'\u2588':  // █: the sea is blue, an emptied cavern cyan
+    if (VTERM_COLOR_IS_INDEXED(&raw.fg) && raw.fg.indexed.idx % 8 == 4) {
+      return SeenCell::kSea;
+    }
+    return SeenCell::kEmptied;
+  default:
+    return SeenCell::kUnknown;
   }
 }
 
 std::optional<long long> moneyShown(const EmulatedScreen& screen) {
-  if (screen.cell(1, 66) != U'$') return std::nullopt;
+  if (screen.cell(1, 66) != U'$')
+    return std::nullopt;
   std::string text = screen.text(1, 67, 14);
   size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
+  if (first == std::string::npos)
+    return std::nullopt;
   size_t end = first;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  if (end == first) return std::nullopt;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+    ++end;
+  if (end == first)
+    return std::nullopt;
   return std::stoll(text.substr(first, end - first));
 }
 
@@ -690,14 +744,16 @@ int rigColumnShown(const EmulatedScreen& screen) {
 
 int pipeStockShown(const EmulatedScreen& screen) {
   int count = 0;
-  while (screen.cell(1, 34 + count) == U'\u2551') ++count;  // ║
+  while (screen.cell(1, 34 + count) == U'\u2551')
+    ++count;  // ║
   return count;
 }
 
 int levelShown(const EmulatedScreen& screen) {
   std::string bar = screen.row(2);
   size_t at = bar.find("LEVEL ");
-  if (at == std::string::npos || at + 6 >= bar.size()) return 0;
+  if (at == std::string::npos || at + 6 >= bar.size())
+    return 0;
   char digit = bar[at + 6];
   return digit >= '1' && digit <= '8' ? digit - '0' : 0;
 }
@@ -707,7 +763,8 @@ long long payShown(const EmulatedScreen& screen, int column, int row) {
     SeenCell cell = seenCell(screen, x, b);
     return cell == SeenCell::kOil || cell == SeenCell::kEmptied;
   };
-  if (!isCavern(column, row)) return 0;
+  if (!isCavern(column, row))
+    return 0;
   // A flood by rows: spread left and right within a row, then up.
   bool reached[kBoardColumns + 2][kBoardRows + 2] = {};
   reached[column][row] = true;
@@ -717,7 +774,8 @@ long long payShown(const EmulatedScreen& screen, int column, int row) {
     while (grew) {
       grew = false;
       for (int x = 1; x <= kBoardColumns; ++x) {
-        if (reached[x][b]) continue;
+        if (reached[x][b])
+          continue;
         if ((reached[x - 1][b] || reached[x + 1][b]) && isCavern(x, b)) {
           reached[x][b] = true;
           grew = true;
@@ -726,14 +784,17 @@ long long payShown(const EmulatedScreen& screen, int column, int row) {
     }
     bool any = false;
     for (int x = 1; x <= kBoardColumns; ++x) {
-      if (!reached[x][b]) continue;
-      if (seenCell(screen, x, b) == SeenCell::kOil) pay += 100LL * (b - 2);
+      if (!reached[x][b])
+        continue;
+      if (seenCell(screen, x, b) == SeenCell::kOil)
+        pay += 100LL * (b - 2);
       if (b > 3 && isCavern(x, b - 1)) {
         reached[x][b - 1] = true;
         any = true;
       }
     }
-    if (!any) break;
+    if (!any)
+      break;
   }
   return pay;
 }
@@ -743,7 +804,8 @@ std::optional<OilTarget> shallowestOil(const EmulatedScreen& screen,
   for (int row = 3; row <= kBoardRows; ++row) {
     for (int distance = 0; distance < kBoardColumns; ++distance) {
       for (int column : {fromColumn - distance, fromColumn + distance}) {
-        if (column < 1 || column > kBoardColumns) continue;
+        if (column < 1 || column > kBoardColumns)
+          continue;
         if (reachable(screen, column, row)) {
           return OilTarget{column, row, payShown(screen, column, row)};
         }
@@ -757,9 +819,11 @@ std::optional<OilTarget> richestOil(const EmulatedScreen& screen, int minRow) {
   std::optional<OilTarget> best;
   for (int column = 1; column <= kBoardColumns; ++column) {
     for (int row = minRow; row <= kBoardRows; ++row) {
-      if (!reachable(screen, column, row)) continue;
+      if (!reachable(screen, column, row))
+        continue;
       long long pay = payShown(screen, column, row);
-      if (!best || pay > best->pay) best = OilTarget{column, row, pay};
+      if (!best || pay > best->pay)
+        best = OilTarget{column, row, pay};
     }
   }
   return best;
@@ -773,21 +837,25 @@ bool drillAndPump(DoorRun& run, const OilTarget& target, std::string* why) {
   for (int column = rigColumnShown(run.caller); column != target.column;) {
     std::string key = column < target.column ? "6" : "4";
     Answer answer = pressKey(run, key);
-    if (answer != Answer::kDrawn) return fail("moving the rig", answer);
+    if (answer != Answer::kDrawn)
+      return fail("moving the rig", answer);
     int now = rigColumnShown(run.caller);
-    if (now == column) return fail("the rig did not move", answer);
+    if (now == column)
+      return fail("the rig did not move", answer);
     column = now;
   }
   for (int section = 1; section <= target.row; ++section) {
     int stock = pipeStockShown(run.caller);
     Answer answer = pressKey(run, "2");
-    if (answer != Answer::kDrawn) return fail("drilling", answer);
+    if (answer != Answer::kDrawn)
+      return fail("drilling", answer);
     if (pipeStockShown(run.caller) != stock - 1) {
       return fail("the pipe stock did not drop by one", answer);
     }
   }
   Answer answer = pressKey(run, "P");
-  if (answer != Answer::kDrawn) return fail("pumping", answer);
+  if (answer != Answer::kDrawn)
+    return fail("pumping", answer);
   return true;
 }
 
@@ -804,7 +872,8 @@ std::optional<long long> playForMoney(DoorRun& run, int level,
     *why = "no oil within reach\n" + run.caller.dump();
     return std::nullopt;
   }
-  if (!drillAndPump(run, *target, why)) return std::nullopt;
+  if (!drillAndPump(run, *target, why))
+    return std::nullopt;
   return moneyShown(run.caller);
 }
 
@@ -812,7 +881,8 @@ std::optional<long long> playForMoney(DoorRun& run, int level,
 
 std::optional<std::string> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   return std::string((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
 }
@@ -822,9 +892,11 @@ double mbfValue(std::string_view b) {
     return static_cast<uint64_t>(static_cast<unsigned char>(b[i]));
   };
   int exponent = static_cast<int>(byte(7));
-  if (exponent == 0) return 0;
+  if (exponent == 0)
+    return 0;
   uint64_t fraction = (byte(6) & 0x7F) << 48;
-  for (size_t i = 0; i < 6; ++i) fraction |= byte(i) << (8 * i);
+  for (size_t i = 0; i < 6; ++i)
+    fraction |= byte(i) << (8 * i);
   double value = std::ldexp(static_cast<double>((uint64_t{1} << 55) | fraction),
                             exponent - 129 - 55);
   return (byte(6) & 0x80) != 0 ? -value : value;
@@ -872,7 +944,8 @@ std::optional<StoredRecord> storedRecordOf(std::string_view bytes,
   std::string field(name.substr(0, 20));
   field.resize(20, ' ');
   for (StoredRecord& record : storedRecords(bytes)) {
-    if (record.name == field) return record;
+    if (record.name == field)
+      return record;
   }
   return std::nullopt;
 }

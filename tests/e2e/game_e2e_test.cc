@@ -77,7 +77,8 @@ TEST(GameE2e, LevelThreeShowsTheLevelBarTheSeaAndTheRig) {
                   cell == SeenCell::kRock)
           << "board column " << column << ", row " << row << "\n"
           << run.caller.dump();
-      if (cell == SeenCell::kOil) ++oil;
+      if (cell == SeenCell::kOil)
+        ++oil;
       if (row == 2) {
         EXPECT_EQ(cell, SeenCell::kDirt);
       }

@@ -1,6 +1,7 @@
 // End-to-end tests of the ways today's BBSes hand the door its caller: on
 // standard input and output (a pseudo-terminal, no console), on an
 // inherited socket beside the console, and as raw telnet on that socket.
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/e2e_support.h"
 
@@ -70,8 +69,7 @@ bool pressOnLine(DoorRun& run, std::string_view key) {
 // From the title menu, by the caller's bytes alone: a game on level 3, the
 // rig over the shallowest oil, the pipe down to it and one pump. The money
 // shown then, or nullopt with the reason in *why.
-std::optional<long long> playForMoneyOnTheLine(DoorRun& run,
-                                               std::string* why) {
+std::optional<long long> playForMoneyOnTheLine(DoorRun& run, std::string* why) {
   auto fail = [&](const std::string& what) {
     *why = what + "\n" + run.caller.dump();
     return std::nullopt;
@@ -80,21 +78,26 @@ std::optional<long long> playForMoneyOnTheLine(DoorRun& run,
     return fail("starting the game");
   }
   std::optional<OilTarget> target = shallowestOil(run.caller, 12);
-  if (!target) return fail("no oil within reach");
+  if (!target)
+    return fail("no oil within reach");
   for (int column = 12; column != target->column;) {
     if (!pressOnLine(run, column < target->column ? "6" : "4")) {
       return fail("moving the rig");
     }
     int now = rigColumnShown(run.caller);
-    if (now == column) return fail("the rig did not move");
+    if (now == column)
+      return fail("the rig did not move");
     column = now;
   }
   for (int section = 1; section <= target->row; ++section) {
-    if (!pressOnLine(run, "2")) return fail("drilling");
+    if (!pressOnLine(run, "2"))
+      return fail("drilling");
   }
-  if (!pressOnLine(run, "P")) return fail("pumping");
+  if (!pressOnLine(run, "P"))
+    return fail("pumping");
   std::optional<long long> money = moneyShown(run.caller);
-  if (money != target->pay) return fail("the pump paid other money");
+  if (money != target->pay)
+    return fail("the pump paid other money");
   return money;
 }
 
@@ -102,9 +105,11 @@ std::optional<long long> playForMoneyOnTheLine(DoorRun& run,
 // file or the record is missing.
 std::optional<double> storedBestOnLevel3(const DoorRun& run) {
   std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
-  if (!bytes) return std::nullopt;
+  if (!bytes)
+    return std::nullopt;
   std::optional<StoredRecord> record = storedRecordOf(*bytes, kCallerName);
-  if (!record) return std::nullopt;
+  if (!record)
+    return std::nullopt;
   EXPECT_EQ(record->damage, "");
   return record->best[3];
 }
@@ -186,7 +191,8 @@ TEST(LineModesE2e, StdioCallerWhoGoesAwayEndsTheDoorWithTheScoreSaved) {
   }
 }
 
-// ---- Every kind of line -------------------------------------------------------
+// ---- Every kind of line
+// -------------------------------------------------------
 
 TEST(LineModesE2e, WaitingForAKeyUsesNoProcessorTimeOnEveryLine) {
   struct Case {
@@ -198,10 +204,9 @@ TEST(LineModesE2e, WaitingForAKeyUsesNoProcessorTimeOnEveryLine) {
       {"stdio", Line::kStdio, ""},
       {"socket", Line::kSocket, ""},
       // Negotiation alone is readable but holds no key.
-      {"telnet", Line::kTelnetSocket, "\xff\xfb\x1f\xff\xfa\x1f" +
-                                          std::string(1, '\0') + "P" +
-                                          std::string(1, '\0') +
-                                          "P\xff\xf0"},
+      {"telnet", Line::kTelnetSocket,
+       "\xff\xfb\x1f\xff\xfa\x1f" + std::string(1, '\0') + "P" +
+           std::string(1, '\0') + "P\xff\xf0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +216,8 @@ TEST(LineModesE2e, WaitingForAKeyUsesNoProcessorTimeOnEveryLine) {
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(run.waitForCaller("Your Sysop is")) << run.caller.dump();
     ASSERT_TRUE(waitForCallerIdle(run, 0));
-    if (!c.sentFirst.empty()) run.sendCaller(c.sentFirst);
+    if (!c.sentFirst.empty())
+      run.sendCaller(c.sentFirst);
     double before = run.cpuSeconds();
     run.pump(600);
     EXPECT_LT(run.cpuSeconds() - before, 0.1);

@@ -45,7 +45,9 @@ std::string scoreCallerName(int node, int round) {
   return name;
 }
 
-int levelOf(int node, int round) { return 1 + (node + round) % 8; }
+int levelOf(int node, int round) {
+  return 1 + (node + round) % 8;
+}
 
 double scoreOf(int node, int round) {
   return 100.0 * (node * 1000 + round + 1);
@@ -74,7 +76,8 @@ bool makeNode(Node* node, int consoleFd) {
   options.handleSignals = false;
   options.consoleMode = "cp437";
   node->platform = makePosixPlatform(options);
-  if (!node->platform) return false;
+  if (!node->platform)
+    return false;
   node->door = std::make_unique<Door>(*node->platform, node->random);
   Door& door = *node->door;
   door.config.linkMode.clear();  // no line
@@ -99,10 +102,12 @@ int scoreVisits(Door& door, int node) {
     saveBestScore(door);
     // Now and then the door reads its own save back while the others go
     // on (every read back would double the scans of a growing file).
-    if (round % 10 != 9) continue;
+    if (round % 10 != 9)
+      continue;
     door.game.bestScore = -1;
     lookupScoreRecord(door, door.game.level);
-    if (door.game.bestScore != scoreOf(node, round)) return kNodeWrongReadBack;
+    if (door.game.bestScore != scoreOf(node, round))
+      return kNodeWrongReadBack;
   }
   return kNodeDone;
 }
@@ -189,11 +194,13 @@ struct SharedFolder {
   std::string path;
   SharedFolder() {
     char pattern[] = "/tmp/pelkorn-nodes-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path = pattern;
+    if (mkdtemp(pattern) != nullptr)
+      path = pattern;
   }
   ~SharedFolder() {
     std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!path.empty())
+      std::filesystem::remove_all(path, ignored);
   }
 };
 

@@ -57,7 +57,8 @@ const std::set<std::string> kDoorFolder = {"PELKORN.CFG", "DOOR.SYS",
 // The best stored for the caller on a level; -1 without a record.
 double storedBest(const DoorRun& run, std::string_view name, int level) {
   std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
-  if (!bytes) return -1;
+  if (!bytes)
+    return -1;
   std::optional<StoredRecord> record = storedRecordOf(*bytes, name);
   return record ? record->best[level] : -1;
 }
@@ -86,16 +87,19 @@ ScriptOutcome playScript(DoorRun& run, const std::function<bool()>& stop) {
   auto noteMoney = [&] {
     std::optional<long long> money = moneyShown(run.caller);
     if (money && *money > outcome.maxMoney) {
-      if (outcome.maxMoney == 0) outcome.firstMoneyAt = run.callerBytes.size();
+      if (outcome.maxMoney == 0)
+        outcome.firstMoneyAt = run.callerBytes.size();
       outcome.maxMoney = *money;
       outcome.moneyLevel = levelShown(run.caller);
     }
   };
   auto press = [&](std::string_view key) {
-    if (stop()) return false;
+    if (stop())
+      return false;
     Answer answer = pressKey(run, key, 8000, stop);
     noteMoney();
-    if (answer == Answer::kDrawn || answer == Answer::kNothing) return true;
+    if (answer == Answer::kDrawn || answer == Answer::kNothing)
+      return true;
     if (answer != Answer::kStopped) {
       outcome.failure = "key \"" + std::string(key) +
                         "\": " + answerName(answer) + "\n" + run.caller.dump();
@@ -104,17 +108,20 @@ ScriptOutcome playScript(DoorRun& run, const std::function<bool()>& stop) {
   };
   auto pressAll = [&](std::initializer_list<std::string_view> keys) {
     for (std::string_view key : keys) {
-      if (!press(key)) return false;
+      if (!press(key))
+        return false;
     }
     return true;
   };
 
   Answer menu = waitForAnswer(run, OutputMark{}, 8000, stop);
   if (menu != Answer::kDrawn) {
-    if (menu != Answer::kStopped) outcome.failure = "no title menu";
+    if (menu != Answer::kStopped)
+      outcome.failure = "no title menu";
     return outcome;
   }
-  if (!press("3")) return outcome;
+  if (!press("3"))
+    return outcome;
   std::optional<OilTarget> target = shallowestOil(run.caller, 12);
   int column = target ? target->column : 12;
   for (int moves = 0; moves < 24 && rigColumnShown(run.caller) != column;
@@ -123,13 +130,17 @@ ScriptOutcome playScript(DoorRun& run, const std::function<bool()>& stop) {
       return outcome;
     }
   }
-  if (!pressAll({"2", "2", "2", "P", "2", "2", "2", "P"})) return outcome;
-  if (!pressAll({"8", "8", "8", "8", "8", "8"})) return outcome;
-  if (!press(rigColumnShown(run.caller) < 24 ? "6" : "4")) return outcome;
+  if (!pressAll({"2", "2", "2", "P", "2", "2", "2", "P"}))
+    return outcome;
+  if (!pressAll({"8", "8", "8", "8", "8", "8"}))
+    return outcome;
+  if (!press(rigColumnShown(run.caller) < 24 ? "6" : "4"))
+    return outcome;
   if (!pressAll({"2", "2", "2", "P", "8", "8", "8", "Q", "Q"})) {
     return outcome;
   }
-  if (stop()) return outcome;
+  if (stop())
+    return outcome;
   run.sendCaller("\r");
   outcome.completed = run.waitForExit(5000).has_value();
   return outcome;
@@ -166,7 +177,8 @@ DropCase runDropCase(size_t limit) {
       playScript(*run, [&] { return run->callerBytes.size() >= limit; });
   result.moneySeen = outcome.maxMoney;
   result.moneyLevel = outcome.moneyLevel;
-  if (!outcome.failure.empty()) result.failure = outcome.failure;
+  if (!outcome.failure.empty())
+    result.failure = outcome.failure;
   if (!outcome.completed && run->waitForExit(0) == std::nullopt &&
       run->callerBytes.size() >= limit) {
     result.dropped = true;
@@ -219,7 +231,8 @@ TEST(CarrierDropE2e, LineDroppingAnywhereInAGameEndsTheVisitAndKeepsTheScore) {
   };
   size_t lastCut = total * 95 / 100;
   spread(1, lastCut, 32);
-  if (firstMoneyAt < lastCut) spread(firstMoneyAt, lastCut, 12);
+  if (firstMoneyAt < lastCut)
+    spread(firstMoneyAt, lastCut, 12);
   std::vector<DropCase> results(limits.size());
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
@@ -230,7 +243,8 @@ TEST(CarrierDropE2e, LineDroppingAnywhereInAGameEndsTheVisitAndKeepsTheScore) {
       }
     });
   }
-  for (std::thread& worker : workers) worker.join();
+  for (std::thread& worker : workers)
+    worker.join();
 
   int dropped = 0;
   int droppedWithMoney = 0;
@@ -252,9 +266,11 @@ TEST(CarrierDropE2e, LineDroppingAnywhereInAGameEndsTheVisitAndKeepsTheScore) {
           << "level " << c.moneyLevel << "\n"
           << c.screen;
     }
-    if (!c.dropped) continue;
+    if (!c.dropped)
+      continue;
     ++dropped;
-    if (c.moneySeen > 0) ++droppedWithMoney;
+    if (c.moneySeen > 0)
+      ++droppedWithMoney;
     EXPECT_LT(c.secondsToExit, 4.0);
     EXPECT_TRUE(c.carrierMessage) << c.screen;
   }

@@ -21,7 +21,8 @@ std::string dollars(long long amount) {
   std::string digits = std::to_string(amount);
   std::string grouped;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      grouped += ',';
     grouped += digits[i];
   }
   grouped = "$" + grouped;
@@ -37,7 +38,8 @@ std::string padded(std::string_view name) {
 // The row of the viewer that shows the name in columns 15-34; 0 for none.
 int viewerRowOf(const EmulatedScreen& screen, std::string_view name) {
   for (int row = 6; row <= 20; ++row) {
-    if (screen.text(row, 15, 20) == padded(name)) return row;
+    if (screen.text(row, 15, 20) == padded(name))
+      return row;
   }
   return 0;
 }
@@ -57,9 +59,11 @@ std::vector<std::pair<std::string, std::string>> leftBehind(const DoorRun& run,
                                                             bool withPlayLog) {
   std::vector<std::pair<std::string, std::string>> files;
   for (std::string name : {"PELKORN.DAT", "TODAY.DAT"}) {
-    if (name == "TODAY.DAT" && !withPlayLog) continue;
+    if (name == "TODAY.DAT" && !withPlayLog)
+      continue;
     std::optional<std::string> bytes = fileBytes(run.folder() + "/" + name);
-    if (bytes) files.emplace_back(name, *bytes);
+    if (bytes)
+      files.emplace_back(name, *bytes);
   }
   return files;
 }

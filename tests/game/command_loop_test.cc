@@ -63,7 +63,9 @@ struct KeyCase {
   bool endsGame = false;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // With a pipe of 3 the end is in row 3's oil; dirt lies below it.
 constexpr Rig kSurface{12, 0, 10, 2, 4, 0};
@@ -128,7 +130,9 @@ struct IgnoredCase {
 };
 
 // Name the cases in test output instead of dumping their bytes.
-void PrintTo(const IgnoredCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IgnoredCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IgnoredKeyTest : public CommandLoopTest,
                        public ::testing::WithParamInterface<IgnoredCase> {};

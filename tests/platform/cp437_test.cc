@@ -2,10 +2,10 @@
 // glyphs written out by hand.
 #include "platform/cp437.h"
 
+#include <gtest/gtest.h>
+
 #include <set>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -101,8 +101,8 @@ TEST(Cp437, TranslationKeepsControlsAndEscapeSequences) {
       {"backspace and tab are glyphs", "\x08\x09", "\xE2\x97\x98\xE2\x97\x8B"},
       {"house and shade", "\x7f\xb0", "\xE2\x8C\x82\xE2\x96\x91"},
       {"pi and the double cross", "\xe3\xd8", "\xCF\x80\xE2\x95\xAA"},
-      {"a high byte inside a sequence's text",
-       "\x1b[5;3H\xdc\x1b[0m", "\x1b[5;3H\xE2\x96\x84\x1b[0m"},
+      {"a high byte inside a sequence's text", "\x1b[5;3H\xdc\x1b[0m",
+       "\x1b[5;3H\xE2\x96\x84\x1b[0m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +113,8 @@ TEST(Cp437, TranslationKeepsControlsAndEscapeSequences) {
 TEST(Cp437, OnlyTheSixConsoleControlsKeepTheirMeaning) {
   std::set<int> controls;
   for (int byte = 0; byte < 256; ++byte) {
-    if (isCp437Control(static_cast<uint8_t>(byte))) controls.insert(byte);
+    if (isCp437Control(static_cast<uint8_t>(byte)))
+      controls.insert(byte);
   }
   EXPECT_EQ(controls, (std::set<int>{0, 7, 10, 12, 13, 27}));
 }

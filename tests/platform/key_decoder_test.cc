@@ -2,10 +2,10 @@
 // Esc and the unfinished sequences that wait for more bytes.
 #include "platform/key_decoder.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -34,24 +34,56 @@ TEST(KeyDecoder, SequencesGiveScanCodes) {
   };
   const Case cases[] = {
       // Cursor keys, normal (CSI) and application (SS3) mode.
-      {"\x1b[A", 72}, {"\x1b[B", 80}, {"\x1b[C", 77}, {"\x1b[D", 75},
-      {"\x1bOA", 72}, {"\x1bOB", 80}, {"\x1bOC", 77}, {"\x1bOD", 75},
+      {"\x1b[A", 72},
+      {"\x1b[B", 80},
+      {"\x1b[C", 77},
+      {"\x1b[D", 75},
+      {"\x1bOA", 72},
+      {"\x1bOB", 80},
+      {"\x1bOC", 77},
+      {"\x1bOD", 75},
       // Home and End in the xterm, vt and rxvt forms.
-      {"\x1b[H", 71}, {"\x1bOH", 71}, {"\x1b[1~", 71}, {"\x1b[7~", 71},
-      {"\x1b[F", 79}, {"\x1bOF", 79}, {"\x1b[4~", 79}, {"\x1b[8~", 79},
+      {"\x1b[H", 71},
+      {"\x1bOH", 71},
+      {"\x1b[1~", 71},
+      {"\x1b[7~", 71},
+      {"\x1b[F", 79},
+      {"\x1bOF", 79},
+      {"\x1b[4~", 79},
+      {"\x1b[8~", 79},
       // The editing block.
-      {"\x1b[5~", 73}, {"\x1b[6~", 81}, {"\x1b[2~", 82}, {"\x1b[3~", 83},
+      {"\x1b[5~", 73},
+      {"\x1b[6~", 81},
+      {"\x1b[2~", 82},
+      {"\x1b[3~", 83},
       // F1-F4: xterm, vt220, Linux console.
-      {"\x1bOP", 59}, {"\x1bOQ", 60}, {"\x1bOR", 61}, {"\x1bOS", 62},
-      {"\x1b[11~", 59}, {"\x1b[12~", 60}, {"\x1b[13~", 61},
-      {"\x1b[14~", 62}, {"\x1b[[A", 59}, {"\x1b[[B", 60}, {"\x1b[[C", 61},
-      {"\x1b[[D", 62}, {"\x1b[[E", 63},
+      {"\x1bOP", 59},
+      {"\x1bOQ", 60},
+      {"\x1bOR", 61},
+      {"\x1bOS", 62},
+      {"\x1b[11~", 59},
+      {"\x1b[12~", 60},
+      {"\x1b[13~", 61},
+      {"\x1b[14~", 62},
+      {"\x1b[[A", 59},
+      {"\x1b[[B", 60},
+      {"\x1b[[C", 61},
+      {"\x1b[[D", 62},
+      {"\x1b[[E", 63},
       // F5-F10.
-      {"\x1b[15~", 63}, {"\x1b[17~", 64}, {"\x1b[18~", 65},
-      {"\x1b[19~", 66}, {"\x1b[20~", 67}, {"\x1b[21~", 68},
+      {"\x1b[15~", 63},
+      {"\x1b[17~", 64},
+      {"\x1b[18~", 65},
+      {"\x1b[19~", 66},
+      {"\x1b[20~", 67},
+      {"\x1b[21~", 68},
       // xterm's modifiers are dropped.
-      {"\x1b[1;5A", 72}, {"\x1b[1;2D", 75}, {"\x1b[1;3H", 71},
-      {"\x1b[5;5~", 73}, {"\x1b[3;2~", 83}, {"\x1b[1;2P", 59},
+      {"\x1b[1;5A", 72},
+      {"\x1b[1;2D", 75},
+      {"\x1b[1;3H", 71},
+      {"\x1b[5;5~", 73},
+      {"\x1b[3;2~", 83},
+      {"\x1b[1;2P", 59},
       {"\x1b[15;2~", 63},
   };
   for (const Case& c : cases) {
@@ -71,7 +103,8 @@ TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
       {"high bytes pass", "\x81\xff", {"\x81", "\xff"}},
       {"NUL passes", std::string(1, '\0'), {std::string(1, '\0')}},
       {"keys around a sequence", "x\x1b[Ay", {"x", extended(72), "y"}},
-      {"two sequences back to back", "\x1b[B\x1bOD",
+      {"two sequences back to back",
+       "\x1b[B\x1bOD",
        {extended(80), extended(75)}},
       {"Esc then a letter is Alt: two keys", "\x1bx", {"\x1b", "x"}},
       {"Esc Esc", "\x1b\x1b", {"\x1b", "\x1b"}},
@@ -79,7 +112,8 @@ TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
       {"an unknown CSI is dropped whole", "\x1b[99~q", {"q"}},
       {"a mouse-style sequence is dropped", "\x1b[?25hq", {"q"}},
       {"an unknown SS3 is dropped whole", "\x1bOzq", {"q"}},
-      {"a control inside a CSI ends it: lone Esc", "\x1b[1\x03",
+      {"a control inside a CSI ends it: lone Esc",
+       "\x1b[1\x03",
        {"\x1b", "[", "1", "\x03"}},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "platform/posix_line.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -14,11 +15,8 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "tests/platform/posix_test_support.h"
-
 #include "platform/posix_platform.h"
+#include "tests/platform/posix_test_support.h"
 
 namespace {
 
@@ -34,13 +32,16 @@ std::string takeAll(Platform& platform) {
   size_t count = 0;
   while (platform.serialBytesWaiting(&count) == LineStatus::kOk && count > 0) {
     char byte = 0;
-    if (platform.serialReadByte(&byte) != LineStatus::kOk) break;
+    if (platform.serialReadByte(&byte) != LineStatus::kOk)
+      break;
     got.push_back(byte);
   }
   return got;
 }
 
-bool isNonBlocking(int fd) { return (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0; }
+bool isNonBlocking(int fd) {
+  return (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
+}
 
 struct Pipe {
   Pipe() { EXPECT_EQ(pipe(fds), 0); }
@@ -49,11 +50,13 @@ struct Pipe {
     closeWrite();
   }
   void closeRead() {
-    if (fds[0] >= 0) close(fds[0]);
+    if (fds[0] >= 0)
+      close(fds[0]);
     fds[0] = -1;
   }
   void closeWrite() {
-    if (fds[1] >= 0) close(fds[1]);
+    if (fds[1] >= 0)
+      close(fds[1]);
     fds[1] = -1;
   }
   int readEnd() const { return fds[0]; }
@@ -65,7 +68,8 @@ struct SocketPair {
   SocketPair() { EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0); }
   ~SocketPair() {
     for (int fd : fds) {
-      if (fd >= 0) close(fd);
+      if (fd >= 0)
+        close(fd);
     }
   }
   void closeCaller() {
@@ -112,8 +116,7 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
     std::string err;
     ASSERT_EQ(parseLineSetting(c.value, &setting, &err), c.ok) << err;
     if (!c.ok) {
-      EXPECT_NE(err.find(std::string("\"") + c.value + "\""),
-                std::string::npos)
+      EXPECT_NE(err.find(std::string("\"") + c.value + "\""), std::string::npos)
           << err;
       continue;
     }
@@ -256,7 +259,6 @@ TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
 }
 
-
 TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
   struct Case {
     const char* name;
@@ -296,7 +298,8 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
     EXPECT_FALSE(isNonBlocking(pty.slave));
 
     platform->serialClose();
-    if (c.consoleOnTheSameTerminal) platform->restoreConsole();
+    if (c.consoleOnTheSameTerminal)
+      platform->restoreConsole();
     termios after{};
     tcgetattr(pty.slave, &after);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -378,8 +381,7 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
     size_t count = 0;
     if (c.writeFirst) {
       // No SIGPIPE: this test runs without the door's signal handling.
-      EXPECT_EQ(platform->serialWrite("hello", &written),
-                LineStatus::kIoError);
+      EXPECT_EQ(platform->serialWrite("hello", &written), LineStatus::kIoError);
     } else {
       Clock::time_point start = Clock::now();
       platform->waitForInput(2.0);
@@ -395,9 +397,8 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
 // ---- Telnet on an inherited socket ---------------------------------------
 
 const std::string kIac = "\xff";
-const std::string kWindowSize =
-    kIac + "\xfa\x1f" + std::string(1, '\0') + "P" + std::string(1, '\0') +
-    "P" + kIac + "\xf0";
+const std::string kWindowSize = kIac + "\xfa\x1f" + std::string(1, '\0') + "P" +
+                                std::string(1, '\0') + "P" + kIac + "\xf0";
 
 TEST(TelnetLine, OnlyDataBytesAreCountedAndTaken) {
   SocketPair socket;
@@ -439,11 +440,15 @@ TEST(TelnetLine, OutputDoublesFFAndCountsTheTextsBytes) {
   auto platform = makePosixPlatform(options);
   std::string err;
   ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
-  std::string text = "a\xff" "b\r";
+  std::string text =
+      "a\xff"
+      "b\r";
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
   EXPECT_EQ(written, text.size());
-  EXPECT_EQ(readAvailable(socket.caller()), "a\xff\xff" "b\r");
+  EXPECT_EQ(readAvailable(socket.caller()),
+            "a\xff\xff"
+            "b\r");
 }
 
 TEST(TelnetLine, TelnetOnStandardInputAndOutput) {

@@ -1,6 +1,7 @@
 // The POSIX platform's look-ups for the sysop's check and the drop-file
 // search: folders on a temporary folder, where each port's line is, and the
 // console's encoding.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
@@ -78,9 +77,8 @@ TEST(PosixLookups, LineTargetIsTheSettingBehindThePort) {
     const char* target;
   };
   const Case cases[] = {
-      {"COM1:", "telnet:fd:3"}, {"COM2:", "/dev/ttyUSB0"},
-      {"COM0:", "none"},        {"COM3:", "none"},
-      {"CON", "none"},
+      {"COM1:", "telnet:fd:3"}, {"COM2:", "/dev/ttyUSB0"}, {"COM0:", "none"},
+      {"COM3:", "none"},        {"CON", "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
@@ -104,24 +102,24 @@ TEST(PosixLookups, ConsoleEncodingFollowsTheModeTheLocaleAndTheLine) {
     const char* encoding;
   };
   const Case cases[] = {
-      {"remote, UTF-8 locale", "", "en_US.UTF-8", "/dev/ttyS0", "", "COM1:",
-       true, "utf8"},
+      {"remote, UTF-8 locale", "", "en_US.UTF-8", "/dev/ttyS0", "",
+       "COM1:", true, "utf8"},
       {"local run keeps the bytes", "", "en_US.UTF-8", "/dev/ttyS0", "",
        "COM1:", false, "cp437"},
       {"remote, other locale", "", "C", "/dev/ttyS0", "", "COM1:", true,
        "cp437"},
       {"cp437 asked for", "cp437", "en_US.UTF-8", "fd:3", "", "COM1:", true,
        "cp437"},
-      {"utf8 asked for, local run", "utf8", "C", "/dev/ttyS0", "", "COM1:",
-       false, "utf8"},
-      {"stdio has no console", "utf8", "en_US.UTF-8", "stdio", "", "COM1:",
-       true, "none"},
+      {"utf8 asked for, local run", "utf8", "C", "/dev/ttyS0", "",
+       "COM1:", false, "utf8"},
+      {"stdio has no console", "utf8", "en_US.UTF-8", "stdio", "",
+       "COM1:", true, "none"},
       {"telnet on stdio has none either", "", "C", "telnet:stdio", "",
        "COM1:", true, "none"},
       {"a local run with COM1 on stdio has the console", "", "C", "stdio", "",
        "COM1:", false, "cp437"},
-      {"the port looked up decides", "", "C.UTF-8", "stdio", "fd:3", "COM2:",
-       true, "utf8"},
+      {"the port looked up decides", "", "C.UTF-8", "stdio", "fd:3",
+       "COM2:", true, "utf8"},
       {"the other way round", "", "C.UTF-8", "fd:3", "stdio", "COM2:", true,
        "none"},
   };
@@ -131,7 +129,8 @@ TEST(PosixLookups, ConsoleEncodingFollowsTheModeTheLocaleAndTheLine) {
     options.consoleMode = c.mode;
     options.locale = c.locale;
     options.com1Device = c.com1;
-    if (!c.com2.empty()) options.com2Device = c.com2;
+    if (!c.com2.empty())
+      options.com2Device = c.com2;
     auto platform = makePosixPlatform(options);
     platform->lineTarget(c.port);
     EXPECT_EQ(platform->consoleEncoding(c.remote), c.encoding);
@@ -153,7 +152,8 @@ TEST(PosixLookups, OpenStdioLineMeansNoConsole) {
   platform->lineTarget("COM1:");  // another port's look-up changes nothing
   EXPECT_EQ(platform->consoleEncoding(true), "none");
   platform.reset();
-  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+  for (int fd : {in[0], in[1], out[0], out[1]})
+    close(fd);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -19,8 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/posix_test_support.h"
 
@@ -40,7 +39,7 @@ bool lockedByUs(const std::string& path) {
   pid_t child = fork();
   if (child == 0) {
     int fd = open(path.c_str(), O_RDWR);
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     _exit(fd >= 0 && fcntl(fd, F_SETLK, &lock) != 0 ? 1 : 0);
@@ -138,7 +137,7 @@ TEST(PosixRecordFile, FileDeletedWhileWaitingForTheLockIsOpenedAfresh) {
   if (child == 0) {
     // Another node: holds the lock, then deletes the file and lets go.
     int fd = open(path.c_str(), O_RDWR);
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     fcntl(fd, F_SETLKW, &lock);
@@ -190,16 +189,15 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
 
 // ---- Serial line on a pseudo-terminal -----------------------------------
 
-
 TEST(PosixSerial, OpensRaw8N1WithModemControlAtTheSpeed) {
   struct Case {
     const char* speed;
     speed_t expected;  // B2400: the line's speed stays as it was
   };
   const Case cases[] = {
-      {"19200", B19200}, {"38400", B38400}, {" 9600 ", B9600},
-      {"115200", B115200}, {"0", B2400},    {"N", B2400},
-      {"", B2400},       {"Local", B2400},  {"14400", B2400},
+      {"19200", B19200},   {"38400", B38400}, {" 9600 ", B9600},
+      {"115200", B115200}, {"0", B2400},      {"N", B2400},
+      {"", B2400},         {"Local", B2400},  {"14400", B2400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
@@ -288,7 +286,8 @@ TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
   ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
   // More than a pseudo-terminal buffers: the write waits for room.
   std::string text(200000, 'x');
-  for (size_t i = 0; i < text.size(); i += 7) text[i] = '\xdb';
+  for (size_t i = 0; i < text.size(); i += 7)
+    text[i] = '\xdb';
   pid_t reader = fork();
   if (reader == 0) {
     std::string got;
@@ -296,7 +295,8 @@ TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
     while (got.size() < text.size() && poll(&p, 1, 5000) > 0) {
       char buffer[4096];
       ssize_t n = read(line.master, buffer, sizeof buffer);
-      if (n <= 0) break;
+      if (n <= 0)
+        break;
       got.append(buffer, static_cast<size_t>(n));
     }
     _exit(got == text ? 0 : 1);
@@ -373,7 +373,8 @@ TEST(PosixConsole, KeyboardOnAPipeDecodesKeysThenCloses) {
   ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
   Clock::time_point start = Clock::now();
   for (int i = 0; i < 10; ++i) {
-    if (platform->readConsoleKey(&key) == ConsoleInput::kKey) break;
+    if (platform->readConsoleKey(&key) == ConsoleInput::kKey)
+      break;
     platform->waitForInput(2.0);
   }
   EXPECT_EQ(key, "\x1b");

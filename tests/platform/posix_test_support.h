@@ -4,6 +4,7 @@
 #ifndef TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
 #define TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdlib.h>
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/posix_platform.h"
 
@@ -39,7 +38,8 @@ inline std::string readAvailable(int fd, int waitMs = 1000) {
   while (poll(&p, 1, out.empty() ? waitMs : 50) > 0) {
     char buffer[4096];
     ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
+    if (n <= 0)
+      break;
     out.append(buffer, static_cast<size_t>(n));
   }
   return out;
@@ -70,8 +70,10 @@ struct PtyLine {
   PtyLine(const PtyLine&) = delete;
   PtyLine& operator=(const PtyLine&) = delete;
   ~PtyLine() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
+    if (master >= 0)
+      close(master);
+    if (slave >= 0)
+      close(slave);
   }
   void hangUp() {
     close(master);

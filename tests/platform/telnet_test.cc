@@ -2,10 +2,10 @@
 // stream, whole and split across reads, and the doubling of 0xFF going out.
 #include "platform/telnet.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -57,9 +57,9 @@ TEST(TelnetFilter, TakesCommandsOutOfTheInput) {
   const Case cases[] = {
       {"plain keys pass", "2P8q", "2P8q"},
       {"high bytes pass", "\x80\xdb\xfe", "\x80\xdb\xfe"},
-      {"negotiations go", kIac + kWill + kNaws + "2" + kIac + kDo + kEcho +
-                              kIac + kWont + kSga + kIac + kDont + kTtype +
-                              "6",
+      {"negotiations go",
+       kIac + kWill + kNaws + "2" + kIac + kDo + kEcho + kIac + kWont + kSga +
+           kIac + kDont + kTtype + "6",
        "26"},
       {"an option byte that looks like a key goes with its command",
        kIac + kDo + "P" + "4", "4"},
@@ -68,7 +68,9 @@ TEST(TelnetFilter, TakesCommandsOutOfTheInput) {
       {"a stray SE goes", kIac + kSe + "x", "x"},
       {"window size with P inside", "2" + kWindowSize + "8", "28"},
       {"a sub-negotiation at the very start", kWindowSize, ""},
-      {"IAC IAC is one 0xFF", "a" + kIac + kIac + "b", "a\xff" "b"},
+      {"IAC IAC is one 0xFF", "a" + kIac + kIac + "b",
+       "a\xff"
+       "b"},
       {"IAC IAC inside a sub-negotiation stays in it",
        kIac + kSb + kTtype + kIac + kIac + "P" + kIac + kSe + "r", "r"},
       {"a sub-negotiation without SE ends at the next command",
@@ -121,7 +123,11 @@ TEST(TelnetOutput, DoublesEveryFF) {
   };
   const Case cases[] = {
       {"nothing to escape", "\x1b[5;3H\xdb\xb0", "\x1b[5;3H\xdb\xb0"},
-      {"one 0xFF", "a\xff" "b", "a\xff\xff" "b"},
+      {"one 0xFF",
+       "a\xff"
+       "b",
+       "a\xff\xff"
+       "b"},
       {"two in a row", "\xff\xff", "\xff\xff\xff\xff"},
       {"CR goes as it is", "\r", "\r"},
       {"empty", "", ""},

@@ -50,7 +50,8 @@ const std::string kSmallest("\x01\x00\x00\x00\x00\x00\x00\x01", 8);
 std::string randomBytes(size_t n, unsigned seed) {
   std::mt19937 gen(seed);
   std::string bytes(n, '\0');
-  for (char& c : bytes) c = static_cast<char>(gen() & 0xFF);
+  for (char& c : bytes)
+    c = static_cast<char>(gen() & 0xFF);
   return bytes;
 }
 
@@ -69,7 +70,8 @@ class EnterPressingPlatform : public FakePlatform {
     shown += serialOut;
     serialOut.clear();
     writes.clear();
-    if (serialIn.empty()) typeSerial(now + 0.5, "\r");
+    if (serialIn.empty())
+      typeSerial(now + 0.5, "\r");
     FakePlatform::waitForInput(maxSeconds);
   }
 };
@@ -93,7 +95,8 @@ std::vector<DamagedCase> damagedCases() {
                    {{1 + i % 8, 100.0 * i}, {kLevel, 100.0 * (i % 977)}});
   }
   std::string hugeLog;
-  while (hugeLog.size() < 3'000'000) hugeLog += otherToday;
+  while (hugeLog.size() < 3'000'000)
+    hugeLog += otherToday;
 
   std::vector<DamagedCase> cases = {
       {"empty files", "", "", true},
@@ -199,7 +202,8 @@ TEST(DamagedFiles, VisitEndsCleanlyAndOtherCallersKeepTheirRecords) {
     for (size_t r = 1; r <= count; ++r) {
       std::string_view before = recordAt(c.scores, r);
       if (recordBelongsTo(before, kCaller)) {
-        if (mine == 0) mine = r;
+        if (mine == 0)
+          mine = r;
         continue;
       }
       ASSERT_EQ(recordAt(after, r), before) << "record " << r;
@@ -232,7 +236,8 @@ TEST(DamagedFiles, VisitEndsCleanlyAndOtherCallersKeepTheirRecords) {
 
 TEST(DamagedFiles, PlayLogKeepsEarlierVisitsOrStartsTheDayAfresh) {
   for (const DamagedCase& c : damagedCases()) {
-    if (c.log.empty()) continue;
+    if (c.log.empty())
+      continue;
     SCOPED_TRACE(c.name);
     Visit visit(c);
     visit.run();

@@ -61,8 +61,8 @@ inline std::string levelBar(int level) {
          std::to_string(level) + " \xC6" + copies(34, '\xCD');
 }
 
-inline const std::string kSeaLine = "\x1b[5;1H\x1b[40m  \x1b[43;34;1m" +
-                                    copies(76, '\xDB') + "\x1b[0m";
+inline const std::string kSeaLine =
+    "\x1b[5;1H\x1b[40m  \x1b[43;34;1m" + copies(76, '\xDB') + "\x1b[0m";
 
 inline std::string dirtRow(int screenRow) {
   return "\x1b[" + std::to_string(screenRow) + ";1H\x1b[40m  \x1b[43;33;1m" +
@@ -147,7 +147,8 @@ inline constexpr char kBehindEmpty[] = "\x1b[46;36;1m\xDB\xDB\xDB";
 inline constexpr char kBehindSea[] = "\x1b[43;34m\xDB\xDB\xDB";
 
 inline std::string flare(int screenRow, int p, const std::string& behind) {
-  return at(screenRow, p - 1) + behind + "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0";
+  return at(screenRow, p - 1) + behind +
+         "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0";
 }
 inline std::string wreckedDeck(int c) {
   return "\x1b[4;" + std::to_string(c + 1) + "H\x1b[31;40;1m\\\\*//";

@@ -177,12 +177,12 @@ void expectSteps(const std::vector<Step>& steps,
       }
       if (!matches(text, actual)) {
         ADD_FAILURE() << "step \"" << step.name << "\", text " << t + 1
-                      << " of " << step.texts.size() << " (write "
-                      << next - 1 << ")\n  expected: "
+                      << " of " << step.texts.size() << " (write " << next - 1
+                      << ")\n  expected: "
                       << ::testing::PrintToString(text.head)
-                      << (text.open ? " ... " + ::testing::PrintToString(
-                                                    text.tail)
-                                    : std::string())
+                      << (text.open
+                              ? " ... " + ::testing::PrintToString(text.tail)
+                              : std::string())
                       << "\n    actual: " << ::testing::PrintToString(actual);
         return;
       }
@@ -223,8 +223,8 @@ class ScriptedGame : public ::testing::Test, public DoorFixture {
   }
 
   // The status line from money on, with the time field.
-  std::vector<Text> status(long long money, int rigs, int sticks,
-                           int sections, int minutes) const {
+  std::vector<Text> status(long long money, int rigs, int sticks, int sections,
+                           int minutes) const {
     return {drawing(moneyField(money)), drawing(spareRigsField(rigs)),
             drawing(dynamiteField(sticks)), drawing(pipeStockField(sections)),
             drawing(timeField(minutes))};
@@ -337,17 +337,18 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
             status(500, 4, 4, 17, m)));
 
   m = minutesAt(type("D"));
-  step("rig 1, D: the stick falls through the pipe and the oil of row 5, "
-       "and goes off on the rock of row 6",
-       join({drawing(pipeHeadRed(39)), drawing(pipeHead(39)),
-             drawing(stick(5, 39)), drawing(pipeSection(5, 39)),
-             drawing(stick(6, 39)), drawing(pipeSection(6, 39)),
-             drawing(stick(7, 39)), drawing(pipeSection(7, 39)),
-             drawing(stick(8, 39)), drawing(pipeSection(8, 39)),
-             drawing(stick(9, 39)), drawing(oilCentre(9, 39)),
-             drawing(stick(10, 39)), drawing(explosionFire(10, 39)),
-             drawing(explosionClear(10, 39)), drawing(dynamiteField(3))},
-            pipeStatus(17, m)));
+  step(
+      "rig 1, D: the stick falls through the pipe and the oil of row 5, "
+      "and goes off on the rock of row 6",
+      join({drawing(pipeHeadRed(39)), drawing(pipeHead(39)),
+            drawing(stick(5, 39)), drawing(pipeSection(5, 39)),
+            drawing(stick(6, 39)), drawing(pipeSection(6, 39)),
+            drawing(stick(7, 39)), drawing(pipeSection(7, 39)),
+            drawing(stick(8, 39)), drawing(pipeSection(8, 39)),
+            drawing(stick(9, 39)), drawing(oilCentre(9, 39)),
+            drawing(stick(10, 39)), drawing(explosionFire(10, 39)),
+            drawing(explosionClear(10, 39)), drawing(dynamiteField(3))},
+           pipeStatus(17, m)));
 
   m = minutesAt(type("2"));
   step("rig 1, 2: into the emptied row 5, no gas",
@@ -383,16 +384,17 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
        join(pipeStatus(15, m), {raw(kBell)}));
 
   m = minutesAt(type(" "));
-  step("rig 2, space: (10,4) is paid, the smiley face shows up in (10,5); "
-       "the blow-out; rig 3",
-       join({drawing(pumpedCell(10, 4)), drawing(pumpedCell(10, 5)),
-             drawing(smiley(10, 5)), drawing(flare(9, 36, kBehindOil)),
-             drawing(flare(8, 36, kBehindDirt)),
-             drawing(flare(7, 36, kBehindDirt)),
-             drawing(flare(6, 36, kBehindDirt)),
-             drawing(flare(5, 36, kBehindSea)), drawing(wreckedDeck(33)),
-             drawing(gusher(33)), drawing(gusherGone(33))},
-            nextRig(33, 500, 2, m)));
+  step(
+      "rig 2, space: (10,4) is paid, the smiley face shows up in (10,5); "
+      "the blow-out; rig 3",
+      join({drawing(pumpedCell(10, 4)), drawing(pumpedCell(10, 5)),
+            drawing(smiley(10, 5)), drawing(flare(9, 36, kBehindOil)),
+            drawing(flare(8, 36, kBehindDirt)),
+            drawing(flare(7, 36, kBehindDirt)),
+            drawing(flare(6, 36, kBehindDirt)),
+            drawing(flare(5, 36, kBehindSea)), drawing(wreckedDeck(33)),
+            drawing(gusher(33)), drawing(gusherGone(33))},
+           nextRig(33, 500, 2, m)));
 
   // ---- Rig 3 over column 12 again.
   m = minutesAt(type("2"));
@@ -440,8 +442,8 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
   EXPECT_EQ(expectVisitOver([&] { titleMenu(door); }), 0);
 
   expectSteps(steps, serialWrites(platform), 0);
-  EXPECT_TRUE(random.scripted.empty()) << random.scripted.size()
-                                       << " scripted draws were not used";
+  EXPECT_TRUE(random.scripted.empty())
+      << random.scripted.size() << " scripted draws were not used";
   EXPECT_TRUE(platform.serialIn.empty()) << "a key was not taken";
   // In a remote run the bells ring on the caller's side only.
   EXPECT_EQ(platform.consoleOut.find('\a'), std::string::npos);

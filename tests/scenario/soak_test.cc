@@ -25,10 +25,12 @@ constexpr int kWarmUpGames = 1000;
 // The door's resident memory in bytes, from /proc/self/statm.
 long long residentBytes() {
   std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return -1;
+  if (statm == nullptr)
+    return -1;
   long long size = 0;
   long long resident = -1;
-  if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = -1;
+  if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
+    resident = -1;
   std::fclose(statm);
   return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
 }
@@ -63,12 +65,14 @@ class SoakPlatform : public FakePlatform {
 
   void waitForInput(double maxSeconds) override {
     auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (frame < deepest) deepest = frame;
+    if (frame < deepest)
+      deepest = frame;
     consoleOut.clear();
     serialOut.clear();
     writes.clear();
     if (serialIn.empty()) {
-      if (script_.empty()) planNext();
+      if (script_.empty())
+        planNext();
       if (!script_.empty()) {
         typeSerial(now + 0.2, script_.front());
         script_.pop_front();
@@ -86,7 +90,8 @@ class SoakPlatform : public FakePlatform {
       deepestAfterWarmUp = deepest;
     }
     if (gamesStarted == kGames) {
-      if (quitSent) return;
+      if (quitSent)
+        return;
       residentAtEnd = residentBytes();
       quitSent = true;
       script_ = {"Q", "\r"};
@@ -96,7 +101,8 @@ class SoakPlatform : public FakePlatform {
     if (game % 50 == 7) {
       script_.insert(script_.end(), {"I", "\r", " ", "x"});  // three pages
     }
-    if (game % 50 == 31) script_.insert(script_.end(), {"V", "\r"});
+    if (game % 50 == 31)
+      script_.insert(script_.end(), {"V", "\r"});
     script_.push_back(std::string(1, static_cast<char>('1' + game % 8)));
     const auto& patterns = gamePatterns();
     const std::vector<std::string>& keys =
@@ -147,7 +153,8 @@ TEST_F(SoakTest, TenThousandGamesInConstantMemoryAndStack) {
   ScoreRecord mine = decodeScoreRecord(scores);
   int levelsWithMoney = 0;
   for (int level = 1; level <= kLevelCount; ++level) {
-    if (mine.levelBest[level] > 0) ++levelsWithMoney;
+    if (mine.levelBest[level] > 0)
+      ++levelsWithMoney;
   }
   EXPECT_GT(levelsWithMoney, 0);
 

@@ -43,7 +43,8 @@ TEST(Mbf, ZeroExponentMeansZero) {
   std::mt19937 gen(7);
   for (int i = 0; i < 1000; ++i) {
     MbfBytes bytes;
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(gen());
+    for (uint8_t& b : bytes)
+      b = static_cast<uint8_t>(gen());
     bytes[7] = 0;
     EXPECT_EQ(doubleFromMbf(bytes), 0.0);
   }
@@ -73,8 +74,8 @@ TEST(Mbf, OutOfRangeMagnitudesStayFinite) {
   EXPECT_TRUE(std::isfinite(doubleFromMbf(huge)));
   EXPECT_GT(doubleFromMbf(huge), 1e38);
   // The largest exponent with every fraction bit set decodes finite.
-  EXPECT_TRUE(std::isfinite(doubleFromMbf(
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})));
+  EXPECT_TRUE(std::isfinite(
+      doubleFromMbf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})));
 }
 
 }  // namespace

@@ -38,11 +38,10 @@ TEST_F(ScoreFileTest, FirstVisitCreatesTheRecord) {
   door.game.bestScore = 4200;  // left over from nothing: must be cleared
   lookupScoreRecord(door, 0);
 
-  std::string expected = std::string("ALICE SMITH         ") +
-                         std::string("\x01\x00", 2) + zeroField(2) +
-                         zeroField(3) + zeroField(7) + zeroField(5) +
-                         zeroField(4) + zeroField(2) + zeroField(2) +
-                         zeroField(2);
+  std::string expected =
+      std::string("ALICE SMITH         ") + std::string("\x01\x00", 2) +
+      zeroField(2) + zeroField(3) + zeroField(7) + zeroField(5) + zeroField(4) +
+      zeroField(2) + zeroField(2) + zeroField(2);
   ASSERT_EQ(expected.size(), 113u);
   EXPECT_EQ(file(), expected);
   EXPECT_EQ(door.game.bestScore, 0);
@@ -121,10 +120,8 @@ TEST_F(ScoreFileTest, NamesThatOnlyResembleEachOtherAreDifferentCallers) {
     const char* stored;
     const char* caller;
   } cases[] = {
-      {"BOB", "BOBBY"},
-      {"BOBBY", "BOB"},
-      {"ALICE", "alice"},
-      {"Alice Smith", "ALICE SMITH"},
+      {"BOB", "BOBBY"},     {"BOBBY", "BOB"},
+      {"ALICE", "alice"},   {"Alice Smith", "ALICE SMITH"},
       {"BOB JONES", "BOB"},
   };
   for (const Case& c : cases) {
@@ -156,8 +153,8 @@ TEST_F(ScoreFileTest, SeveralRecordsOfOneCaller) {
   file() = first + between + last;
 
   lookupScoreRecord(door, 0);
-  EXPECT_EQ(door.levelNumber, 4);          // from the first
-  EXPECT_EQ(door.game.bestScore, 1700);    // from the last
+  EXPECT_EQ(door.levelNumber, 4);        // from the first
+  EXPECT_EQ(door.game.bestScore, 1700);  // from the last
   EXPECT_EQ(file().size(), 3 * 113u);
 
   // A save goes to the first record only.
@@ -236,7 +233,8 @@ TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
   for (int round = 0; round < 300; ++round) {
     size_t length = gen() % 700;
     std::string junk(length, '\0');
-    for (char& ch : junk) ch = static_cast<char>(gen());
+    for (char& ch : junk)
+      ch = static_cast<char>(gen());
     file() = junk;
     door.levelNumber = static_cast<int>(gen() % 9);
 
@@ -251,9 +249,8 @@ TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
     size_t whole = length / 113;
     ASSERT_EQ(file().size(), (whole + 1) * 113);
     EXPECT_EQ(file().substr(0, whole * 113), junk.substr(0, whole * 113));
-    EXPECT_EQ(recordAt(whole + 1),
-              record("ALICE SMITH", door.game.level,
-                     {{door.game.level, 4500}}));
+    EXPECT_EQ(recordAt(whole + 1), record("ALICE SMITH", door.game.level,
+                                          {{door.game.level, 4500}}));
 
     ScoreTable table = loadScoreTable(door);
     ASSERT_EQ(table.entries.size(), whole + 2);
@@ -281,7 +278,8 @@ TEST_F(ScoreFileTest, TableHoldsEveryRecordInFileOrderAndAnEndEntry) {
   EXPECT_EQ(table.entries[2].levelBest[8], 200000);
   EXPECT_EQ(table.entries[2].levelBest[3], 100);
   EXPECT_EQ(table.entries[3].playerName, "");
-  for (double score : table.entries[3].levelBest) EXPECT_EQ(score, 0);
+  for (double score : table.entries[3].levelBest)
+    EXPECT_EQ(score, 0);
 
   // A missing file is an empty one: only the end entry.
   platform.files.clear();

@@ -31,8 +31,7 @@ class CountingPlatform : public FakePlatform {
 };
 
 // What the caller receives (serial line ends: CR, and CR LF CR for lines).
-const std::string kTitle =
-    "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n\r";
+const std::string kTitle = "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n\r";
 const std::string kRule =
     "\x1b[31;1m              "
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4"
@@ -105,15 +104,16 @@ struct ScoreViewerTest : ::testing::Test {
   // must reverse the file: CALLER 01 has 100, CALLER 02 200, ...
   void addScorers(int count, int level) {
     for (int i = 1; i <= count; ++i) {
-      std::string name = std::string("CALLER ") + (i < 10 ? "0" : "") +
-                         std::to_string(i);
+      std::string name =
+          std::string("CALLER ") + (i < 10 ? "0" : "") + std::to_string(i);
       file() += record(name, level, {{level, 100.0 * i}});
     }
   }
   // Keys arrive one by one, well after the screen before each is drawn.
   void view(const std::vector<std::string>& keys) {
     double at = platform.now;
-    for (const std::string& key : keys) platform.typeKey(at += 10, key);
+    for (const std::string& key : keys)
+      platform.typeKey(at += 10, key);
     showHighScores(door);
   }
 
@@ -139,8 +139,8 @@ TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
     std::string console = platform.takeConsole();
     std::string consoleHeading =
         "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n"
-        "\x1b[3;29H\x1b[33;1mLEVEL  " + std::string(1, c.digit) +
-        "  HIGH SCORES\x1b[4;1H\r\n" +
+        "\x1b[3;29H\x1b[33;1mLEVEL  " +
+        std::string(1, c.digit) + "  HIGH SCORES\x1b[4;1H\r\n" +
         kRule.substr(0, kRule.size() - 1) + kPrompt;
     EXPECT_EQ(console.substr(0, consoleHeading.size()), consoleHeading);
   }
@@ -166,10 +166,10 @@ TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
   door.levelNumber = 1;
   view({"\r"});
   EXPECT_EQ(platform.serialOut, "");
-  EXPECT_NE(platform.consoleOut.find(
-                "\x1b[32;1m           1  BOB                 "
-                "                          $100\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      platform.consoleOut.find("\x1b[32;1m           1  BOB                 "
+                               "                          $100\r\n"),
+      std::string::npos);
 }
 
 TEST_F(ScoreViewerTest, FifteenScorersFitOnOnePage) {
@@ -226,8 +226,7 @@ TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
     EXPECT_EQ(countOf(pages[p], "P E L K O R N"), p == 0 ? 1u : 0u);
     EXPECT_EQ(countOf(pages[p], "Press [\x1b[37;1mEnter"), p < 2 ? 1u : 0u);
   }
-  EXPECT_NE(pages[2].find(serialRow(40, "CALLER 01", "        $100") +
-                          kPrompt),
+  EXPECT_NE(pages[2].find(serialRow(40, "CALLER 01", "        $100") + kPrompt),
             std::string::npos);
   EXPECT_NE(pages[1].find(serialRow(16, "CALLER 25", "      $2,500")),
             std::string::npos);
@@ -238,10 +237,10 @@ TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
            record("ZED TWO", 1) + record("BEN", 1, {{1, 1700}});
   door.levelNumber = 1;
   view({"\r"});
-  EXPECT_EQ(platform.serialOut,
-            kTitle + levelLine('1') + kRule +
-                serialRow(1, "BEN", "      $1,700") +
-                serialRow(2, "AMY", "        $100") + kPrompt);
+  EXPECT_EQ(platform.serialOut, kTitle + levelLine('1') + kRule +
+                                    serialRow(1, "BEN", "      $1,700") +
+                                    serialRow(2, "AMY", "        $100") +
+                                    kPrompt);
 }
 
 TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
@@ -270,9 +269,8 @@ TEST_F(ScoreViewerTest, DigitShowsThatLevelFromTheSameTable) {
   view({"5", "\r"});
   EXPECT_EQ(platform.opens, 1);
   EXPECT_EQ(door.levelNumber, 5);
-  std::string secondScreen =
-      platform.serialOut.substr(platform.serialOut.find(kPrompt) +
-                                kPrompt.size());
+  std::string secondScreen = platform.serialOut.substr(
+      platform.serialOut.find(kPrompt) + kPrompt.size());
   // The title comes back after a level change; only page breaks drop it.
   EXPECT_EQ(secondScreen, kClear + kTitle + levelLine('5') + kRule +
                               serialRow(1, "BOB", "    $200,000") + kPrompt);
@@ -287,8 +285,14 @@ TEST_F(ScoreViewerTest, DigitShowsThatLevelFromTheSameTable) {
 
 TEST_F(ScoreViewerTest, AnyOtherKeyLeaves) {
   file() = record("BOB", 1, {{1, 100}});
-  const std::string keys[] = {"0", "9", "\r", "\n", "x", " ",
-                              std::string("\0H", 2), std::string("\0;", 2)};
+  const std::string keys[] = {"0",
+                              "9",
+                              "\r",
+                              "\n",
+                              "x",
+                              " ",
+                              std::string("\0H", 2),
+                              std::string("\0;", 2)};
   for (const std::string& key : keys) {
     SCOPED_TRACE(static_cast<int>(key.back()));
     platform.takeSerial();
@@ -303,9 +307,9 @@ TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
   door.clock.idleDeadline = platform.now + 300;
   door.levelNumber = 1;
   EXPECT_THROW(showHighScores(door), VisitOver);
-  EXPECT_NE(platform.serialOut.find(kPrompt +
-                                    "USER FELL ASLEEP!  WHAT AN INSULT!"),
-            std::string::npos);
+  EXPECT_NE(
+      platform.serialOut.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
+      std::string::npos);
 }
 
 // The sort as it is written in the door's first form: passes of neighbour
@@ -319,7 +323,8 @@ void neighbourSwapSort(ScoreTable& table, int level) {
     for (int j = 1; j <= i; ++j) {
       ScoreRecord& a = table.entries[static_cast<size_t>(j - 1)];
       ScoreRecord& b = table.entries[static_cast<size_t>(j)];
-      if (whole(b) > whole(a)) std::swap(a, b);
+      if (whole(b) > whole(a))
+        std::swap(a, b);
     }
   }
 }

@@ -7,7 +7,8 @@ namespace {
 // A folder's path as the maps hold it: without a trailing slash.
 std::string folderKey(const std::string& path) {
   std::string key = path;
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  while (key.size() > 1 && key.back() == '/')
+    key.pop_back();
   return key;
 }
 
@@ -36,7 +37,8 @@ class FakeRecordFile : public RecordFile {
     }
     std::string& file = data();
     size_t offset = (n - 1) * size_;
-    if (file.size() < offset + size_) file.resize(offset + size_, '\0');
+    if (file.size() < offset + size_)
+      file.resize(offset + size_, '\0');
     file.replace(offset, size_, bytes);
     return true;
   }
@@ -61,8 +63,10 @@ class FakeRecordFile : public RecordFile {
 }  // namespace
 
 void FakePlatform::advanceTo(double t) {
-  if (t > now) now = t;
-  if (now > giveUpAt) throw FakeClockRanAway();
+  if (t > now)
+    now = t;
+  if (now > giveUpAt)
+    throw FakeClockRanAway();
 }
 
 void FakePlatform::consoleWrite(std::string_view bytes) {
@@ -82,8 +86,8 @@ ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
   return ConsoleInput::kNone;
 }
 
-bool FakePlatform::serialOpen(const std::string& port,
-                              const std::string& speed, std::string* err) {
+bool FakePlatform::serialOpen(const std::string& port, const std::string& speed,
+                              std::string* err) {
   ++serialOpenCalls;
   openedPort = port;
   openedSpeed = speed;
@@ -96,14 +100,15 @@ bool FakePlatform::serialOpen(const std::string& port,
 }
 
 void FakePlatform::serialClose() {
-  if (serialIsOpen) ++serialCloses;
+  if (serialIsOpen)
+    ++serialCloses;
   serialIsOpen = false;
 }
 
-LineStatus FakePlatform::serialWrite(std::string_view bytes,
-                                     size_t* written) {
+LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
   *written = 0;
-  if (!serialIsOpen) return LineStatus::kIoError;
+  if (!serialIsOpen)
+    return LineStatus::kIoError;
   if (!writeFaults.empty()) {
     WriteFault fault = writeFaults.front();
     writeFaults.pop_front();
@@ -131,10 +136,12 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes,
 LineStatus FakePlatform::serialBytesWaiting(size_t* count) {
   *count = 0;
   for (const TimedInput& input : serialIn) {
-    if (input.at > now) break;
+    if (input.at > now)
+      break;
     *count += input.bytes.size();
   }
-  if (*count == 0 && !carrierUp()) return LineStatus::kIoError;
+  if (*count == 0 && !carrierUp())
+    return LineStatus::kIoError;
   return LineStatus::kOk;
 }
 
@@ -147,35 +154,44 @@ LineStatus FakePlatform::serialReadByte(char* byte) {
   }
   *byte = serialIn.front().bytes.front();
   serialIn.front().bytes.erase(0, 1);
-  if (serialIn.front().bytes.empty()) serialIn.pop_front();
+  if (serialIn.front().bytes.empty())
+    serialIn.pop_front();
   return LineStatus::kOk;
 }
 
 uint8_t FakePlatform::modemStatus() {
   uint8_t status = 0;
-  if (carrierUp()) status |= kCarrierDetect;
-  if (now >= ctsLowUntil) status |= kClearToSend;
+  if (carrierUp())
+    status |= kCarrierDetect;
+  if (now >= ctsLowUntil)
+    status |= kClearToSend;
   return status;
 }
 
 void FakePlatform::waitForInput(double maxSeconds) {
   ++waits;
   double next = now + std::max(0.0, maxSeconds);
-  if (!consoleKeys.empty()) next = std::min(next, consoleKeys.front().at);
+  if (!consoleKeys.empty())
+    next = std::min(next, consoleKeys.front().at);
   if (serialIsOpen && !serialIn.empty()) {
     next = std::min(next, serialIn.front().at);
   }
-  if (!signals.empty()) next = std::min(next, signals.front().first);
-  if (serialIsOpen && carrierUp()) next = std::min(next, carrierLostAt);
+  if (!signals.empty())
+    next = std::min(next, signals.front().first);
+  if (serialIsOpen && carrierUp())
+    next = std::min(next, carrierLostAt);
   advanceTo(next);
 }
 
-void FakePlatform::pause(double seconds) { advanceTo(now + seconds); }
+void FakePlatform::pause(double seconds) {
+  advanceTo(now + seconds);
+}
 
 bool FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
                                 std::string* text) {
   auto it = files.find(path);
-  if (it == files.end() || unopenable.count(path)) return false;
+  if (it == files.end() || unopenable.count(path))
+    return false;
   *text = it->second.substr(0, maxBytes);
   return true;
 }
@@ -205,13 +221,15 @@ bool FakePlatform::listFolder(const std::string& path,
   }
   std::string prefix = key == "." ? "" : key == "/" ? "/" : key + "/";
   for (const auto& [file, bytes] : files) {
-    if (file.compare(0, prefix.size(), prefix) != 0) continue;
+    if (file.compare(0, prefix.size(), prefix) != 0)
+      continue;
     std::string rest = file.substr(prefix.size());
     if (!rest.empty() && rest.find('/') == std::string::npos) {
       found.insert(rest);
     }
   }
-  if (declared == folders.end() && found.empty() && key != ".") return false;
+  if (declared == folders.end() && found.empty() && key != ".")
+    return false;
   names->assign(found.begin(), found.end());
   return true;
 }

@@ -34,20 +34,20 @@ class FakePlatform : public Platform {
   };
 
   // ---- What a test scripts -------------------------------------------
-  double now = 36000;                 // 10:00:00
+  double now = 36000;  // 10:00:00
   std::string date = "12-22-2026";
-  int weekdayNumber = 2;              // Tuesday
-  double giveUpAt = 40 * 86400.0;     // the clock never gets this far
+  int weekdayNumber = 2;           // Tuesday
+  double giveUpAt = 40 * 86400.0;  // the clock never gets this far
 
   std::deque<TimedInput> consoleKeys;  // one local key per entry
   bool keyboardClosesWhenEmpty = false;
-  std::deque<TimedInput> serialIn;     // bytes received on the line
+  std::deque<TimedInput> serialIn;  // bytes received on the line
 
   bool serialOpenFails = false;
   std::string serialOpenError = "no such device";
   bool carrier = true;
-  double carrierLostAt = kNever;   // from then on the carrier is gone
-  double ctsLowUntil = 0;          // clear-to-send is low before this time
+  double carrierLostAt = kNever;  // from then on the carrier is gone
+  double ctsLowUntil = 0;         // clear-to-send is low before this time
   // Line faults handed out by the next serialWrite calls, one per call; a
   // fault writes the first `after` bytes and then fails.
   struct WriteFault {
@@ -57,8 +57,8 @@ class FakePlatform : public Platform {
   std::deque<WriteFault> writeFaults;
 
   std::map<std::string, std::string> files;
-  std::set<std::string> unopenable;   // openRecordFile / readTextFile fail
-  std::set<std::string> unwritable;   // writeRecord fails
+  std::set<std::string> unopenable;  // openRecordFile / readTextFile fail
+  std::set<std::string> unwritable;  // writeRecord fails
   // Folders, with names listed in them besides the files of `files` that
   // lie directly inside ("." holds the files without a slash). A file's
   // folder is listed even when it is not declared here, but only declared
@@ -70,13 +70,13 @@ class FakePlatform : public Platform {
   // ---- What a test reads ---------------------------------------------
   std::string consoleOut;
   std::string serialOut;
-  std::vector<Write> writes;       // every write call, in order
+  std::vector<Write> writes;  // every write call, in order
   bool serialIsOpen = false;
   std::string openedPort, openedSpeed;
   int serialOpenCalls = 0;
   int serialCloses = 0;
   std::vector<std::string> deleted;  // paths deleteFile was called with
-  int waits = 0;                   // calls of waitForInput
+  int waits = 0;                     // calls of waitForInput
 
   // ---- Helpers for tests ---------------------------------------------
   void typeKey(double at, std::string key) {
