@@ -1,4 +1,7 @@
 BUILD_DIR ?= build
+# make play builds the door alone, in a folder of its own, with nothing but
+# cmake, make and g++: no test library is needed or configured.
+PLAY_BUILD_DIR ?= build-play
 # Where `make install` puts the door; DESTDIR stages it for a package.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -8,12 +11,19 @@ INSTALL_BUILD_DIR ?= build-release
 
 all: build
 
+# The door and, when their libraries are installed, the tests.
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 
-# Builds and runs every test: unit, scenario and end-to-end.
-test: build
+# Installs the test libraries when they are missing (as root; any other
+# user is told the apt-get command), then builds with warnings as errors
+# and runs every test: unit, scenario and end-to-end.
+test:
+	tools/packages.sh test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELKORN_TESTS=ON \
+	  -DPELKORN_WERROR=ON
+	cmake --build $(BUILD_DIR) -j$$(nproc)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$$(nproc)
 
 # Builds and starts a local game at this terminal, from a working folder of
@@ -21,19 +31,19 @@ test: build
 # The day's play log is cleared first, so every `make play` gets its game;
 # the high scores stay.
 play:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(BUILD_DIR) -j$$(nproc) --target pelkorn
+	cmake -S . -B $(PLAY_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DPELKORN_TESTS=OFF
+	cmake --build $(PLAY_BUILD_DIR) -j$$(nproc) --target pelkorn
 	mkdir -p play
 	test -f play/PELKORN.CFG || cp sample/PELKORN.CFG play/PELKORN.CFG
 	test -f play/DOOR.SYS || cp sample/DOOR.SYS play/DOOR.SYS
 	rm -f play/TODAY.DAT
-	cd play && PELKORN_CONSOLE=utf8 ../$(BUILD_DIR)/pelkorn PELKORN.CFG
+	cd play && PELKORN_CONSOLE=utf8 ../$(PLAY_BUILD_DIR)/pelkorn PELKORN.CFG
 
 # Builds the door optimised and installs it with its manual page, a sample
 # configuration and the sysop guide under $(DESTDIR)$(PREFIX).
 install:
 	cmake -S . -B $(INSTALL_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DPELKORN_TESTS=OFF
 	cmake --build $(INSTALL_BUILD_DIR) -j$$(nproc) --target pelkorn
 	DESTDIR="$(DESTDIR)" cmake --install $(INSTALL_BUILD_DIR) --prefix "$(PREFIX)"
 
@@ -41,9 +51,10 @@ install:
 # prints every figure with its budget (about three minutes).
 BENCH_DIR ?= build-bench
 bench:
-	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release
+	tools/packages.sh bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPELKORN_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j$$(nproc) --target pelkorn_bench
 	bench/run.sh $(BENCH_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PLAY_BUILD_DIR) $(INSTALL_BUILD_DIR) $(BENCH_DIR)

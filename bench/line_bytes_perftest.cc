@@ -366,7 +366,7 @@ std::vector<Result> runDrawings() {
           }
           bell(e);
           GameState after = b.door.game;
-          after.money += (kLast - kFirst + 1) * 100 * (kRow - 2);
+          after.money += 100LL * (kLast - kFirst + 1) * (kRow - 2);
           status(e, after);
         },
         [&] { pumpOil(b.door); }));

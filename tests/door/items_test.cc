@@ -52,7 +52,7 @@ TEST(Items, ReadsByTheItemRules) {
 }
 
 TEST(Items, LongItemIsCutAndTheNextOneStillFound) {
-  std::string text = std::string(10 * 1024 * 1024, 'x') + "\nnext\n";
+  std::string text = std::string(size_t{10} * 1024 * 1024, 'x') + "\nnext\n";
   Items items = readItems(text, 2);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0], std::string(kMaxItemLength, 'x'));

@@ -887,9 +887,9 @@ std::optional<std::string> fileBytes(const std::string& path) {
                      std::istreambuf_iterator<char>());
 }
 
-double mbfValue(std::string_view b) {
+double mbfValue(std::string_view eightBytes) {
   auto byte = [&](size_t i) {
-    return static_cast<uint64_t>(static_cast<unsigned char>(b[i]));
+    return static_cast<uint64_t>(static_cast<unsigned char>(eightBytes[i]));
   };
   int exponent = static_cast<int>(byte(7));
   if (exponent == 0)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The Debian packages that the tests, the benchmark and CI need beyond what
+# a fresh machine ships (cmake, make, g++, clang), and the one place that
+# installs them. `make test`, `make bench` and .ci/run call it.
+#
+# Usage: tools/packages.sh GROUP...
+#   test   GoogleTest and libvterm, for `make test`
+#   bench  Google Benchmark and strace, for `make bench`
+#   ci     what CI adds: clang's fuzzing runtime and clang-format
+#
+# Installs what is missing when run as root (apt-get update once, then a
+# non-interactive install), saying which packages it installs. Run as any
+# other user it installs nothing: it prints the apt-get command to run and
+# exits with 1. Without dpkg (not Debian) it checks nothing.
+set -euo pipefail
+
+declare -A group=(
+  [test]="libgtest-dev libgmock-dev libvterm-dev"
+  [bench]="libbenchmark-dev strace"
+  [ci]="clang libclang-rt-14-dev clang-format"
+)
+
+wanted=()
+for name in "$@"; do
+  if [ -z "${group[$name]+set}" ]; then
+    echo "tools/packages.sh: no package group '$name' (test, bench, ci)" >&2
+    exit 2
+  fi
+  read -r -a packages <<<"${group[$name]}"
+  wanted+=("${packages[@]}")
+done
+
+command -v dpkg-query >/dev/null 2>&1 || exit 0
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$p")
+done
+[ "${#missing[@]}" -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing Debian packages; run: sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+echo "installing Debian packages: ${missing[*]}"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
