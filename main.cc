@@ -10,6 +10,7 @@
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
+  openStandardDescriptors();
   CommandLine line = parseCommandLine({argv, argv + argc});
   if (line.command != Command::kPlay) {
     // The sysop's commands leave the keyboard and the signals alone.

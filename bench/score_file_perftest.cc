@@ -19,6 +19,7 @@
 #include "game/random_source.h"
 #include "platform/posix_platform.h"
 #include "scores/score_file.h"
+#include "scores/score_ranking.h"
 #include "scores/score_viewer.h"
 
 namespace {
@@ -104,25 +105,27 @@ int main(int argc, char** argv) {
     for (auto _ : state)
       saveBestScore(door);
   };
-  auto loadAndSort = [&](benchmark::State& state) {
+  // The viewer ranks a level as it shows it: one level, then another
+  // whose ties the first one orders.
+  auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
-      ScoreTable table = loadScoreTable(door);
-      sortScoreTable(table, kLevel);
-      benchmark::DoNotOptimize(table.entries.data());
+      std::vector<RankedScore> table;
+      withScoreFile(door, [&](RecordFile& file, std::string* err) {
+        return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+      });
+      benchmark::DoNotOptimize(table.data());
     }
   };
-  auto load = [&](benchmark::State& state) {
-    for (auto _ : state) {
-      ScoreTable table = loadScoreTable(door);
-      benchmark::DoNotOptimize(table.entries.data());
-    }
+  auto rankOne = [&](benchmark::State& state) { rank(state, {kLevel}); };
+  auto rankAfterAnother = [&](benchmark::State& state) {
+    rank(state, {kLevel, 1});
   };
   for (auto& [name, body] : std::initializer_list<
            std::pair<const char*, std::function<void(benchmark::State&)>>>{
            {"lookup", lookup},
            {"save", save},
-           {"viewer_load_and_sort", loadAndSort},
-           {"viewer_load", load}}) {
+           {"viewer_rank", rankOne},
+           {"viewer_rank_after_another", rankAfterAnother}}) {
     benchmark::RegisterBenchmark(name, body)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(kRepetitions)
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
   const Budget budgets[] = {
       {"lookup", "score lookup, 10,000 callers", 2},
       {"save", "score save, 10,000 callers", 2},
-      {"viewer_load_and_sort", "viewer load+sort, 10,000", 5},
+      {"viewer_rank", "viewer ranks a level, 10,000", 5},
+      {"viewer_rank_after_another", "viewer level change, 10,000", 5},
   };
   bool allMet = true;
   for (const Budget& b : budgets) {
@@ -159,10 +163,6 @@ int main(int argc, char** argv) {
     allMet = allMet && met;
     printFigure(b.figure, format("%.3f ms (median of %d)", ms, kRepetitions),
                 format("<= %g ms", b.limitMs), met);
-  }
-  auto loadOnly = reporter.medians.find("viewer_load");
-  if (loadOnly != reporter.medians.end()) {
-    note("  viewer load alone: %.3f ms (median)", loadOnly->second / 1000);
   }
   return allMet ? 0 : 1;
 }

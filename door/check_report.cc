@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/play_log.h"
 #include "door/start_up.h"
 #include "game/random_source.h"
+#include "scores/score_file.h"
+#include "screen/ansi.h"
 
 namespace {
 
@@ -42,6 +45,33 @@ std::string field(const std::string& label, const std::string& value) {
   return padded(label + ":", 11) + value + "\n";
 }
 
+// A report line for each data file: ready, or what is in the way.
+std::string dataFilesSection(Platform& platform) {
+  std::string text = "Data files (in the working folder):\n";
+  for (const char* path : {kPlayLogPath, kScoreFilePath}) {
+    std::string problem = platform.dataFileProblem(path);
+    text += "  " + padded(path, 13) +
+            (problem.empty() ? "ready" : "cannot be used: " + problem) + "\n";
+  }
+  return text;
+}
+
+// Names and items come from files a caller or a BBS wrote: no control
+// byte of theirs reaches the sysop's terminal, only the report's own line
+// ends.
+std::string printableReport(const std::string& text) {
+  std::string shown;
+  size_t at = 0;
+  for (;;) {
+    size_t end = text.find('\n', at);
+    shown += printableText(text.substr(at, end - at));
+    if (end == std::string::npos)
+      return shown;
+    shown += '\n';
+    at = end + 1;
+  }
+}
+
 std::string itemText(size_t n) {
   return "item " + std::to_string(n);
 }
@@ -49,7 +79,8 @@ std::string itemText(size_t n) {
 std::string configSection(const DoorConfig& config,
                           const DoorFilesReading& reading) {
   if (!reading.configOpened) {
-    return "Configuration file: " + config.configPath + " cannot be read\n";
+    return "Configuration file: " + config.configPath +
+           " cannot be read: " + reading.configError + "\n";
   }
   std::string text = "Configuration file: " + config.configPath + "\n";
   size_t number = 1;
@@ -72,7 +103,8 @@ std::string dropFileSection(const DoorConfig& config,
   }
   if (!reading.dropFileOpened) {
     return text + config.dropFilePath +
-           " is not there (in any letter case) or cannot be read\n";
+           " is not there (in any letter case) or cannot be read: " +
+           reading.dropFileError + "\n";
   }
   text += reading.dropFileFound;
   if (reading.dropFileFound != config.dropFilePath) {
@@ -204,5 +236,6 @@ std::string checkReport(Platform& platform, const std::string& commandLine) {
   if (encoding == "none")
     meaning = " (the caller is on it: no console)";
   text += field("Console", encoding + meaning);
-  return text;
+  text += "\n" + dataFilesSection(platform);
+  return printableReport(text);
 }

@@ -44,6 +44,9 @@ struct Terminal {
   std::string outText;          // pending output, composed by every screen
   std::string lastKey;          // "" none, one byte, or NUL + scan code
   bool keyboardClosed = false;  // standard input ended; no more local keys
+  // The minutes the console's status bar shows now: the clock check
+  // rewrites the field only when they change.
+  std::string consoleMinutes;
 };
 
 // The kinds of failure the error path tells apart.
@@ -70,8 +73,12 @@ struct Door {
   Board board;
   GameState game;
   int levelNumber = 0;          // level of the last score lookup, 0 before it
-  bool errorPathArmed = false;  // start-up step 12 on: failures end the visit
+  bool errorPathArmed = false;  // from the clock's start: failures end the
+                                // visit
   bool inErrorPath = false;     // finishVisit runs: no second file attempt
+  // The data file whose failure ended the visit: it is not opened again,
+  // so no ending waits on it a second time.
+  std::string failedFile;
 };
 
 #endif  // DOOR_DOOR_H_

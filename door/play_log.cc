@@ -3,6 +3,7 @@
 // file), and a caller past the day's plays is sent back to the BBS.
 #include "door/play_log.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,6 @@ namespace {
 // PlayLog: TODAY.DAT, 30-byte records with no header.
 //   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
 //   offset 20, 10 bytes  playDate    mm-dd-yyyy
-constexpr const char* kPlayLogPath = "TODAY.DAT";
 constexpr size_t kRecordSize = 30;
 constexpr size_t kNameOffset = 0;
 constexpr size_t kNameWidth = 20;
@@ -52,52 +52,63 @@ std::string countText(int n) {
   returnToBbs(door);
 }
 
-// Reads record n whole; a short read counts as a failed one.
-bool readWhole(RecordFile& log, size_t n, std::string* record) {
-  std::string err;
-  return log.readRecord(n, record, &err) && record->size() == kRecordSize;
+// Records read per system call while counting.
+constexpr size_t kRecordsPerChunk = 512;
+
+// Reads records first to first + count - 1 whole into *bytes.
+bool readWhole(RecordFile& log, size_t first, size_t count, std::string* bytes,
+               std::string* err) {
+  if (!log.readRecords(first, count, bytes, err))
+    return false;
+  if (bytes->size() != count * kRecordSize) {
+    *err = std::string(kPlayLogPath) + ": a short read";
+    return false;
+  }
+  return true;
 }
 
 // Day change, count and append, all under the one lock of `log`. Returns
-// the visit counter, or 0 when the log failed (already reported).
-int logVisit(Door& door, RecordFile& log) {
-  std::string err;
-  std::string record;
+// the visit counter, or 0 with *err when the log failed.
+int logVisit(Door& door, RecordFile& log, std::string* err) {
+  std::string records;
   std::string today = fitField(door.platform.todayDate(), kDateWidth);
 
-  size_t records = log.recordCount();
-  if (records > 0) {
-    if (!readWhole(log, records, &record))
+  size_t count = log.recordCount();
+  if (count > 0) {
+    if (!readWhole(log, count, 1, &records, err))
       return 0;
-    if (record.substr(kDateOffset, kDateWidth) != today) {
+    if (records.substr(kDateOffset, kDateWidth) != today) {
       // Emptied in place rather than deleted and created again, so another
       // node never finds the log missing in between.
-      if (!log.truncate(&err))
+      if (!log.truncate(err))
         return 0;
       if (door.platform.weekday() == kSunday) {
         door.platform.deleteFile(kScoreFilePath);
       }
-      records = 0;
+      count = 0;
     }
   }
 
   int visits = 1;  // this visit
   const std::string& caller = door.config.callerName;
-  for (size_t n = 1; n <= records; ++n) {
-    if (!readWhole(log, n, &record))
+  for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
+    size_t n = std::min(kRecordsPerChunk, count - first + 1);
+    if (!readWhole(log, first, n, &records, err))
       return 0;
-    // The padding belongs to the field: a name of blanks matches any
-    // shorter stored name.
-    std::string_view name =
-        std::string_view(record).substr(kNameOffset, kNameWidth);
-    if (name.find(caller) != std::string_view::npos)
-      ++visits;
+    for (size_t i = 0; i < n; ++i) {
+      // The padding belongs to the field: a name of blanks matches any
+      // shorter stored name.
+      std::string_view name = std::string_view(records).substr(
+          i * kRecordSize + kNameOffset, kNameWidth);
+      if (name.find(caller) != std::string_view::npos)
+        ++visits;
+    }
   }
 
   // Lands at the aligned offset after the whole records, over any partial
   // tail a damaged log may have.
-  if (!log.writeRecord(records + 1,
-                       makeRecord(caller, door.platform.todayDate()), &err)) {
+  if (!log.writeRecord(count + 1, makeRecord(caller, door.platform.todayDate()),
+                       err)) {
     return 0;
   }
   return visits;
@@ -107,18 +118,18 @@ int logVisit(Door& door, RecordFile& log) {
 
 void checkDailyPlays(Door& door) {
   std::string err;
-  std::unique_ptr<RecordFile> log =
-      door.platform.openRecordFile(kPlayLogPath, kRecordSize, &err);
-  if (!log) {
-    fileFailure(door);
-    return;
+  int visits = 0;
+  {
+    std::unique_ptr<RecordFile> log =
+        door.platform.openRecordFile(kPlayLogPath, kRecordSize, &err);
+    if (log)
+      visits = logVisit(door, *log, &err);
+    // Released before anything is shown: a refused caller may sit at the
+    // Enter prompt for minutes, other nodes must not wait for the lock,
+    // and the error path opens the score file.
   }
-  int visits = logVisit(door, *log);
-  // Released before any prompt: a refused caller may sit at the Enter
-  // prompt for minutes, and other nodes must not wait for the lock.
-  log.reset();
   if (visits == 0) {
-    fileFailure(door);
+    fileFailure(door, kPlayLogPath, err);
     return;
   }
   if (visits > door.config.playsPerDay)

@@ -4,6 +4,9 @@
 
 #include "door/door.h"
 
+// The day's play log, in the working folder.
+constexpr const char* kPlayLogPath = "TODAY.DAT";
+
 // Logs this visit and returns when the caller may play; otherwise shows the
 // refusal and ends the visit through the closing screen.
 void checkDailyPlays(Door& door);

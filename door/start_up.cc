@@ -10,6 +10,7 @@
 #include "door/terminal.h"
 #include "door/watchdog.h"
 #include "scores/score_file.h"
+#include "screen/ansi.h"
 #include "screen/title_menu.h"
 
 namespace {
@@ -28,9 +29,9 @@ bool isLocalFallback(const DoorConfig& config) {
 }
 
 bool readFileItems(Door& door, const std::string& path, size_t count,
-                   std::vector<std::string>* items) {
+                   std::vector<std::string>* items, std::string* err) {
   std::string text;
-  if (!door.platform.readTextFile(path, kMaxFileBytes, &text))
+  if (!door.platform.readTextFile(path, kMaxFileBytes, &text, err))
     return false;
   *items = readItems(text, count);
   return true;
@@ -61,7 +62,7 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 // "DOOR.SYS" wins over "door.sys" when both are there.
 bool readMatchInFolder(Door& door, const std::string& folder,
                        const std::string& name, std::string* found,
-                       std::string* text) {
+                       std::string* text, std::string* err) {
   std::vector<std::string> names;
   if (name.empty() || !door.platform.listFolder(folder, &names))
     return false;
@@ -72,7 +73,7 @@ bool readMatchInFolder(Door& door, const std::string& folder,
     std::string path = joinPath(folder, candidate);
     if (door.platform.isFolder(path))
       continue;
-    if (door.platform.readTextFile(path, kMaxFileBytes, text)) {
+    if (door.platform.readTextFile(path, kMaxFileBytes, text, err)) {
       *found = path;
       return true;
     }
@@ -84,21 +85,25 @@ bool readMatchInFolder(Door& door, const std::string& folder,
 // folder stands for the DOOR.SYS inside it, and a name that is not there
 // is matched in any letter case, since Linux file names are case-sensitive
 // and DOS ones were not.
+// *err tells why the path itself could not be read, or why the last name
+// matched in its folder could not.
 bool readDropFileText(Door& door, const std::string& path, std::string* found,
-                      std::string* text) {
+                      std::string* text, std::string* err) {
   if (door.platform.isFolder(path)) {
-    return readMatchInFolder(door, path, kDropFileName, found, text);
+    *err = path + " holds no " + kDropFileName + " (in any letter case)";
+    return readMatchInFolder(door, path, kDropFileName, found, text, err);
   }
-  if (door.platform.readTextFile(path, kMaxFileBytes, text)) {
+  if (door.platform.readTextFile(path, kMaxFileBytes, text, err)) {
     *found = path;
     return true;
   }
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
-    return readMatchInFolder(door, ".", path, found, text);
+    return readMatchInFolder(door, ".", path, found, text, err);
   }
   std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  return readMatchInFolder(door, folder, path.substr(slash + 1), found, text);
+  return readMatchInFolder(door, folder, path.substr(slash + 1), found, text,
+                           err);
 }
 
 // BBSes that write the port without its colon mean the same port.
@@ -113,8 +118,10 @@ std::string withPortColon(const std::string& port) {
 bool readConfigFile(Door& door, DoorFilesReading* reading) {
   const std::string& path = door.config.configPath;
   std::vector<std::string> items;
-  if (!readFileItems(door, path, kConfigItems, &items)) {
-    reading->fallbackReason = path + " cannot be read";
+  std::string err;
+  if (!readFileItems(door, path, kConfigItems, &items, &err)) {
+    reading->fallbackReason = path + " cannot be read: " + err;
+    reading->configError = err;
     return false;
   }
   reading->configOpened = true;
@@ -138,10 +145,13 @@ bool readConfigFile(Door& door, DoorFilesReading* reading) {
 bool readDropFile(Door& door, DoorFilesReading* reading) {
   const std::string& path = door.config.dropFilePath;
   std::string text;
-  if (!readDropFileText(door, path, &reading->dropFileFound, &text)) {
+  std::string err;
+  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err)) {
     reading->fallbackReason = "the door-information file " + path +
                               " is not there (in any letter case) or cannot "
-                              "be read";
+                              "be read: " +
+                              err;
+    reading->dropFileError = err;
     return false;
   }
   reading->dropFileOpened = true;
@@ -166,7 +176,9 @@ bool readDropFile(Door& door, DoorFilesReading* reading) {
   }
   reading->markItem = mark;
   DoorConfig& config = door.config;
-  config.callerName = items[9];
+  // What is logged and stored is what is shown: no control byte of the
+  // name may reach a terminal.
+  config.callerName = printableText(items[9]);
   config.minutesLeft = items[mark - 2];
   config.commPort = withPortColon(items[0]);
   config.portSpeed = items[4];
@@ -176,7 +188,8 @@ bool readDropFile(Door& door, DoorFilesReading* reading) {
 
 void useLocalFallback(DoorConfig& config) {
   config.linkMode = "LOCAL";
-  config.callerName = config.sysopFirstName + " " + config.sysopLastName;
+  config.callerName =
+      printableText(config.sysopFirstName + " " + config.sysopLastName);
   config.graphicsMode = "MONO";
   config.commPort = "CON";
   config.portSpeed = "Local";

@@ -25,6 +25,8 @@ struct DoorFilesReading {
   std::vector<std::string> dropItems;  // the items read, at most 24
   size_t markItem = 0;         // item number of the graphics mark, 0 for none
   std::string fallbackReason;  // why the run falls back; empty when it does not
+  std::string configError;     // why the configuration could not be read
+  std::string dropFileError;   // why the door-information file could not
 };
 
 // Start-up's reading of the two files (its steps up to the local fallback),

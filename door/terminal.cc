@@ -103,6 +103,10 @@ void writeSerial(Door& door, std::string_view text, bool lineEnd) {
     done += std::min(written, bytes.size() - done);
     if (status == LineStatus::kOk)
       break;
+    if (status == LineStatus::kInterrupted) {
+      actOnSignals(door);  // ends the visit; the write goes on otherwise
+      continue;
+    }
     lineFault(door, status, &faults);
   }
 }
@@ -139,6 +143,8 @@ void clearScreen(Door& door) {
   constexpr std::string_view kClear = "\x1b[0m\x1b[2J";
   if (isRemote(door))
     writeSerial(door, kClear, true);
+  // A whole new screen: a console that fell behind catches up from here.
+  door.platform.consoleStartScreen();
   writeConsole(door, kClear, true);
   checkDoorClock(door);
   drawStatusBar(door);

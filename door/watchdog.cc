@@ -66,6 +66,10 @@ void checkDoorClock(Door& door) {
   auto minutes =
       static_cast<long long>(std::floor((door.clock.endTime - now) / 60));
   door.config.minutesLeft = std::to_string(minutes);
+  // The console's field is written only when its text changes.
+  if (door.config.minutesLeft == door.term.consoleMinutes)
+    return;
+  door.term.consoleMinutes = door.config.minutesLeft;
   writeConsole(door,
                "\x1b[25;76H\x1b[37;44;1m" +
                    fieldText(door.config.minutesLeft, 3) + "\x1b[40m\x1b[1;1H",
@@ -79,6 +83,7 @@ void drawStatusBar(Door& door) {
                     door.config.portSpeed + "\x1b[25;76H" +
                     fieldText(door.config.minutesLeft, 3) + "\x1b[5;3H\x1b[40m";
   writeConsole(door, bar, true);
+  door.term.consoleMinutes = door.config.minutesLeft;
   door.term.outText = "\x1b[5;3H\x1b[40m";
   sendText(door);
 }
@@ -116,7 +121,17 @@ void returnToBbs(Door& door) {
   throw VisitOver{0};
 }
 
-void fileFailure(Door& door) {
+bool fileFailedBefore(const Door& door, const std::string& path) {
+  return !door.failedFile.empty() && door.failedFile == path;
+}
+
+void fileFailure(Door& door, const std::string& path,
+                 const std::string& reason) {
+  if (door.failedFile.empty()) {
+    door.failedFile = path;
+    door.platform.logProblem("the visit of " + door.config.callerName +
+                             " cannot use its file: " + reason);
+  }
   if (!door.errorPathArmed || door.inErrorPath)
     return;
   finishVisit(door, Failure::kOther);

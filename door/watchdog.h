@@ -4,6 +4,8 @@
 #ifndef DOOR_WATCHDOG_H_
 #define DOOR_WATCHDOG_H_
 
+#include <string>
+
 #include "door/door.h"
 
 // Ends the visit (throws VisitOver) when the time limit or the inactivity
@@ -24,11 +26,18 @@ void finishVisit(Door& door, Failure failure);
 // The closing screen, then the end of the visit (throws VisitOver).
 [[noreturn]] void returnToBbs(Door& door);
 
-// Where a file operation failed: before start-up's step 12 it is ignored by
-// the caller (the local fallback decides); after it, the error path runs.
-// Never returns once the error path is armed, except inside the error path
-// itself, where the failed operation is simply abandoned.
-void fileFailure(Door& door);
+// Where an operation on the data file `path` failed, for `reason`: the
+// reason goes to the system log and the file is not opened again in this
+// visit. Before the clock starts, nothing more happens (the local fallback
+// decides); after it, the error path runs. Never returns once the error
+// path is armed, except inside the error path itself, where the failed
+// operation is simply abandoned. REQUIRES: the file is closed again.
+void fileFailure(Door& door, const std::string& path,
+                 const std::string& reason);
+
+// True when `path` failed earlier in this visit (see fileFailure): a file
+// operation gives up on it at once.
+bool fileFailedBefore(const Door& door, const std::string& path);
 
 // Acts on a signal from the BBS or the system: a hang-up ends the visit as
 // a lost carrier does; SIGTERM or SIGINT records the score and ends the

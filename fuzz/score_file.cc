@@ -20,6 +20,7 @@
 #include "door/door.h"
 #include "game/random_source.h"
 #include "scores/mbf.h"
+#include "scores/score_ranking.h"
 #include "scores/score_recording.h"
 #include "tests/support/fake_platform.h"
 
@@ -147,19 +148,31 @@ void checkSave(Visit& v, const std::string& before, bool saved, double score) {
         "lastLevel is not the saved level");
 }
 
-void checkTable(const ScoreTable& table, std::string_view file) {
+// A level's table holds exactly the records with a whole dollar on the
+// level, decoded as they stand in the file, in the viewer's order.
+void checkRanking(const std::vector<RankedScore>& table, std::string_view file,
+                  const ViewedLevels& viewed) {
   size_t count = file.size() / kScoreRecordSize;
-  check(table.entries.size() == count + 1, "table size is not N + 1");
+  size_t scorers = 0;
   for (size_t r = 1; r <= count; ++r) {
-    const ScoreRecord& entry = table.entries[r - 1];
-    checkDecoded(entry);
-    check(entry.playerName == recordOf(file, r).substr(0, kNameWidth),
-          "a table entry's name differs from its record");
+    ScoreRecord decoded = decodeScoreRecord(recordOf(file, r));
+    if (std::floor(scoreOnLevel(decoded, viewed.front())) >= 1)
+      ++scorers;
   }
-  const ScoreRecord& end = table.entries.back();
-  check(end.playerName.empty(), "the end entry has a name");
-  for (double score : end.levelBest)
-    check(score == 0, "end entry scores");
+  check(table.size() == scorers, "the table leaves out a caller with a score");
+  for (size_t k = 0; k < table.size(); ++k) {
+    const RankedScore& entry = table[k];
+    checkDecoded(entry.record);
+    check(entry.position >= 1 && entry.position <= count,
+          "an entry names no record");
+    check(entry.record.playerName ==
+              recordOf(file, entry.position).substr(0, kNameWidth),
+          "a table entry's name differs from its record");
+    if (k > 0) {
+      check(ranksBefore(table[k - 1], entry, viewed),
+            "the table is out of order");
+    }
+  }
 }
 
 void runVisit(Visit& v, const uint8_t* header) {
@@ -198,10 +211,16 @@ void runVisit(Visit& v, const uint8_t* header) {
   }
 
   before = v.file();
-  ScoreTable table = loadScoreTable(door);
-  if (!v.faulty)
-    checkTable(table, before);
-  check(v.file() == before, "loading the table changed the file");
+  ViewedLevels viewed;
+  noteLevelViewed(viewed, 1 + header[3] % kLevelCount);
+  noteLevelViewed(viewed, door.game.level);
+  std::vector<RankedScore> table;
+  bool ranked = withScoreFile(door, [&](RecordFile& file, std::string* err) {
+    return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+  });
+  if (!v.faulty && ranked)
+    checkRanking(table, before, viewed);
+  check(v.file() == before, "ranking a level changed the file");
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 // Outcome of one operation on the caller's line.
 enum class LineStatus {
   kOk,
-  kTimeout,  // carrier low for 3000 ms or clear-to-send low for 1000 ms
-  kIoError,  // the device reported a failed transfer, or the line hung up
+  kTimeout,      // carrier low for 3000 ms or clear-to-send low for 1000 ms
+  kIoError,      // the device reported a failed transfer, or the line hung up
+  kInterrupted,  // a signal of the door's came first; the line is fine
 };
 
 // Modem status bits, laid out as a UART's modem status register holds them.
@@ -83,8 +84,15 @@ class Platform {
   virtual ~Platform() = default;
 
   // ---- Local console -------------------------------------------------
-  // Writes code page 437 text with ANSI sequences to the console, whole.
+  // Writes code page 437 text with ANSI sequences to the console without
+  // ever blocking: the console is the sysop's copy and must not hold up
+  // the caller. A console that cannot take all of a text now (a stalled
+  // terminal, a pipe nobody drains) loses the rest of it and every text
+  // after it, until consoleStartScreen finds room again.
   virtual void consoleWrite(std::string_view bytes) = 0;
+  // The texts that follow draw a whole new screen: a console that fell
+  // behind is written again from here, once it has room.
+  virtual void consoleStartScreen() {}
   // Never blocks. On kKey, *key holds one byte, or NUL + scan code.
   virtual ConsoleInput readConsoleKey(std::string* key) = 0;
 
@@ -96,6 +104,7 @@ class Platform {
                           std::string* err) = 0;
   virtual void serialClose() = 0;
   // Writes bytes; *written says how many went out, also on failure.
+  // kInterrupted when a door signal came first (see takeSignal).
   virtual LineStatus serialWrite(std::string_view bytes, size_t* written) = 0;
   // Number of received bytes waiting; kIoError once the line hung up and
   // nothing is left to read.
@@ -120,11 +129,14 @@ class Platform {
   virtual int weekday() = 0;
 
   // ---- Files ---------------------------------------------------------
-  // Reads at most maxBytes of a text file. False when it cannot be opened.
+  // Reads at most maxBytes of a regular text file, never waiting for one
+  // that is a FIFO or a device. False + *err with the reason.
   virtual bool readTextFile(const std::string& path, size_t maxBytes,
-                            std::string* text) = 0;
-  // Opens (creating when missing) a file of recordSize-byte records and
-  // locks it. Null + *err when it cannot be opened or locked.
+                            std::string* text, std::string* err) = 0;
+  // Opens (creating when missing) a regular file of recordSize-byte
+  // records, not through a symbolic link, and locks it, waiting a few
+  // seconds at most for another node. Null + *err with the reason when it
+  // cannot be opened or locked.
   virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                                      size_t recordSize,
                                                      std::string* err) = 0;
@@ -146,7 +158,18 @@ class Platform {
     return false;
   }
 
-  // ---- For the sysop's check -----------------------------------------
+  // ---- For the sysop -------------------------------------------------
+  // A problem the sysop must hear of (a data file the door cannot use):
+  // one line to the system log.
+  virtual void logProblem(const std::string& message) { (void)message; }
+  // What stands in the way of a visit's use of a record file: a folder in
+  // which it cannot be created, a link or no regular file, no write
+  // permission, a lock held for long, a full filesystem. "" for nothing.
+  // Creates and changes nothing.
+  virtual std::string dataFileProblem(const std::string& path) {
+    (void)path;
+    return "";
+  }
   // Where a port's line would be reached ("/dev/ttyS0", "stdio", ...).
   virtual std::string lineTarget(const std::string& port) { return port; }
   // The console's encoding for a run that is or is not remote: "utf8",

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix_signals.h"
+
 namespace {
 
 constexpr double kCarrierTimeoutSeconds = 3.0;
@@ -28,9 +30,10 @@ constexpr double kClearToSendTimeoutSeconds = 1.0;
 constexpr double kStallSeconds = 3.0;
 // How often a write looks at the modem lines while it waits for them.
 constexpr int kModemPollMs = 50;
-// One read's worth of input. The inbox is filled only when it is empty,
-// so this bounds it too.
-constexpr size_t kReadChunk = 256;
+// One read's worth of input: a caller's bytes come in blocks, so a flood
+// of them costs one system call per block. The inbox is filled only when
+// it is empty, so this bounds it too.
+constexpr size_t kReadChunk = 4096;
 // Reads in a row that may pass without a data byte (telnet negotiation
 // only) before serialBytesWaiting says none is waiting.
 constexpr int kMaxEmptyReads = 16;
@@ -102,11 +105,6 @@ bool rateFor(const std::string& speed, speed_t* rate) {
   return false;
 }
 
-bool isSocket(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
 // True when both descriptors are terminals and the same one.
 bool sameTerminal(int a, int b) {
   if (a < 0 || b < 0 || !isatty(a) || !isatty(b))
@@ -146,24 +144,6 @@ void makeRaw(PosixLine& line, int fd, const LineContext& context) {
     return;
   slot->fd = fd;
   slot->settings = settings;
-}
-
-// A new open file description of the same file, non-blocking, for the
-// line's output alone: the BBS's shared description keeps its flags. -1
-// when the system gives none (sockets, terminals opened exclusively).
-int privateOutput(int fd) {
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  int own = openRetrying(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own < 0)
-    return -1;
-  struct stat shared {
-  }, mine{};
-  if (fstat(fd, &shared) != 0 || fstat(own, &mine) != 0 ||
-      shared.st_dev != mine.st_dev || shared.st_ino != mine.st_ino) {
-    closeFd(own);
-    return -1;
-  }
-  return own;
 }
 
 // Takes over descriptors the door did not open: `in` for reading, `out`
@@ -219,6 +199,10 @@ bool openDevice(PosixLine& line, const std::string& device,
     closeFd(fd);
     return false;
   }
+  // Put back as found when the line closes, before the close itself, so
+  // the BBS gets its line as it was and a hang-up on the last close
+  // follows the line's own settings.
+  line.ttys[0] = {fd, settings};
   cfmakeraw(&settings);  // 8 bits, no parity, no translation
   settings.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CLOCAL);  // 1 stop bit;
   settings.c_cflag |= CS8 | CREAD | HUPCL;  // modem control on
@@ -229,13 +213,12 @@ bool openDevice(PosixLine& line, const std::string& device,
     cfsetispeed(&settings, rate);
     cfsetospeed(&settings, rate);
   }
-  if (tcsetattr(fd, TCSANOW, &settings) != 0) {
-    *err = posixError("cannot set up " + device, errno);
-    closeFd(fd);
-    return false;
-  }
   line.readFd = line.writeFd = fd;
   line.ownsReadFd = true;
+  if (tcsetattr(fd, TCSANOW, &settings) != 0) {
+    *err = posixError("cannot set up " + device, errno);
+    return false;  // openLine closes it, settings put back
+  }
   return true;
 }
 
@@ -258,7 +241,7 @@ bool meansGone(int errorNumber) {
 // Moves what is readable now into the inbox, without waiting.
 void fillInbox(PosixLine& line) {
   for (int round = 0; round < kMaxEmptyReads; ++round) {
-    if (line.readEnded || !line.inbox.empty())
+    if (line.readEnded || lineHasInput(line))
       return;
     short revents = pollNow(line.readFd, POLLIN);
     if (revents == 0)
@@ -276,6 +259,8 @@ void fillInbox(PosixLine& line) {
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
       std::string_view bytes(buffer, static_cast<size_t>(n));
+      line.inbox.clear();
+      line.inboxAt = 0;
       if (line.setting.telnet) {
         telnetFilterInput(line.telnet, bytes, &line.inbox);
       } else {
@@ -326,6 +311,9 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
   double ctsLowSince = -1;
   double lastProgress = monotonicSeconds();
   while (*sent < bytes.size()) {
+    // A signal of the door's ends the write: the door acts on it next.
+    if (doorSignalPending())
+      return LineStatus::kInterrupted;
     double now = monotonicSeconds();
     if (line.hasModemLines) {
       // The modem lines decide before every write, as a PC's serial
@@ -350,7 +338,7 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
         return LineStatus::kTimeout;
       }
       if (!carrier || !cts) {
-        poll(nullptr, 0, kModemPollMs);
+        pollWithSignals(nullptr, 0, kModemPollMs / 1000.0);
         lastProgress = monotonicSeconds();
         continue;
       }
@@ -372,9 +360,8 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
     if (left <= 0)
       return LineStatus::kTimeout;
     pollfd p{line.writeFd, POLLOUT, 0};
-    int waitMs =
-        line.hasModemLines ? kModemPollMs : static_cast<int>(left * 1000) + 1;
-    if (poll(&p, 1, waitMs) > 0 &&
+    double wait = line.hasModemLines ? kModemPollMs / 1000.0 : left;
+    if (pollWithSignals(&p, 1, wait) > 0 &&
         (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
       line.hungUp = true;
     }
@@ -418,6 +405,26 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
 void closeFd(int fd) {
   if (fd >= 0)
     close(fd);
+}
+
+int privateOutput(int fd) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = openRetrying(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0)
+    return -1;
+  struct stat shared {
+  }, mine{};
+  if (fstat(fd, &shared) != 0 || fstat(own, &mine) != 0 ||
+      shared.st_dev != mine.st_dev || shared.st_ino != mine.st_ino) {
+    closeFd(own);
+    return -1;
+  }
+  return own;
+}
+
+bool isSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 // ---- Settings ---------------------------------------------------------------
@@ -550,7 +557,7 @@ LineStatus lineBytesWaiting(PosixLine& line, size_t* count) {
   if (!lineIsOpen(line))
     return LineStatus::kIoError;
   fillInbox(line);
-  *count = line.inbox.size();
+  *count = line.inbox.size() - line.inboxAt;
   if (*count > 0)
     return LineStatus::kOk;
   return line.hungUp ? LineStatus::kIoError : LineStatus::kOk;
@@ -560,10 +567,9 @@ LineStatus lineReadByte(PosixLine& line, char* byte) {
   if (!lineIsOpen(line))
     return LineStatus::kIoError;
   fillInbox(line);
-  if (line.inbox.empty())
+  if (!lineHasInput(line))
     return LineStatus::kIoError;
-  *byte = line.inbox.front();
-  line.inbox.erase(0, 1);
+  *byte = line.inbox[line.inboxAt++];
   return LineStatus::kOk;
 }
 

@@ -32,6 +32,12 @@ short pollNow(int fd, short events);
 int openRetrying(const std::string& path, int flags, mode_t mode = 0);
 // close() when fd >= 0. Not retried on EINTR: Linux has closed it by then.
 void closeFd(int fd);
+// A new open file description of the file open on fd, non-blocking and for
+// writing only, so a descriptor shared with the BBS keeps its own flags.
+// -1 when the system gives none (sockets, terminals opened exclusively).
+int privateOutput(int fd);
+// True for a socket.
+bool isSocket(int fd);
 
 // ---- Settings ---------------------------------------------------------------
 
@@ -84,8 +90,9 @@ struct PosixLine {
   bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
-  std::string inbox;            // data bytes read and not yet taken
-  TelnetFilter telnet;          // telnet's place in the input
+  std::string inbox;            // data bytes read, taken from inboxAt on
+  size_t inboxAt = 0;
+  TelnetFilter telnet;  // telnet's place in the input
   std::string owedOut;  // telnet: the second byte of a doubled 0xFF that a
                         // short write left unsent; it goes out first
   std::array<SavedTty, 2> ttys{};
@@ -116,6 +123,9 @@ bool openLine(PosixLine& line, const LineSetting& setting,
 // Puts back the terminal settings and closes what the line opened itself;
 // inherited descriptors stay open for the BBS. Safe on a closed line.
 void closeLine(PosixLine& line);
+inline bool lineHasInput(const PosixLine& line) {
+  return line.inboxAt < line.inbox.size();
+}
 inline bool lineIsOpen(const PosixLine& line) {
   return line.readFd >= 0;
 }

@@ -1,21 +1,22 @@
-// The platform on POSIX: termios for the keyboard, the caller's line
-// (posix_line.cc), poll() for every wait, locked record files
-// (posix_record_file.cc), sigaction for the BBS's signals. With those two,
-// the only place that reads errno.
+// The platform on POSIX: termios for the keyboard, a console written
+// without blocking, the caller's line (posix_line.cc), poll() for every
+// wait, the door's files (posix_files.cc), the BBS's signals
+// (posix_signals.cc) and the system log. With those files, the only place
+// that reads errno.
 #include "platform/posix_platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,61 +28,24 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/posix_files.h"
 #include "platform/posix_line.h"
-#include "platform/posix_record_file.h"
+#include "platform/posix_signals.h"
 
 namespace {
 
-// The signal that arrived since the last takeSignal: 0 none, else a
-// DoorSignal value. The process's only global.
-volatile sig_atomic_t gPendingSignal = 0;
-
-void onSignal(int signalNumber) {
-  if (gPendingSignal != 0)
-    return;  // the first signal tells why we end
-  gPendingSignal = static_cast<sig_atomic_t>(
-      signalNumber == SIGHUP ? DoorSignal::kHangUp : DoorSignal::kTerminate);
-}
-
-// The signals the door acts on.
-constexpr std::array<int, 3> kDoorSignals = {SIGHUP, SIGTERM, SIGINT};
-
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
-
-timespec toTimespec(double seconds) {
-  if (!(seconds > 0))
-    seconds = 0;  // also for NaN
-  seconds = std::min(seconds, 86400.0 * 365);
-  double whole = std::floor(seconds);
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(whole);
-  ts.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
-  if (ts.tv_nsec >= 1000000000L)
-    ts.tv_nsec = 999999999L;
-  return ts;
-}
-
-// Writes all of `bytes`, retrying interrupted and partial writes. A
-// descriptor that was left non-blocking is waited for, but not for ever.
-bool writeAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd, POLLOUT, 0};
-      if (poll(&p, 1, 5000) == 0)
-        return true;  // stuck: drop this text
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
+// The largest piece written at once to a console that shares a blocking
+// description with the BBS: less than the room poll() promises a terminal
+// or a pipe, so the write cannot wait.
+constexpr size_t kConsolePiece = 256;
+// In a local run the console is the caller's own screen, which is waited
+// for, but not past this long without progress.
+constexpr double kLocalConsolePatience = 10;
+// A system-log line: facility user (1), severity error (3).
+constexpr int kSyslogPriority = 1 * 8 + 3;
+constexpr size_t kLongestLogLine = 900;
 
 bool namesUtf8(const std::string& locale) {
   std::string lower;
@@ -91,6 +55,84 @@ bool namesUtf8(const std::string& locale) {
   }
   return lower.find("utf-8") != std::string::npos ||
          lower.find("utf8") != std::string::npos;
+}
+
+// The sysop's console as the door writes it: never blocking.
+struct ConsoleOut {
+  int fd = -1;          // -1: no console
+  bool ownsFd = false;  // a private non-blocking description of it
+  bool socket = false;  // written with send(MSG_DONTWAIT)
+  bool shared = false;  // a shared blocking description: small pieces,
+                        // each after poll() saw room
+  bool behind = false;  // it could not take a text: drop until a new
+                        // screen finds room
+  bool failed = false;  // gone (closed pipe, hung-up terminal)
+};
+
+// Sets up how the console on fd is written. A regular file never holds a
+// write up, nor does a descriptor that is non-blocking already; a socket
+// takes MSG_DONTWAIT; anything else is shared with the BBS (a terminal, a
+// pipe) and gets a description of its own when the system gives one.
+ConsoleOut openConsoleOut(int fd) {
+  ConsoleOut out;
+  if (fd < 0 || fcntl(fd, F_GETFL) < 0)
+    return out;
+  out.fd = fd;
+  struct stat st {};
+  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular || (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0)
+    return out;
+  if (isSocket(fd)) {
+    out.socket = true;
+    return out;
+  }
+  int own = privateOutput(fd);
+  if (own >= 0) {
+    out.fd = own;
+    out.ownsFd = true;
+  } else {
+    out.shared = true;
+  }
+  return out;
+}
+
+// Waits up to `seconds` for the console to take more, waking for the
+// door's signals. False when it did not.
+bool waitForRoom(const ConsoleOut& out, double seconds) {
+  pollfd p{out.fd, POLLOUT, 0};
+  return seconds > 0 && pollWithSignals(&p, 1, seconds) > 0 &&
+         (p.revents & POLLOUT) != 0 && !doorSignalPending();
+}
+
+// Writes bytes, waiting for room up to `patience` seconds without progress
+// (0: not at all). False when the console took less: the rest is dropped.
+bool writeConsoleBytes(ConsoleOut& out, std::string_view bytes,
+                       double patience) {
+  while (!bytes.empty()) {
+    std::string_view piece = bytes;
+    if (out.shared) {
+      if ((pollNow(out.fd, POLLOUT) & POLLOUT) == 0 &&
+          !waitForRoom(out, patience)) {
+        return false;
+      }
+      piece = bytes.substr(0, kConsolePiece);
+    }
+    ssize_t n = out.socket ? send(out.fd, piece.data(), piece.size(),
+                                  MSG_DONTWAIT | MSG_NOSIGNAL)
+                           : write(out.fd, piece.data(), piece.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!waitForRoom(out, patience))
+        return false;
+    } else {
+      out.failed = true;  // the console has gone; the caller goes on
+      return false;
+    }
+  }
+  return true;
 }
 
 class PosixPlatformImpl : public PosixPlatform {
@@ -104,6 +146,7 @@ class PosixPlatformImpl : public PosixPlatform {
   void setRemote(bool remote) override { remote_ = remote; }
 
   void consoleWrite(std::string_view bytes) override;
+  void consoleStartScreen() override;
   ConsoleInput readConsoleKey(std::string* key) override;
   bool serialOpen(const std::string& port, const std::string& speed,
                   std::string* err) override;
@@ -117,8 +160,8 @@ class PosixPlatformImpl : public PosixPlatform {
   double timeOfDay() override;
   std::string todayDate() override;
   int weekday() override;
-  bool readTextFile(const std::string& path, size_t maxBytes,
-                    std::string* text) override;
+  bool readTextFile(const std::string& path, size_t maxBytes, std::string* text,
+                    std::string* err) override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                              size_t recordSize,
                                              std::string* err) override;
@@ -126,6 +169,8 @@ class PosixPlatformImpl : public PosixPlatform {
   bool listFolder(const std::string& path,
                   std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
+  void logProblem(const std::string& message) override;
+  std::string dataFileProblem(const std::string& path) override;
   std::string lineTarget(const std::string& port) override;
   std::string consoleEncoding(bool remote) override;
   DoorSignal takeSignal() override;
@@ -138,11 +183,6 @@ class PosixPlatformImpl : public PosixPlatform {
   bool keyboardOpen() const { return !keyboardClosed_ && !noConsole_; }
   // The setting of COM1: or COM2:, or null for any other port.
   const std::string* lineSettingOf(const std::string& port) const;
-  // Sleeps up to `seconds`, waking for the door's signals.
-  void sleepFor(double seconds);
-  const sigset_t* waitMask() const {
-    return signalsBlocked_ ? &waitMask_ : nullptr;
-  }
 
   PosixOptions options_;
 
@@ -150,7 +190,7 @@ class PosixPlatformImpl : public PosixPlatform {
   bool termiosSaved_ = false;
   termios savedTermios_{};
   bool keyboardClosed_ = false;
-  bool consoleFailed_ = false;
+  ConsoleOut console_;
   KeyDecoder decoder_;
   bool remote_ = false;
   // The caller is on standard input and output: console output goes
@@ -162,11 +202,7 @@ class PosixPlatformImpl : public PosixPlatform {
   PosixLine line_;
   std::string lastPort_ = "COM1:";
 
-  // Signals: blocked except inside ppoll, so none slips in just before it.
-  std::array<struct sigaction, 4> savedActions_{};  // the three, and SIGPIPE
-  bool signalsBlocked_ = false;
-  sigset_t savedMask_{};
-  sigset_t waitMask_{};
+  bool signalsInstalled_ = false;
 
   // Clock.
   double startOfDay_ = 0;      // seconds since local midnight at creation
@@ -180,36 +216,18 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
     keyboardClosed_ = true;
   } else if (isatty(keyboard) && tcgetattr(keyboard, &savedTermios_) == 0) {
     // Raw, and VMIN = VTIME = 0 so a read never waits. O_NONBLOCK is not
-    // used: standard input and output usually share one open file, and the
-    // flag would make console writes fail with EAGAIN.
+    // used: standard input and output usually share one open file, which
+    // the BBS goes on using after us.
     termios raw = savedTermios_;
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     termiosSaved_ = tcsetattr(keyboard, TCSANOW, &raw) == 0;
   }
+  console_ = openConsoleOut(options_.consoleFd);
 
-  if (options_.handleSignals) {
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    for (int s : kDoorSignals)
-      sigaddset(&action.sa_mask, s);
-    action.sa_flags = 0;  // no SA_RESTART: a wait must see the signal
-    for (size_t i = 0; i < kDoorSignals.size(); ++i) {
-      sigaction(kDoorSignals[i], &action, &savedActions_[i]);
-    }
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &savedActions_[kDoorSignals.size()]);
-
-    sigset_t block = action.sa_mask;
-    signalsBlocked_ = sigprocmask(SIG_BLOCK, &block, &savedMask_) == 0;
-    waitMask_ = savedMask_;
-    for (int s : kDoorSignals)
-      sigdelset(&waitMask_, s);
-  }
+  if (options_.handleSignals)
+    signalsInstalled_ = installDoorSignals();
 
   timespec wall{};
   clock_gettime(CLOCK_REALTIME, &wall);
@@ -224,16 +242,10 @@ PosixPlatformImpl::~PosixPlatformImpl() {
   // The line first: it may share the console's terminal.
   serialClose();
   restoreConsole();
-  if (!options_.handleSignals)
-    return;
-  // A signal still pending reaches our handler first and only sets the
-  // flag; then the process's own handling comes back.
-  if (signalsBlocked_)
-    sigprocmask(SIG_SETMASK, &savedMask_, nullptr);
-  for (size_t i = 0; i < kDoorSignals.size(); ++i) {
-    sigaction(kDoorSignals[i], &savedActions_[i], nullptr);
-  }
-  sigaction(SIGPIPE, &savedActions_[kDoorSignals.size()], nullptr);
+  if (console_.ownsFd)
+    closeFd(console_.fd);
+  if (signalsInstalled_)
+    restoreDoorSignals();
 }
 
 void PosixPlatformImpl::restoreConsole() {
@@ -260,7 +272,8 @@ bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
 }
 
 void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
-  if (noConsole_ || consoleFailed_ || options_.consoleFd < 0 || bytes.empty()) {
+  if (noConsole_ || console_.fd < 0 || console_.failed || console_.behind ||
+      bytes.empty()) {
     return;
   }
   std::string translated;
@@ -268,10 +281,20 @@ void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
     translated = cp437ToUtf8(bytes);
     bytes = translated;
   }
-  // A console that has gone away is not written again; the visit goes on
-  // for the caller.
-  if (!writeAll(options_.consoleFd, bytes))
-    consoleFailed_ = true;
+  // In a remote run the console is the sysop's copy, which must never hold
+  // up the caller: what it cannot take now is dropped, and so is
+  // everything until the next whole screen, since half a text would leave
+  // it garbled anyway. In a local run it is the caller's screen.
+  double patience = remote_ ? 0 : kLocalConsolePatience;
+  if (!writeConsoleBytes(console_, bytes, patience))
+    console_.behind = true;
+}
+
+void PosixPlatformImpl::consoleStartScreen() {
+  if (console_.behind && !console_.failed &&
+      (pollNow(console_.fd, POLLOUT) & POLLOUT) != 0) {
+    console_.behind = false;
+  }
 }
 
 void PosixPlatformImpl::closeKeyboard() {
@@ -385,8 +408,8 @@ LineStatus PosixPlatformImpl::serialReadByte(char* byte) {
 // ---- Waiting and time --------------------------------------------------
 
 void PosixPlatformImpl::waitForInput(double maxSeconds) {
-  if (!line_.inbox.empty())
-    return;  // the caller's bytes are waiting
+  if (lineHasInput(line_) || doorSignalPending())
+    return;  // the caller's bytes, or a signal, are waiting
   double timeout = maxSeconds > 0 ? maxSeconds : 0;
   double keyDue = secondsUntilKey(decoder_, monotonicSeconds());
   if (keyDue == 0)
@@ -408,10 +431,9 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
     keyboardSlot = static_cast<int>(n);
     fds[n++] = {options_.keyboardFd, POLLIN, 0};
   }
-  timespec ts = toTimespec(timeout);
   // Any error, EINTR from a signal above all, just ends the wait: the
   // caller polls its inputs and the signal flag next.
-  if (ppoll(fds.data(), n, &ts, waitMask()) <= 0)
+  if (pollWithSignals(fds.data(), n, timeout) <= 0)
     return;
   if (lineSlot >= 0) {
     lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
@@ -421,25 +443,9 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   }
 }
 
-void PosixPlatformImpl::sleepFor(double seconds) {
-  double end = monotonicSeconds() + seconds;
-  for (;;) {
-    double left = end - monotonicSeconds();
-    if (left <= 0)
-      return;
-    timespec ts = toTimespec(left);
-    // ppoll rather than nanosleep: only inside it are the signals let in.
-    if (ppoll(nullptr, 0, &ts, waitMask()) == 0)
-      return;
-    // A signal of the door's cuts the pause short, so the door can end;
-    // any other interruption goes round again with the time that is left.
-    if (errno == EINTR && gPendingSignal != 0)
-      return;
-  }
-}
-
 void PosixPlatformImpl::pause(double seconds) {
-  sleepFor(seconds);
+  // A signal of the door's cuts the pause short, so the door can end.
+  sleepUnlessSignalled(seconds);
 }
 
 double PosixPlatformImpl::timeOfDay() {
@@ -466,29 +472,8 @@ int PosixPlatformImpl::weekday() {
 // ---- Files -------------------------------------------------------------
 
 bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
-                                     std::string* text) {
-  int fd = openRetrying(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return false;
-  std::string content;
-  char buffer[4096];
-  bool ok = true;
-  while (content.size() < maxBytes) {
-    size_t want = std::min(sizeof buffer, maxBytes - content.size());
-    ssize_t n = read(fd, buffer, want);
-    if (n > 0) {
-      content.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;  // a directory, or a device error
-      break;
-    }
-  }
-  closeFd(fd);
-  if (ok)
-    *text = std::move(content);
-  return ok;
+                                     std::string* text, std::string* err) {
+  return readPosixTextFile(path, maxBytes, text, err);
 }
 
 std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
@@ -500,7 +485,7 @@ void PosixPlatformImpl::deleteFile(const std::string& path) {
   deletePosixFile(path);
 }
 
-// ---- For the sysop's check and the drop-file search ---------------------
+// ---- For the sysop and the drop-file search -----------------------------
 
 bool PosixPlatformImpl::listFolder(const std::string& path,
                                    std::vector<std::string>* names) {
@@ -527,6 +512,38 @@ bool PosixPlatformImpl::listFolder(const std::string& path,
 bool PosixPlatformImpl::isFolder(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void PosixPlatformImpl::logProblem(const std::string& message) {
+  // The system log's socket, written without waiting: a stuck log daemon
+  // must not hold up the caller. The line has no timestamp; the daemon
+  // adds its own.
+  if (options_.syslogPath.empty())
+    return;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (options_.syslogPath.size() >= sizeof address.sun_path)
+    return;
+  std::memcpy(address.sun_path, options_.syslogPath.data(),
+              options_.syslogPath.size());
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return;
+  std::string line = "<" + std::to_string(kSyslogPriority) + ">pelkorn[" +
+                     std::to_string(getpid()) + "]: ";
+  for (char c : message.substr(0, kLongestLogLine)) {
+    auto byte = static_cast<unsigned char>(c);
+    line.push_back(byte < 32 || byte == 127 ? '?' : c);
+  }
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address),
+              sizeof address) == 0) {
+    send(fd, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  }
+  closeFd(fd);
+}
+
+std::string PosixPlatformImpl::dataFileProblem(const std::string& path) {
+  return posixDataFileProblem(path);
 }
 
 std::string PosixPlatformImpl::lineTarget(const std::string& port) {
@@ -558,21 +575,25 @@ std::string PosixPlatformImpl::consoleEncoding(bool remote) {
 // ---- Signals -----------------------------------------------------------
 
 DoorSignal PosixPlatformImpl::takeSignal() {
-  // Outside ppoll the signals are blocked, so nothing lands between the
-  // read and the clear.
-  sig_atomic_t pending = gPendingSignal;
-  gPendingSignal = 0;
-  switch (pending) {
-  case static_cast<sig_atomic_t>(DoorSignal::kHangUp):
-    return DoorSignal::kHangUp;
-  case static_cast<sig_atomic_t>(DoorSignal::kTerminate):
-    return DoorSignal::kTerminate;
-  default:
-    return DoorSignal::kNone;
-  }
+  return takeDoorSignal();
 }
 
 }  // namespace
+
+void openStandardDescriptors() {
+  // A descriptor of 0, 1 or 2 that the BBS left closed would be handed to
+  // the next file the door opens: the caller's line as standard output
+  // would get every screen twice.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+      continue;
+    int opened = openRetrying("/dev/null", O_RDWR | O_NOCTTY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      closeFd(opened);
+    }
+  }
+}
 
 PosixOptions posixOptionsFromEnvironment() {
   auto env = [](const char* name) -> std::string {

@@ -42,7 +42,13 @@ struct PosixOptions {
   std::string com2Device = "/dev/ttyS1";
   int stdinFd = 0;   // the caller's input in a stdio run
   int stdoutFd = 1;  // the caller's output in a stdio run
+  // The system log's socket for logProblem; empty logs nothing.
+  std::string syslogPath = "/dev/log";
 };
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// no file the door opens later takes their place. Call it first.
+void openStandardDescriptors();
 
 // Reads the options from the environment: PELKORN_CONSOLE (consoleMode),
 // LC_ALL / LC_CTYPE / LANG (locale), PELKORN_COM1 and PELKORN_COM2 (the

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "door/watchdog.h"
@@ -13,53 +14,10 @@
 
 namespace {
 
-std::unique_ptr<RecordFile> openScoreFile(Door& door) {
-  std::string err;
-  std::unique_ptr<RecordFile> file =
-      door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
-  if (!file)
-    fileFailure(door);
-  return file;
-}
-
 // Records read per system call while scanning: a file of thousands of
-// callers is read in a few chunks, not one call per record.
+// callers is read in a few chunks, not one call per record, and never all
+// at once.
 constexpr size_t kRecordsPerChunk = 512;
-
-// Calls visit(r, record) for records 1 to N in order until it returns false.
-// False (after fileFailure) when a chunk cannot be read whole.
-template <typename Visit>
-bool scanRecords(Door& door, RecordFile& file, Visit visit) {
-  const size_t count = file.recordCount();
-  std::string chunk;
-  std::string err;
-  for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
-    size_t n = std::min(kRecordsPerChunk, count - first + 1);
-    if (!file.readRecords(first, n, &chunk, &err) ||
-        chunk.size() != n * kScoreRecordSize) {
-      fileFailure(door);
-      return false;
-    }
-    std::string_view records = chunk;
-    for (size_t i = 0; i < n; ++i) {
-      if (!visit(first + i,
-                 records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
-        return true;
-      }
-    }
-  }
-  return true;
-}
-
-bool writeScoreRecord(Door& door, RecordFile& file, size_t n,
-                      std::string_view record) {
-  std::string err;
-  if (!file.writeRecord(n, record, &err)) {
-    fileFailure(door);
-    return false;
-  }
-  return true;
-}
 
 double decodeScoreField(std::string_view record, int level) {
   MbfBytes bytes;
@@ -136,65 +94,100 @@ void storeBestScore(std::string* record, int level, double score) {
   (*record)[kLastLevelOffset + 1] = static_cast<char>((level >> 8) & 0xFF);
 }
 
+bool scanScoreRecords(
+    RecordFile& file,
+    const std::function<bool(size_t, std::string_view)>& visit,
+    std::string* err) {
+  const size_t count = file.recordCount();
+  std::string chunk;
+  for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
+    size_t n = std::min(kRecordsPerChunk, count - first + 1);
+    if (!file.readRecords(first, n, &chunk, err))
+      return false;
+    if (chunk.size() != n * kScoreRecordSize) {
+      *err = std::string(kScoreFilePath) + ": a short read";
+      return false;
+    }
+    std::string_view records = chunk;
+    for (size_t i = 0; i < n; ++i) {
+      if (!visit(first + i,
+                 records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
+        return true;
+      }
+    }
+  }
+  return true;
+}
+
+bool withScoreFile(Door& door,
+                   const std::function<bool(RecordFile&, std::string*)>& use) {
+  std::string err;
+  bool ok = false;
+  if (fileFailedBefore(door, kScoreFilePath)) {
+    err = std::string(kScoreFilePath) + " failed earlier in this visit";
+  } else {
+    // The file is closed, and its lock let go, before any failure is
+    // handled: the error path opens it again for the viewer.
+    std::unique_ptr<RecordFile> file =
+        door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
+    ok = file != nullptr && use(*file, &err);
+  }
+  if (!ok)
+    fileFailure(door, kScoreFilePath, err);
+  return ok;
+}
+
 void lookupScoreRecord(Door& door, int levelWanted) {
   if (levelWanted != 0)
     door.levelNumber = levelWanted;
-  std::unique_ptr<RecordFile> file = openScoreFile(door);
-  if (!file)
-    return;
   const std::string name = scoreRecordName(door.config.callerName);
   bool found = false;
-  bool read = scanRecords(door, *file, [&](size_t, std::string_view record) {
-    if (record.substr(kNameOffset, kNameWidth) != name)
-      return true;
-    // Every record is examined: with several of the caller's, the level
-    // comes from the first and the score from the last.
-    found = true;
-    ScoreRecord decoded = decodeScoreRecord(record);
-    if (door.levelNumber == 0)
-      door.levelNumber = decoded.lastLevel;
-    door.game.bestScore = scoreOnLevel(decoded, door.levelNumber);
-    return true;
+  int levelNumber = door.levelNumber;
+  double bestScore = door.game.bestScore;
+  bool ok = withScoreFile(door, [&](RecordFile& file, std::string* err) {
+    bool read = scanScoreRecords(
+        file,
+        [&](size_t, std::string_view record) {
+          if (record.substr(kNameOffset, kNameWidth) != name)
+            return true;
+          // Every record is examined: with several of the caller's, the
+          // level comes from the first and the score from the last.
+          found = true;
+          ScoreRecord decoded = decodeScoreRecord(record);
+          if (levelNumber == 0)
+            levelNumber = decoded.lastLevel;
+          bestScore = scoreOnLevel(decoded, levelNumber);
+          return true;
+        },
+        err);
+    if (!read || found)
+      return read;
+    return file.writeRecord(file.recordCount() + 1,
+                            newScoreRecord(door.config.callerName), err);
   });
-  if (!read || found)
+  // A lookup that failed part of the way leaves both as they were.
+  if (!ok)
     return;
-  if (!writeScoreRecord(door, *file, file->recordCount() + 1,
-                        newScoreRecord(door.config.callerName))) {
-    return;
-  }
-  door.game.bestScore = 0;
-  door.levelNumber = 1;
+  door.levelNumber = found ? levelNumber : 1;
+  door.game.bestScore = found ? bestScore : 0;
 }
 
 void saveBestScore(Door& door) {
   door.levelNumber = door.game.level;
-  std::unique_ptr<RecordFile> file = openScoreFile(door);
-  if (!file)
-    return;
   const std::string name = scoreRecordName(door.config.callerName);
-  scanRecords(door, *file, [&](size_t r, std::string_view found) {
-    if (found.substr(kNameOffset, kNameWidth) != name)
-      return true;
-    std::string record(found);
-    storeBestScore(&record, door.levelNumber, door.game.bestScore);
-    writeScoreRecord(door, *file, r, record);
-    return false;  // only the first of the caller's records is updated
+  withScoreFile(door, [&](RecordFile& file, std::string* err) {
+    bool written = true;
+    bool read = scanScoreRecords(
+        file,
+        [&](size_t r, std::string_view found) {
+          if (found.substr(kNameOffset, kNameWidth) != name)
+            return true;
+          std::string record(found);
+          storeBestScore(&record, door.levelNumber, door.game.bestScore);
+          written = file.writeRecord(r, record, err);
+          return false;  // only the first of the caller's records is updated
+        },
+        err);
+    return read && written;
   });
-}
-
-ScoreTable loadScoreTable(Door& door) {
-  ScoreTable table;
-  std::unique_ptr<RecordFile> file = openScoreFile(door);
-  if (file) {
-    table.entries.reserve(file->recordCount() + 1);
-    bool read = scanRecords(door, *file, [&](size_t, std::string_view record) {
-      table.entries.push_back(decodeScoreRecord(record));
-      return true;
-    });
-    if (!read)
-      table.entries.clear();
-  }
-  // The end entry: empty name, every score zero.
-  table.entries.push_back(ScoreRecord{});
-  return table;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +46,6 @@ struct ScoreRecord {
   std::array<double, kLevelCount + 1> levelBest{};
 };
 
-// The whole file in memory, for the viewer: entries 1 to N in file order at
-// indexes 0 to N - 1, then one more entry with an empty name and all scores
-// zero that marks the end.
-struct ScoreTable {
-  std::vector<ScoreRecord> entries;
-};
-
 // The caller's name as the 20-byte playerName field: cut to its first 20
 // bytes, or padded with spaces.
 std::string scoreRecordName(std::string_view callerName);
@@ -75,6 +69,22 @@ double scoreOnLevel(const ScoreRecord& record, int level);
 // for a level outside 1-8. REQUIRES: record->size() == kScoreRecordSize.
 void storeBestScore(std::string* record, int level, double score);
 
+// Calls visit(r, record) for records 1 to N of an open score file in order,
+// until it returns false, reading them a chunk at a time so the memory
+// used stays the same however long the file is. False + *err when a chunk
+// cannot be read whole.
+bool scanScoreRecords(
+    RecordFile& file,
+    const std::function<bool(size_t, std::string_view)>& visit,
+    std::string* err);
+
+// Opens the score file for one operation, runs `use` on it, and closes it
+// again; false after the failure went to fileFailure (the file closed by
+// then) when it cannot be opened, `use` fails, or it failed earlier in this
+// visit.
+bool withScoreFile(Door& door,
+                   const std::function<bool(RecordFile&, std::string*)>& use);
+
 // Finds the caller's record, appending a new one (as record N + 1, over a
 // partial record at the end if there is one) on the first visit.
 // levelWanted 1-8 sets levelNumber and loads that level's best into
@@ -82,17 +92,12 @@ void storeBestScore(std::string* record, int level, double score);
 // when levelNumber is still 0. With several records of the caller, bestScore
 // comes from the last. A new record leaves bestScore 0 and levelNumber 1.
 // A file that cannot be opened, read or written goes to fileFailure and the
-// lookup is abandoned.
+// lookup is abandoned: bestScore stays as it was.
 void lookupScoreRecord(Door& door, int levelWanted);
 
 // Sets levelNumber to game.level and writes bestScore into the caller's
 // first record for that level, with lastLevel = that level. Writes nothing
 // when the caller has no record. File failures as lookupScoreRecord.
 void saveBestScore(Door& door);
-
-// Reads every whole record into a table (a partial record at the end is not
-// read). On a file failure, after fileFailure returns, gives the table of
-// an empty file: only the end entry.
-ScoreTable loadScoreTable(Door& door);
 
 #endif  // SCORES_SCORE_FILE_H_

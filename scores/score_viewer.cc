@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "door/terminal.h"
+#include "scores/score_ranking.h"
 #include "screen/ansi.h"
 
 namespace {
 
 constexpr char kRuleGlyph = '\xC4';  // "─", box drawing light horizontal
-constexpr int kRowsPerPage = 15;
+constexpr size_t kRowsPerPage = 15;
 constexpr size_t kMoneyWidth = 12;
 
 constexpr std::string_view kTitleLine =
@@ -26,10 +27,6 @@ constexpr std::string_view kRowColour = "\x1b[32;1m";
 constexpr std::string_view kPrompt =
     "\x1b[23;12H\x1b[33;1mSelect Level To View [\x1b[37;1m1...8\x1b[33;1m] "
     "or Press [\x1b[37;1mENTER\x1b[33;1m] to Quit:";
-
-double wholeDollars(const ScoreRecord& entry, int level) {
-  return std::floor(scoreOnLevel(entry, level));
-}
 
 std::string ruleLine() {
   std::string rule = "\x1b[31;1m";
@@ -71,7 +68,8 @@ void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
     text.append(12 - number.size(), ' ');
   text += number;
   text += "  ";
-  text += entry.playerName;
+  // A name is shown as stored, but no control byte of it reaches a screen.
+  text += printableText(entry.playerName);
   text.append(18, ' ');
   std::string amount = formatMoney(scoreOnLevel(entry, level));
   if (isRemote(door)) {
@@ -83,51 +81,28 @@ void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
   text.clear();
 }
 
-void showLevel(Door& door, ScoreTable& table, int level) {
-  sortScoreTable(table, level);
-  const int count = static_cast<int>(table.entries.size()) - 1;  // N
-  // Counted by whole dollars, as the rows are, so a page break always has a
-  // row to show after it.
-  const int scorers = static_cast<int>(std::count_if(
-      table.entries.begin(), table.entries.end(),
-      [level](const ScoreRecord& e) { return wholeDollars(e, level) != 0; }));
+void showLevel(Door& door, const std::vector<RankedScore>& table, int level) {
   sendHeading(door, level);
-  for (int start = 1; start <= count; start += kRowsPerPage) {
-    for (int j = start; j < start + kRowsPerPage && j <= count + 1; ++j) {
-      const ScoreRecord& entry = table.entries[static_cast<size_t>(j - 1)];
-      if (wholeDollars(entry, level) == 0)
-        break;
-      writeScoreRow(door, j, entry, level);
+  for (size_t start = 0; start < table.size(); start += kRowsPerPage) {
+    size_t end = std::min(start + kRowsPerPage, table.size());
+    for (size_t j = start; j < end; ++j) {
+      writeScoreRow(door, static_cast<int>(j + 1), table[j].record, level);
     }
-    if (start + kRowsPerPage - 1 < scorers)
+    if (end < table.size())
       breakPage(door, level);
   }
 }
 
-}  // namespace
-
-void sortScoreTable(ScoreTable& table, int level) {
-  if (table.entries.size() < 2)
-    return;
-  // A stable sort of small (key, position) pairs, then one pass that moves
-  // the entries into place: the same order as sorting the entries
-  // themselves, without moving whole entries around while sorting.
-  std::vector<std::pair<double, size_t>> order;
-  order.reserve(table.entries.size() - 1);
-  for (size_t i = 0; i + 1 < table.entries.size(); ++i) {
-    order.emplace_back(wholeDollars(table.entries[i], level), i);
-  }
-  std::stable_sort(
-      order.begin(), order.end(),
-      [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<ScoreRecord> sorted;
-  sorted.reserve(table.entries.size());
-  for (const auto& [key, i] : order)
-    sorted.push_back(std::move(table.entries[i]));
-  sorted.push_back(
-      std::move(table.entries.back()));  // the end entry stays last
-  table.entries = std::move(sorted);
+// The table of viewed.front(), read afresh; empty when the file fails.
+std::vector<RankedScore> rankLevel(Door& door, const ViewedLevels& viewed) {
+  std::vector<RankedScore> table;
+  withScoreFile(door, [&](RecordFile& file, std::string* err) {
+    return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+  });
+  return table;
 }
+
+}  // namespace
 
 std::string formatMoney(double dollars) {
   // Scores are never negative; a damaged one must not garble the field.
@@ -148,8 +123,17 @@ std::string formatMoney(double dollars) {
 }
 
 void showHighScores(Door& door) {
-  ScoreTable table = loadScoreTable(door);
+  // Each level is read from the file when it is shown; the levels shown
+  // before it in this call order its ties, as sorting one table again and
+  // again would.
+  ViewedLevels viewed;
   for (;;) {
+    noteLevelViewed(viewed, door.levelNumber);
+    // A level outside 1-8 (no lookup ran before an early failure) shows
+    // no rows.
+    bool level = door.levelNumber >= 1 && door.levelNumber <= kLevelCount;
+    std::vector<RankedScore> table =
+        rankLevel(door, level ? viewed : ViewedLevels{});
     showLevel(door, table, door.levelNumber);
     door.term.outText = kPrompt;
     sendText(door);

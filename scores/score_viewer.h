@@ -9,16 +9,11 @@
 #include "scores/score_file.h"
 
 // Shows the table of level levelNumber, paged, then prompts for a level.
-// A digit 1-8 sets levelNumber, clears the screen and shows that level from
-// the same loaded table (the file is read once per call); any other key
-// returns. levelNumber keeps the last level viewed. The waits may end the
-// visit (throws VisitOver). REQUIRES: a cleared screen.
+// A digit 1-8 sets levelNumber, clears the screen and shows that level,
+// read from the file again, its ties in the order the levels shown before
+// it left them; any other key returns. levelNumber keeps the last level viewed.
+// The waits may end the visit (throws VisitOver). REQUIRES: a cleared screen.
 void showHighScores(Door& door);
-
-// Sorts entries 1 to N (all but the end entry, which stays last) by the
-// whole-dollar part of their score on level, highest first. Stable: equal
-// scores keep their present order. A level outside 1-8 scores 0 for all.
-void sortScoreTable(ScoreTable& table, int level);
 
 // A number of dollars, rounded to whole, under "$$#########,": 12
 // characters, right aligned, "$" before the first digit, commas between

@@ -29,3 +29,13 @@ std::string fieldText(std::string_view text, int width) {
   }
   return field;
 }
+
+std::string printableText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127)
+      c = '?';
+  }
+  return shown;
+}

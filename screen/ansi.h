@@ -56,4 +56,9 @@ std::string repeat(char glyph, int count);
 // longer), so a shorter value clears what a longer one left.
 std::string fieldText(std::string_view text, int width);
 
+// The text with every control byte (0 to 31, and 127) shown as "?", so a
+// name from outside the door cannot reach a terminal as an escape sequence
+// or a control. Code page 437 letters and glyphs (128 to 255) stay.
+std::string printableText(std::string_view text);
+
 #endif  // SCREEN_ANSI_H_

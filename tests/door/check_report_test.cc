@@ -112,7 +112,8 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
   } cases[] = {
       {"no configuration file",
        {},
-       {"Configuration file: PELKORN.CFG cannot be read",
+       {"Configuration file: PELKORN.CFG cannot be read: cannot open "
+        "PELKORN.CFG: No such file or directory",
         "Door-information file: not read (the configuration names none)",
         "Port:      CON (local fallback)",
         "Speed:     (empty) (the empty override of an unread configuration, "
@@ -121,7 +122,8 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
         "items 3 and 4)",
         "Minutes:   45 (the local fallback gives 48; visits are capped at 45)",
         "Run:       local fallback for the sysop at the console: "
-        "PELKORN.CFG cannot be read"}},
+        "PELKORN.CFG cannot be read: cannot open PELKORN.CFG: No such file "
+        "or directory"}},
       {"eight items",
        {{"PELKORN.CFG", "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\n"},
         {"DOOR.SYS", dropFile()}},
@@ -132,7 +134,7 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
       {"a missing door-information file",
        {{"PELKORN.CFG", kConfig}},
        {"Door-information file: DOOR.SYS is not there (in any letter case) "
-        "or cannot be read",
+        "or cannot be read: cannot open DOOR.SYS: No such file or directory",
         "Caller:    \"Sam Sysop\" (local fallback: the sysop's names, "
         "configuration items 3 and 4)",
         "Speed:     19200 (configuration item 9, in place of Local from the "

@@ -407,14 +407,17 @@ TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
     std::map<std::string, std::string> files;
     const char* reason;
   } cases[] = {
-      {"no configuration file", {}, "PELKORN.CFG cannot be read"},
+      {"no configuration file",
+       {},
+       "PELKORN.CFG cannot be read: cannot open PELKORN.CFG: No such file or "
+       "directory"},
       {"eight items",
        {{"PELKORN.CFG", "A\nB\nC\nD\n0\n0\n0\n0\n"}},
        "PELKORN.CFG holds 8 of the 9 items"},
       {"no door-information file",
        {{"PELKORN.CFG", configFile()}},
        "the door-information file DOOR.SYS is not there (in any letter case) "
-       "or cannot be read"},
+       "or cannot be read: cannot open DOOR.SYS: No such file or directory"},
       {"a short door-information file",
        {{"PELKORN.CFG", configFile()}, {"DOOR.SYS", "COM1:\n2400\n"}},
        "DOOR.SYS holds 2 of the 24 items"},

@@ -446,7 +446,8 @@ bool DoorRun::waitUntil(const std::function<bool()>& condition, int ms) {
     // Once the door has ended, all it sent has been read: no use waiting.
     if (waitForExit(0))
       return condition();
-    pumpOnce(left);
+    // In slices: a condition may change without output (the door's state).
+    pumpOnce(std::min(left, 10));
   }
   return true;
 }
@@ -457,6 +458,57 @@ bool DoorRun::waitForCaller(std::string_view utf8, int ms) {
 
 bool DoorRun::waitForConsole(std::string_view utf8, int ms) {
   return waitUntil([&] { return console.contains(utf8); }, ms);
+}
+
+namespace {
+
+// The bytes sent to a terminal or socket end that its reader has not
+// taken yet; 0 for a closed end.
+int unreadBytes(int fd) {
+  int count = 0;
+  if (fd < 0 || ioctl(fd, FIONREAD, &count) != 0)
+    return 0;
+  return count;
+}
+
+// Whether the process is blocked in ppoll() on at least one descriptor it
+// waits to read: /proc/<pid>/syscall gives the system call and its
+// arguments, /proc/<pid>/mem the pollfd array they point at.
+bool blockedInInputPoll(pid_t pid) {
+  std::string base = "/proc/" + std::to_string(pid);
+  std::ifstream in(base + "/syscall");
+  std::string number;
+  unsigned long long fdsAddress = 0, count = 0;
+  if (!(in >> number) || number != std::to_string(SYS_ppoll) ||
+      !(in >> std::hex >> fdsAddress >> count) || count == 0 || count > 8) {
+    return false;
+  }
+  int mem = open((base + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (mem < 0)
+    return false;
+  std::array<pollfd, 8> fds{};
+  ssize_t n = pread(mem, fds.data(), count * sizeof(pollfd),
+                    static_cast<off_t>(fdsAddress));
+  close(mem);
+  if (n != static_cast<ssize_t>(count * sizeof(pollfd)))
+    return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (fds[i].events & POLLIN)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool DoorRun::waitsForInput() const {
+  if (pid_ <= 0 || exitStatus_)
+    return false;
+  // The door's ends of the line and the keyboard: the test keeps a slave
+  // of each pseudo-terminal and the door's end of a socket pair.
+  if (unreadBytes(lineSlave_) > 0 || unreadBytes(consoleSlave_) > 0)
+    return false;
+  return blockedInInputPoll(pid_);
 }
 
 void DoorRun::sendCaller(std::string_view bytes) {
@@ -600,12 +652,8 @@ Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
                      const std::function<bool()>& stop) {
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
   auto stopped = [&] { return stop && stop(); };
-  auto waiting = [&] {
-    return run.consoleBytes.size() > mark.console &&
-           run.consoleBytes.ends_with(kClockRefreshTail);
-  };
   for (;;) {
-    if (!run.waitUntil([&] { return stopped() || waiting(); },
+    if (!run.waitUntil([&] { return stopped() || run.waitsForInput(); },
                        msLeft(deadline))) {
       if (run.waitForExit(0))
         return Answer::kEnded;
@@ -614,12 +662,12 @@ Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
     if (stopped())
       return Answer::kStopped;
     // Back in a key wait, as it seems; a little quiet makes sure the door
-    // is not just between the two halves of a clear-screen.
+    // is not just between two texts.
     OutputMark now = markOutput(run);
     bool moved = run.waitUntil(
         [&] {
           return stopped() || run.callerBytes.size() > now.caller ||
-                 !run.consoleBytes.ends_with(kClockRefreshTail);
+                 run.consoleBytes.size() > now.console || !run.waitsForInput();
         },
         kQuietMs);
     if (stopped())
@@ -630,17 +678,9 @@ Answer waitForAnswer(DoorRun& run, const OutputMark& mark, int ms,
       return Answer::kEnded;
     bool callerGot = run.callerBytes.size() > mark.caller;
     bool consoleGot = consoleDrewSince(run, mark.console);
-    if (callerGot && consoleGot)
+    if (callerGot || consoleGot)
       return Answer::kDrawn;
-    // A bell goes to the caller alone and is followed by a pause: the
-    // drawing after it is still to come.
-    if (!callerGot && !consoleGot)
-      return Answer::kNothing;
-    if (msLeft(deadline) == 0)
-      return Answer::kTimedOut;
-    run.waitUntil(
-        [&] { return stopped() || consoleDrewSince(run, mark.console); },
-        msLeft(deadline));
+    return Answer::kNothing;
   }
 }
 

@@ -147,6 +147,11 @@ class DoorRun {
   bool waitForCaller(std::string_view utf8, int ms = 5000);
   bool waitForConsole(std::string_view utf8, int ms = 5000);
 
+  // True when the door has taken every byte sent to it on the line and the
+  // keyboard and sits in a wait for input (ppoll on a descriptor it
+  // reads), as /proc shows its process: not drawing, not in a pause.
+  bool waitsForInput() const;
+
   // Keys from the caller (on the line) and from the sysop (the console).
   void sendCaller(std::string_view bytes);
   void sendConsole(std::string_view bytes);
@@ -183,11 +188,11 @@ bool sameTermios(const termios& a, const termios& b);
 
 // ---- Playing the door ----------------------------------------------------
 //
-// Keys typed while the door draws are dropped, so a test sends a key only
-// once the door waits for one. The sign of that is on the console: every
-// key-wait loop runs the watchdog, whose minutes refresh on row 25 ends in
-// kClockRefreshTail, and nothing else the door writes ends that way (only
-// the clear-screen, which redraws the status bar at once after it).
+// Keys typed while the door draws may be dropped, so a test sends a key
+// only once the door waits for one: DoorRun::waitsForInput tells, from
+// what the system shows of the door's process. The minutes refresh on the
+// console's row 25 ends in kClockRefreshTail; it comes only when the
+// minutes change.
 
 constexpr std::string_view kClockRefreshTail = "\x1b[40m\x1b[1;1H";
 

@@ -132,7 +132,9 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
 
 TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
   Pipe console;
-  int closedFd = dup(console.readEnd());  // a number no descriptor has now
+  // A number no descriptor has, high enough that no descriptor the
+  // platform opens for itself takes it.
+  int closedFd = fcntl(console.readEnd(), F_DUPFD, 500);
   ASSERT_GE(closedFd, 0);
   close(closedFd);
   struct Case {

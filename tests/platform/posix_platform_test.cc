@@ -120,7 +120,8 @@ TEST(PosixRecordFile, LockIsHeldWhileTheFileIsOpen) {
   EXPECT_TRUE(lockedByUs(path));
   // Reading the same file through another descriptor leaves the lock be.
   std::string text;
-  EXPECT_TRUE(platform->readTextFile(path, 10, &text));
+  std::string readErr;
+  EXPECT_TRUE(platform->readTextFile(path, 10, &text, &readErr));
   EXPECT_TRUE(lockedByUs(path));
   file.reset();
   EXPECT_FALSE(lockedByUs(path));
@@ -179,12 +180,16 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
   std::string path = folder.file("DOOR.SYS");
   writeFile(path, "COM1:\r\n19200\r\n");
   std::string text;
-  ASSERT_TRUE(platform->readTextFile(path, 1000, &text));
+  std::string err;
+  ASSERT_TRUE(platform->readTextFile(path, 1000, &text, &err));
   EXPECT_EQ(text, "COM1:\r\n19200\r\n");
-  ASSERT_TRUE(platform->readTextFile(path, 5, &text));
+  ASSERT_TRUE(platform->readTextFile(path, 5, &text, &err));
   EXPECT_EQ(text, "COM1:");
-  EXPECT_FALSE(platform->readTextFile(folder.file("missing"), 10, &text));
-  EXPECT_FALSE(platform->readTextFile(folder.path, 10, &text));  // a folder
+  EXPECT_FALSE(platform->readTextFile(folder.file("missing"), 10, &text, &err));
+  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+  EXPECT_FALSE(platform->readTextFile(folder.path, 10, &text, &err));
+  EXPECT_NE(err.find("is a folder, not a regular file"), std::string::npos)
+      << err;
 }
 
 // ---- Serial line on a pseudo-terminal -----------------------------------

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/scores/score_test_records.h"
 #include "tests/support/fake_platform.h"
@@ -23,6 +25,24 @@ struct ScoreFileTest : ::testing::Test {
   std::string& file() { return platform.files["PELKORN.DAT"]; }
   // Record r (1-based) of the file as it stands.
   std::string recordAt(size_t r) { return file().substr((r - 1) * 113, 113); }
+
+  // Every whole record of the file, decoded, in file order; nullopt when
+  // the file fails.
+  std::optional<std::vector<ScoreRecord>> readAll() {
+    std::vector<ScoreRecord> records;
+    bool ok = withScoreFile(door, [&](RecordFile& f, std::string* err) {
+      return scanScoreRecords(
+          f,
+          [&](size_t, std::string_view bytes) {
+            records.push_back(decodeScoreRecord(bytes));
+            return true;
+          },
+          err);
+    });
+    if (!ok)
+      return std::nullopt;
+    return records;
+  }
 
   FakePlatform platform;
   RandomSource random;
@@ -188,8 +208,7 @@ TEST_F(ScoreFileTest, PartialTailIsNeverReadAndTheNewRecordGoesOverIt) {
   EXPECT_EQ(door.game.bestScore, 0);
   EXPECT_EQ(file(), bob + record("ALICE SMITH", 1));
 
-  ScoreTable table = loadScoreTable(door);
-  ASSERT_EQ(table.entries.size(), 3u);
+  EXPECT_EQ(readAll()->size(), 2u);
 }
 
 TEST_F(ScoreFileTest, DamagedValuesReadHarmlessly) {
@@ -252,9 +271,9 @@ TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
     EXPECT_EQ(recordAt(whole + 1), record("ALICE SMITH", door.game.level,
                                           {{door.game.level, 4500}}));
 
-    ScoreTable table = loadScoreTable(door);
-    ASSERT_EQ(table.entries.size(), whole + 2);
-    for (const ScoreRecord& entry : table.entries) {
+    std::vector<ScoreRecord> records = readAll().value();
+    ASSERT_EQ(records.size(), whole + 1);
+    for (const ScoreRecord& entry : records) {
       EXPECT_GE(entry.lastLevel, 1);
       EXPECT_LE(entry.lastLevel, 8);
       for (double score : entry.levelBest) {
@@ -265,25 +284,29 @@ TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
   }
 }
 
-TEST_F(ScoreFileTest, TableHoldsEveryRecordInFileOrderAndAnEndEntry) {
+TEST_F(ScoreFileTest, ScanVisitsEveryRecordInFileOrder) {
   file() = record("CAROL", 2, {{2, 1700}}) + record("BOB", 1, {{1, 100}}) +
            record("ALICE SMITH", 8, {{8, 200000}, {3, 100}});
-  ScoreTable table = loadScoreTable(door);
-  ASSERT_EQ(table.entries.size(), 4u);
-  EXPECT_EQ(table.entries[0].playerName, "CAROL               ");
-  EXPECT_EQ(table.entries[0].levelBest[2], 1700);
-  EXPECT_EQ(table.entries[1].playerName, "BOB                 ");
-  EXPECT_EQ(table.entries[1].levelBest[1], 100);
-  EXPECT_EQ(table.entries[2].playerName, "ALICE SMITH         ");
-  EXPECT_EQ(table.entries[2].levelBest[8], 200000);
-  EXPECT_EQ(table.entries[2].levelBest[3], 100);
-  EXPECT_EQ(table.entries[3].playerName, "");
-  for (double score : table.entries[3].levelBest)
-    EXPECT_EQ(score, 0);
+  std::vector<ScoreRecord> records = readAll().value();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].playerName, "CAROL               ");
+  EXPECT_EQ(records[0].levelBest[2], 1700);
+  EXPECT_EQ(records[1].playerName, "BOB                 ");
+  EXPECT_EQ(records[1].levelBest[1], 100);
+  EXPECT_EQ(records[2].playerName, "ALICE SMITH         ");
+  EXPECT_EQ(records[2].levelBest[8], 200000);
+  EXPECT_EQ(records[2].levelBest[3], 100);
 
-  // A missing file is an empty one: only the end entry.
+  // Many more records than one chunk of the scan, and a missing file.
+  std::string many;
+  for (int i = 0; i < 1300; ++i)
+    many += record("P" + std::to_string(i), 1, {{1, 100.0 * i}});
+  file() = many;
+  records = readAll().value();
+  ASSERT_EQ(records.size(), 1300u);
+  EXPECT_EQ(records[1299].levelBest[1], 129900);
   platform.files.clear();
-  EXPECT_EQ(loadScoreTable(door).entries.size(), 1u);
+  EXPECT_TRUE(readAll()->empty());
 }
 
 TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
@@ -293,10 +316,16 @@ TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
   lookupScoreRecord(door, 0);
   EXPECT_EQ(door.game.bestScore, 300);
   EXPECT_EQ(door.levelNumber, 0);
-  EXPECT_EQ(loadScoreTable(door).entries.size(), 1u);
+  EXPECT_FALSE(readAll().has_value());
+
+  // A file that failed is not opened again in the same visit.
+  EXPECT_EQ(door.failedFile, "PELKORN.DAT");
+  platform.unopenable.clear();
+  lookupScoreRecord(door, 0);
+  EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
 
   // Unwritable: the new record is not appended, the lookup is abandoned.
-  platform.unopenable.clear();
+  door.failedFile.clear();
   platform.unwritable.insert("PELKORN.DAT");
   lookupScoreRecord(door, 0);
   EXPECT_EQ(file(), "");

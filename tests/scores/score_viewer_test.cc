@@ -263,11 +263,12 @@ TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
   EXPECT_EQ(door.levelNumber, 1);
 }
 
-TEST_F(ScoreViewerTest, DigitShowsThatLevelFromTheSameTable) {
+TEST_F(ScoreViewerTest, DigitShowsThatLevelReadAfresh) {
   file() = record("BOB", 1, {{1, 100}, {5, 200000}});
   door.levelNumber = 1;
   view({"5", "\r"});
-  EXPECT_EQ(platform.opens, 1);
+  // Each level is read when it is shown, so no file takes the memory.
+  EXPECT_EQ(platform.opens, 2);
   EXPECT_EQ(door.levelNumber, 5);
   std::string secondScreen = platform.serialOut.substr(
       platform.serialOut.find(kPrompt) + kPrompt.size());
@@ -278,7 +279,7 @@ TEST_F(ScoreViewerTest, DigitShowsThatLevelFromTheSameTable) {
   // The next call opens on the level last viewed.
   platform.takeSerial();
   view({"\r"});
-  EXPECT_EQ(platform.opens, 2);
+  EXPECT_EQ(platform.opens, 3);
   const std::string opening = kTitle + levelLine('5');
   EXPECT_EQ(platform.serialOut.substr(0, opening.size()), opening);
 }
@@ -310,56 +311,6 @@ TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
   EXPECT_NE(
       platform.serialOut.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
       std::string::npos);
-}
-
-// The sort as it is written in the door's first form: passes of neighbour
-// swaps over entries 1 to N, swapping only on a strictly greater score.
-void neighbourSwapSort(ScoreTable& table, int level) {
-  auto whole = [level](const ScoreRecord& e) {
-    return level >= 1 && level <= 8 ? std::floor(e.levelBest[level]) : 0.0;
-  };
-  int n = static_cast<int>(table.entries.size()) - 1;
-  for (int i = n - 1; i >= 1; --i) {
-    for (int j = 1; j <= i; ++j) {
-      ScoreRecord& a = table.entries[static_cast<size_t>(j - 1)];
-      ScoreRecord& b = table.entries[static_cast<size_t>(j)];
-      if (whole(b) > whole(a))
-        std::swap(a, b);
-    }
-  }
-}
-
-TEST(ScoreTableSort, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
-  std::mt19937 gen(99);
-  for (int round = 0; round < 500; ++round) {
-    ScoreTable table;
-    int n = static_cast<int>(gen() % 60);
-    for (int i = 0; i < n; ++i) {
-      ScoreRecord entry;
-      entry.playerName = "P" + std::to_string(i);
-      for (int level = 1; level <= 8; ++level) {
-        // Few distinct values, and fractions that tie by whole dollars.
-        entry.levelBest[level] =
-            100.0 * static_cast<double>(gen() % 4) +
-            (gen() % 3 == 0 ? 0.25 * static_cast<double>(gen() % 4) : 0);
-      }
-      table.entries.push_back(entry);
-    }
-    table.entries.push_back(ScoreRecord{});
-    ScoreTable expected = table;
-    // A run of level changes: each sort starts from the order the last left.
-    for (int step = 0; step < 4; ++step) {
-      int level = static_cast<int>(gen() % 10);  // 0 and 9 sort nothing
-      sortScoreTable(table, level);
-      neighbourSwapSort(expected, level);
-      ASSERT_EQ(table.entries.size(), expected.entries.size());
-      for (size_t k = 0; k < table.entries.size(); ++k) {
-        ASSERT_EQ(table.entries[k].playerName, expected.entries[k].playerName)
-            << "round " << round << " step " << step << " entry " << k;
-      }
-      EXPECT_EQ(table.entries.back().playerName, "");
-    }
-  }
 }
 
 TEST(FormatMoney, Examples) {

@@ -188,10 +188,12 @@ void FakePlatform::pause(double seconds) {
 }
 
 bool FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
-                                std::string* text) {
+                                std::string* text, std::string* err) {
   auto it = files.find(path);
-  if (it == files.end() || unopenable.count(path))
+  if (it == files.end() || unopenable.count(path)) {
+    *err = "cannot open " + path + ": No such file or directory";
     return false;
+  }
   *text = it->second.substr(0, maxBytes);
   return true;
 }

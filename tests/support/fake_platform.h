@@ -76,6 +76,8 @@ class FakePlatform : public Platform {
   int serialOpenCalls = 0;
   int serialCloses = 0;
   std::vector<std::string> deleted;  // paths deleteFile was called with
+  std::vector<std::string> logged;   // what logProblem was given
+  int screensStarted = 0;            // calls of consoleStartScreen
   int waits = 0;                     // calls of waitForInput
 
   // ---- Helpers for tests ---------------------------------------------
@@ -104,8 +106,8 @@ class FakePlatform : public Platform {
   double timeOfDay() override { return now; }
   std::string todayDate() override { return date; }
   int weekday() override { return weekdayNumber; }
-  bool readTextFile(const std::string& path, size_t maxBytes,
-                    std::string* text) override;
+  bool readTextFile(const std::string& path, size_t maxBytes, std::string* text,
+                    std::string* err) override;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                              size_t recordSize,
                                              std::string* err) override;
@@ -114,6 +116,16 @@ class FakePlatform : public Platform {
                   std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
   DoorSignal takeSignal() override;
+  void consoleStartScreen() override { ++screensStarted; }
+  void logProblem(const std::string& message) override {
+    logged.push_back(message);
+  }
+  // What dataFileProblem gives for each path; "" for any other.
+  std::map<std::string, std::string> dataFileProblems;
+  std::string dataFileProblem(const std::string& path) override {
+    auto it = dataFileProblems.find(path);
+    return it != dataFileProblems.end() ? it->second : "";
+  }
 
   // ---- For the sysop's check -----------------------------------------
   std::map<std::string, std::string> lineTargets;  // port -> target

@@ -1,0 +1,339 @@
+// Text files and locked record files on POSIX. Every open is non-blocking
+// and checked to be a regular file, so a FIFO or a device in a file's place
+// fails at once with its reason; every lock wait is bounded.
+#include "platform/posix_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "platform/posix_line.h"
+#include "platform/posix_signals.h"
+
+namespace {
+
+// Flags of every open: no wait for a FIFO's other end or a device, and no
+// terminal becomes ours.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Too little room to append a record counts as a full filesystem.
+constexpr unsigned long long kLeastFreeBytes = 4096;
+
+// What kind of file a mode names, for messages.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode))
+    return "a folder";
+  if (S_ISFIFO(mode))
+    return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "a device";
+  if (S_ISSOCK(mode))
+    return "a socket";
+  if (S_ISLNK(mode))
+    return "a symbolic link";
+  return "no regular file";
+}
+
+std::string notRegular(const std::string& path, mode_t mode) {
+  return path + " is " + kindOf(mode) + ", not a regular file";
+}
+
+std::string followsNoLink(const std::string& path) {
+  return path +
+         " is a symbolic link; the door does not follow links to "
+         "its data files";
+}
+
+// Opens `path` without blocking; -1 + *err with the reason when it cannot
+// be opened or is no regular file.
+int openRegular(const std::string& path, int flags, std::string* err) {
+  int fd = openRetrying(path, flags | kOpenFlags, 0644);
+  if (fd < 0) {
+    *err = errno == ELOOP && (flags & O_NOFOLLOW) != 0
+               ? followsNoLink(path)
+               : posixError("cannot open " + path, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    *err = posixError("cannot open " + path, errno);
+    closeFd(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *err = notRegular(path, st.st_mode);
+    closeFd(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// An exclusive lock on the whole file, waiting for other nodes to let go
+// for at most kLockWaitSeconds, and not past a door signal. Where the
+// system has them, the lock belongs to this open file (an "open file
+// description" lock) rather than to the process: a classic POSIX lock
+// would vanish as soon as any other descriptor of the same file in this
+// process is closed. Both kinds exclude each other between processes.
+bool lockWholeFile(int fd, const std::string& path, std::string* err) {
+#ifdef F_OFD_SETLK
+  constexpr int kTryLock = F_OFD_SETLK;
+#else
+  constexpr int kTryLock = F_SETLK;
+#endif
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far it grows
+  lock.l_pid = 0;  // required for open file description locks
+  double giveUpAt = monotonicSeconds() + kLockWaitSeconds;
+  double nap = 0.002;
+  for (;;) {
+    if (fcntl(fd, kTryLock, &lock) == 0)
+      return true;
+    if (errno != EINTR && errno != EAGAIN && errno != EACCES) {
+      *err = posixError("cannot lock " + path, errno);
+      return false;
+    }
+    double left = giveUpAt - monotonicSeconds();
+    if (left <= 0) {
+      *err = path + " stayed locked by another process for " +
+             std::to_string(static_cast<int>(kLockWaitSeconds)) + " seconds";
+      return false;
+    }
+    if (!sleepUnlessSignalled(std::min(nap, left))) {
+      *err = path + ": the wait for its lock was cut short by a signal";
+      return false;
+    }
+    nap = std::min(nap * 2, 0.05);
+  }
+}
+
+// True when `path` still names the file open on `fd`: another node may
+// have deleted it while this one waited for the lock.
+bool pathNamesFile(const std::string& path, int fd) {
+  struct stat opened {
+  }, named{};
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// The folder a path lies in.
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+class PosixRecordFile : public RecordFile {
+ public:
+  PosixRecordFile(int fd, std::string path, size_t recordSize)
+      : fd_(fd), path_(std::move(path)), recordSize_(recordSize) {}
+  ~PosixRecordFile() override { closeFd(fd_); }  // also drops the lock
+  PosixRecordFile(const PosixRecordFile&) = delete;
+  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+
+  size_t recordCount() override {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || st.st_size < 0)
+      return 0;
+    return static_cast<size_t>(st.st_size) / recordSize_;
+  }
+
+  bool readRecord(size_t n, std::string* bytes, std::string* err) override {
+    return readRecords(n, 1, bytes, err);
+  }
+
+  bool readRecords(size_t first, size_t count, std::string* bytes,
+                   std::string* err) override {
+    size_t total = recordCount();
+    if (first < 1 || count > total || first > total - count + 1) {
+      *err = path_ + ": no records " + std::to_string(first) + " to " +
+             std::to_string(first + count - 1);
+      return false;
+    }
+    // One positioned read for the whole run of records.
+    bytes->resize(count * recordSize_);
+    size_t got = 0;
+    while (got < bytes->size()) {
+      ssize_t r = pread(fd_, bytes->data() + got, bytes->size() - got,
+                        offsetOf(first) + static_cast<off_t>(got));
+      if (r > 0) {
+        got += static_cast<size_t>(r);
+      } else if (r == 0) {
+        *err = path_ + ": records from " + std::to_string(first) + " are short";
+        return false;
+      } else if (errno != EINTR) {
+        *err = posixError("cannot read " + path_, errno);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool writeRecord(size_t n, std::string_view bytes,
+                   std::string* err) override {
+    if (bytes.size() != recordSize_) {
+      *err = path_ + ": a record of " + std::to_string(bytes.size()) +
+             " bytes, not " + std::to_string(recordSize_);
+      return false;
+    }
+    const size_t appendAt = recordCount() + 1;
+    if (n < 1 || n > appendAt) {
+      *err = path_ + ": no place for record " + std::to_string(n);
+      return false;
+    }
+    ssize_t r;
+    do {
+      r = pwrite(fd_, bytes.data(), bytes.size(), offsetOf(n));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) {
+      *err = posixError("cannot write " + path_, errno);
+      return false;
+    }
+    if (static_cast<size_t>(r) != bytes.size()) {
+      // A full filesystem took part of a new record: take it back, so no
+      // partial record is left behind (one in place keeps its old tail).
+      if (n == appendAt) {
+        int t;
+        do {
+          t = ftruncate(fd_, offsetOf(n));
+        } while (t != 0 && errno == EINTR);
+      }
+      *err = path_ + ": short write, " + std::to_string(r) + " of " +
+             std::to_string(bytes.size()) + " bytes (is the filesystem full?)";
+      return false;
+    }
+    return true;
+  }
+
+  bool truncate(std::string* err) override {
+    int r;
+    do {
+      r = ftruncate(fd_, 0);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      *err = posixError("cannot empty " + path_, errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  off_t offsetOf(size_t n) const {
+    return static_cast<off_t>(n - 1) * static_cast<off_t>(recordSize_);
+  }
+
+  int fd_;
+  std::string path_;
+  size_t recordSize_;
+};
+
+}  // namespace
+
+bool readPosixTextFile(const std::string& path, size_t maxBytes,
+                       std::string* text, std::string* err) {
+  int fd = openRegular(path, O_RDONLY, err);
+  if (fd < 0)
+    return false;
+  std::string content;
+  char buffer[4096];
+  bool ok = true;
+  while (content.size() < maxBytes) {
+    size_t want = std::min(sizeof buffer, maxBytes - content.size());
+    ssize_t n = read(fd, buffer, want);
+    if (n > 0) {
+      content.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      *err = posixError("cannot read " + path, errno);
+      ok = false;
+      break;
+    }
+  }
+  closeFd(fd);
+  if (ok)
+    *text = std::move(content);
+  return ok;
+}
+
+std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
+                                                size_t recordSize,
+                                                std::string* err) {
+  if (recordSize == 0) {
+    *err = path + ": records of 0 bytes";
+    return nullptr;
+  }
+  // Another node may delete the file while this one waits for the lock;
+  // the lock is then on a file no one will see, so start again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, err);
+    if (fd < 0)
+      return nullptr;
+    if (!lockWholeFile(fd, path, err)) {
+      closeFd(fd);
+      return nullptr;
+    }
+    if (pathNamesFile(path, fd)) {
+      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
+    }
+    closeFd(fd);
+  }
+  *err = path + ": keeps being deleted while it is opened";
+  return nullptr;
+}
+
+void deletePosixFile(const std::string& path) {
+  std::string ignored;
+  int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
+  if (fd < 0)
+    return;  // missing, a link, or not ours to delete: silent
+  // Under the lock no other node is inside an operation on the file. When
+  // the path names another file by now, someone deleted ours already and
+  // made a fresh one, which stays.
+  if (lockWholeFile(fd, path, &ignored) && pathNamesFile(path, fd))
+    unlink(path.c_str());
+  closeFd(fd);
+}
+
+std::string posixDataFileProblem(const std::string& path) {
+  std::string folder = folderOf(path);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT)
+      return posixError("cannot look at " + path, errno);
+    // Missing: the first visit creates it in the folder.
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+      return posixError(path + " is missing and cannot be created in " + folder,
+                        errno);
+    }
+  } else if (S_ISLNK(st.st_mode)) {
+    return followsNoLink(path);
+  } else if (!S_ISREG(st.st_mode)) {
+    return notRegular(path, st.st_mode);
+  } else {
+    std::string err;
+    int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &err);
+    if (fd < 0)
+      return err;
+    bool locked = lockWholeFile(fd, path, &err);
+    closeFd(fd);
+    if (!locked)
+      return err;
+  }
+  struct statvfs fs {};
+  if (statvfs(folder.c_str(), &fs) == 0) {
+    unsigned long long blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+    if (blocks * fs.f_frsize < kLeastFreeBytes)
+      return "the filesystem that holds " + path + " is full";
+  }
+  return "";
+}

@@ -1,0 +1,43 @@
+// The door's files on POSIX: the two text files it reads at start-up and
+// the two files of fixed-length records it keeps in its folder. Every one
+// is opened without blocking and must be a regular file: a FIFO, a device
+// or a folder in a file's place is a failure with its reason, never a
+// wait. The record files are not followed through symbolic links, and each
+// is held under an exclusive lock for the span of one operation, so the
+// nodes of a BBS that share one folder never interleave their reads and
+// writes; waiting for that lock is bounded and gives way to the door's
+// signals.
+#ifndef PLATFORM_POSIX_FILES_H_
+#define PLATFORM_POSIX_FILES_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+// How long an operation waits for another node to let go of a file.
+constexpr double kLockWaitSeconds = 5.0;
+
+// Reads at most maxBytes of a regular file. False + *err with the reason.
+bool readPosixTextFile(const std::string& path, size_t maxBytes,
+                       std::string* text, std::string* err);
+
+// Opens (creating when missing) and locks a regular file of recordSize-byte
+// records, waiting up to kLockWaitSeconds for other nodes to let go. When
+// another node deletes the file meanwhile, the fresh file is opened
+// instead. Null + *err with the reason when the file cannot be opened, is
+// a symbolic link or no regular file, stays locked, or a door signal came.
+std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
+                                                size_t recordSize,
+                                                std::string* err);
+
+// Deletes a file by unlink under its lock, so no other node is inside an
+// operation on it. A symbolic link is left alone. Every failure is silent.
+void deletePosixFile(const std::string& path);
+
+// What stands in the way of a visit's use of a record file, without
+// creating or changing it (its lock is taken and let go): "" when nothing.
+std::string posixDataFileProblem(const std::string& path);
+
+#endif  // PLATFORM_POSIX_FILES_H_

@@ -1,0 +1,126 @@
+// The door's signal flag, the process's only global, and the waits that
+// let the signals in.
+#include "platform/posix_signals.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+
+#include "platform/posix_line.h"
+
+namespace {
+
+// 0 none, else a DoorSignal value: the first signal tells why we end.
+volatile sig_atomic_t gPendingSignal = 0;
+
+void onSignal(int signalNumber) {
+  if (gPendingSignal != 0)
+    return;
+  gPendingSignal = static_cast<sig_atomic_t>(
+      signalNumber == SIGHUP ? DoorSignal::kHangUp : DoorSignal::kTerminate);
+}
+
+constexpr std::array<int, 3> kDoorSignals = {SIGHUP, SIGTERM, SIGINT};
+
+// What installDoorSignals found and changed; only touched on the main
+// thread outside the handler.
+struct Installed {
+  bool active = false;
+  std::array<struct sigaction, 4> actions{};  // the three, then SIGPIPE
+  sigset_t savedMask{};
+  sigset_t waitMask{};  // the saved mask without the door's signals
+};
+Installed gInstalled;
+
+timespec toTimespec(double seconds) {
+  if (!(seconds > 0))
+    seconds = 0;  // also for NaN
+  seconds = std::min(seconds, 86400.0 * 365);
+  double whole = std::floor(seconds);
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(whole);
+  ts.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
+  if (ts.tv_nsec >= 1000000000L)
+    ts.tv_nsec = 999999999L;
+  return ts;
+}
+
+}  // namespace
+
+bool installDoorSignals() {
+  if (gInstalled.active)
+    return false;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : kDoorSignals)
+    sigaddset(&action.sa_mask, s);
+  action.sa_flags = 0;  // no SA_RESTART: a wait must see the signal
+  for (size_t i = 0; i < kDoorSignals.size(); ++i) {
+    sigaction(kDoorSignals[i], &action, &gInstalled.actions[i]);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &gInstalled.actions[kDoorSignals.size()]);
+
+  sigset_t block = action.sa_mask;
+  sigprocmask(SIG_BLOCK, &block, &gInstalled.savedMask);
+  gInstalled.waitMask = gInstalled.savedMask;
+  for (int s : kDoorSignals)
+    sigdelset(&gInstalled.waitMask, s);
+  gInstalled.active = true;
+  return true;
+}
+
+void restoreDoorSignals() {
+  if (!gInstalled.active)
+    return;
+  gInstalled.active = false;
+  sigprocmask(SIG_SETMASK, &gInstalled.savedMask, nullptr);
+  for (size_t i = 0; i < kDoorSignals.size(); ++i) {
+    sigaction(kDoorSignals[i], &gInstalled.actions[i], nullptr);
+  }
+  sigaction(SIGPIPE, &gInstalled.actions[kDoorSignals.size()], nullptr);
+}
+
+bool doorSignalPending() {
+  return gPendingSignal != 0;
+}
+
+DoorSignal takeDoorSignal() {
+  // Outside a wait the signals are blocked, so nothing lands between the
+  // read and the clear.
+  sig_atomic_t pending = gPendingSignal;
+  gPendingSignal = 0;
+  switch (pending) {
+  case static_cast<sig_atomic_t>(DoorSignal::kHangUp):
+    return DoorSignal::kHangUp;
+  case static_cast<sig_atomic_t>(DoorSignal::kTerminate):
+    return DoorSignal::kTerminate;
+  default:
+    return DoorSignal::kNone;
+  }
+}
+
+int pollWithSignals(pollfd* fds, nfds_t count, double seconds) {
+  timespec ts = toTimespec(seconds);
+  return ppoll(fds, count, seconds < 0 ? nullptr : &ts,
+               gInstalled.active ? &gInstalled.waitMask : nullptr);
+}
+
+bool sleepUnlessSignalled(double seconds) {
+  double end = monotonicSeconds() + seconds;
+  for (;;) {
+    if (doorSignalPending())
+      return false;
+    double left = end - monotonicSeconds();
+    if (left <= 0)
+      return true;
+    // Any other interruption goes round again with the time that is left.
+    pollWithSignals(nullptr, 0, left);
+  }
+}
