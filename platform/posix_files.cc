@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -55,9 +56,13 @@ std::string followsNoLink(const std::string& path) {
 int openRegular(const std::string& path, int flags, std::string* err) {
   int fd = openRetrying(path, flags | kOpenFlags, 0644);
   if (fd < 0) {
-    *err = errno == ELOOP && (flags & O_NOFOLLOW) != 0
-               ? followsNoLink(path)
-               : posixError("cannot open " + path, errno);
+    if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
+      *err = followsNoLink(path);
+    } else if (errno == EISDIR) {
+      *err = notRegular(path, S_IFDIR);
+    } else {
+      *err = posixError("cannot open " + path, errno);
+    }
     return -1;
   }
   struct stat st {};
@@ -80,7 +85,8 @@ int openRegular(const std::string& path, int flags, std::string* err) {
 // description" lock) rather than to the process: a classic POSIX lock
 // would vanish as soon as any other descriptor of the same file in this
 // process is closed. Both kinds exclude each other between processes.
-bool lockWholeFile(int fd, const std::string& path, std::string* err) {
+bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
+                   std::string* err) {
 #ifdef F_OFD_SETLK
   constexpr int kTryLock = F_OFD_SETLK;
 #else
@@ -92,7 +98,7 @@ bool lockWholeFile(int fd, const std::string& path, std::string* err) {
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far it grows
   lock.l_pid = 0;  // required for open file description locks
-  double giveUpAt = monotonicSeconds() + kLockWaitSeconds;
+  double giveUpAt = monotonicSeconds() + waitSeconds;
   double nap = 0.002;
   for (;;) {
     if (fcntl(fd, kTryLock, &lock) == 0)
@@ -103,8 +109,10 @@ bool lockWholeFile(int fd, const std::string& path, std::string* err) {
     }
     double left = giveUpAt - monotonicSeconds();
     if (left <= 0) {
-      *err = path + " stayed locked by another process for " +
-             std::to_string(static_cast<int>(kLockWaitSeconds)) + " seconds";
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", waitSeconds);
+      *err = path + " stayed locked by another process for " + seconds +
+             " seconds";
       return false;
     }
     if (!sleepUnlessSignalled(std::min(nap, left))) {
@@ -267,7 +275,8 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
                                                 size_t recordSize,
-                                                std::string* err) {
+                                                std::string* err,
+                                                double lockWaitSeconds) {
   if (recordSize == 0) {
     *err = path + ": records of 0 bytes";
     return nullptr;
@@ -278,7 +287,7 @@ std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
     int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, err);
     if (fd < 0)
       return nullptr;
-    if (!lockWholeFile(fd, path, err)) {
+    if (!lockWholeFile(fd, path, lockWaitSeconds, err)) {
       closeFd(fd);
       return nullptr;
     }
@@ -291,7 +300,7 @@ std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
   return nullptr;
 }
 
-void deletePosixFile(const std::string& path) {
+void deletePosixFile(const std::string& path, double lockWaitSeconds) {
   std::string ignored;
   int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
   if (fd < 0)
@@ -299,12 +308,14 @@ void deletePosixFile(const std::string& path) {
   // Under the lock no other node is inside an operation on the file. When
   // the path names another file by now, someone deleted ours already and
   // made a fresh one, which stays.
-  if (lockWholeFile(fd, path, &ignored) && pathNamesFile(path, fd))
+  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored) &&
+      pathNamesFile(path, fd))
     unlink(path.c_str());
   closeFd(fd);
 }
 
-std::string posixDataFileProblem(const std::string& path) {
+std::string posixDataFileProblem(const std::string& path,
+                                 double lockWaitSeconds) {
   std::string folder = folderOf(path);
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) {
@@ -324,7 +335,7 @@ std::string posixDataFileProblem(const std::string& path) {
     int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &err);
     if (fd < 0)
       return err;
-    bool locked = lockWholeFile(fd, path, &err);
+    bool locked = lockWholeFile(fd, path, lockWaitSeconds, &err);
     closeFd(fd);
     if (!locked)
       return err;

@@ -24,20 +24,22 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
                        std::string* text, std::string* err);
 
 // Opens (creating when missing) and locks a regular file of recordSize-byte
-// records, waiting up to kLockWaitSeconds for other nodes to let go. When
+// records, waiting up to lockWaitSeconds for other nodes to let go. When
 // another node deletes the file meanwhile, the fresh file is opened
 // instead. Null + *err with the reason when the file cannot be opened, is
 // a symbolic link or no regular file, stays locked, or a door signal came.
-std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
-                                                size_t recordSize,
-                                                std::string* err);
+std::unique_ptr<RecordFile> openPosixRecordFile(
+    const std::string& path, size_t recordSize, std::string* err,
+    double lockWaitSeconds = kLockWaitSeconds);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
 // operation on it. A symbolic link is left alone. Every failure is silent.
-void deletePosixFile(const std::string& path);
+void deletePosixFile(const std::string& path,
+                     double lockWaitSeconds = kLockWaitSeconds);
 
 // What stands in the way of a visit's use of a record file, without
 // creating or changing it (its lock is taken and let go): "" when nothing.
-std::string posixDataFileProblem(const std::string& path);
+std::string posixDataFileProblem(const std::string& path,
+                                 double lockWaitSeconds = kLockWaitSeconds);
 
 #endif  // PLATFORM_POSIX_FILES_H_

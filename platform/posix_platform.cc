@@ -478,11 +478,11 @@ bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
     const std::string& path, size_t recordSize, std::string* err) {
-  return openPosixRecordFile(path, recordSize, err);
+  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds);
 }
 
 void PosixPlatformImpl::deleteFile(const std::string& path) {
-  deletePosixFile(path);
+  deletePosixFile(path, options_.lockWaitSeconds);
 }
 
 // ---- For the sysop and the drop-file search -----------------------------
@@ -543,7 +543,7 @@ void PosixPlatformImpl::logProblem(const std::string& message) {
 }
 
 std::string PosixPlatformImpl::dataFileProblem(const std::string& path) {
-  return posixDataFileProblem(path);
+  return posixDataFileProblem(path, options_.lockWaitSeconds);
 }
 
 std::string PosixPlatformImpl::lineTarget(const std::string& port) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix_files.h"
 
 struct PosixOptions {
   int keyboardFd = 0;  // the local keyboard; -1 for none
@@ -44,6 +45,8 @@ struct PosixOptions {
   int stdoutFd = 1;  // the caller's output in a stdio run
   // The system log's socket for logProblem; empty logs nothing.
   std::string syslogPath = "/dev/log";
+  // How long a file operation waits for another node's lock, in seconds.
+  double lockWaitSeconds = kLockWaitSeconds;
 };
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so

@@ -75,6 +75,40 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   EXPECT_EQ(platform.consoleOut, "");
 }
 
+TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
+  FakePlatform platform;
+  platform.files["PELKORN.CFG"] = kConfig;
+  platform.files["DOOR.SYS"] = dropFile();
+  platform.dataFileProblems["PELKORN.DAT"] =
+      "PELKORN.DAT is a FIFO, not a regular file";
+  std::string report = checkReport(platform, "");
+  for (const char* line : {
+           "Data files (in the working folder):",
+           "  TODAY.DAT    ready",
+           "  PELKORN.DAT  cannot be used: PELKORN.DAT is a FIFO, not a "
+           "regular file",
+       }) {
+    EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+  }
+}
+
+TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
+  FakePlatform platform;
+  platform.files["PELKORN.CFG"] =
+      "DOOR.SYS\nTHE \x1b[2J WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
+  platform.files["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
+  std::string report = checkReport(platform, "");
+  EXPECT_TRUE(hasLine(report,
+                      "  item 2  BBS name               \"THE ?[2J "
+                      "WELL\""))
+      << report;
+  EXPECT_TRUE(hasLine(report, "Caller:    \"EVIL?]0;x?\" (item 10)")) << report;
+  for (char c : report) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 32 || c == '\n') << int(byte);
+  }
+}
+
 TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
   FakePlatform platform;
   platform.files["PELKORN.CFG"] =

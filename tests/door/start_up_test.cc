@@ -74,6 +74,27 @@ TEST_F(StartUpTest, ReadsTheCallerFromTheDoorInformationFile) {
   EXPECT_EQ(config.modemStatusPort, 1022);
 }
 
+TEST_F(StartUpTest, ControlBytesOfTheCallersNameBecomeQuestionMarks) {
+  // A window title, a screen clear, a clipboard write and a cursor report
+  // request: none of them may reach a terminal from the name; the high
+  // bytes of code page 437 stay.
+  platform.files["DOOR.SYS"] =
+      dropFile({{10,
+                 "\x1b]0;pwn\x07\x1b[2J\x1b]52;c;eA==\x07\x1b[6n"
+                 "J\x81RGEN\x7f"}});
+  EXPECT_TRUE(readDoorFiles(door, ""));
+  EXPECT_EQ(door.config.callerName, "?]0;pwn??[2J?]52;c;eA==??[6nJ\x81RGEN?");
+
+  // The sysop's names make the caller's in a local fallback.
+  platform.files["PELKORN.CFG"] =
+      "DOOR.SYS\r\nTHE OIL "
+      "WELL\r\nSam\x1b[5m\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\nno"
+      "\r\n";
+  platform.files.erase("DOOR.SYS");
+  EXPECT_FALSE(readDoorFiles(door, ""));
+  EXPECT_EQ(door.config.callerName, "Sam?[5m Sysop");
+}
+
 TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
   struct Case {
     const char* name;

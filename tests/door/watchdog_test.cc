@@ -42,6 +42,42 @@ TEST_F(WatchdogTest, MinutesLeftAreRoundedDown) {
   }
 }
 
+TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
+  door.clock.endTime = platform.now + 10 * 60 + 30;
+  checkDoorClock(door);
+  EXPECT_EQ(platform.takeConsole(),
+            "\x1b[25;76H\x1b[37;44;1m10 \x1b[40m\x1b[1;1H");
+  // The same minute: the field stays as it is, however often the clock is
+  // checked (a flood of ignored keys checks it for every key).
+  for (int i = 0; i < 100; ++i) {
+    platform.now += 0.25;
+    checkDoorClock(door);
+  }
+  EXPECT_EQ(platform.takeConsole(), "");
+  // The minute is over: the field shows it at the next check.
+  platform.now = door.clock.endTime - 9 * 60 - 59.5;
+  checkDoorClock(door);
+  EXPECT_EQ(platform.takeConsole(),
+            "\x1b[25;76H\x1b[37;44;1m9  \x1b[40m\x1b[1;1H");
+  // A cleared screen's status bar shows the minutes: no refresh after it.
+  clearScreen(door);
+  platform.takeConsole();
+  checkDoorClock(door);
+  EXPECT_EQ(platform.takeConsole(), "");
+}
+
+TEST_F(WatchdogTest, FileFailureIsLoggedOnceAndTheFileLeftAlone) {
+  door.errorPathArmed = false;  // as before the clock starts: nothing ends
+  fileFailure(door, "PELKORN.DAT", "cannot write PELKORN.DAT: disk full");
+  fileFailure(door, "PELKORN.DAT", "PELKORN.DAT failed earlier");
+  ASSERT_EQ(platform.logged.size(), 1u);
+  EXPECT_EQ(platform.logged[0],
+            "the visit of JOE CALLER cannot use its file: cannot write "
+            "PELKORN.DAT: disk full");
+  EXPECT_TRUE(fileFailedBefore(door, "PELKORN.DAT"));
+  EXPECT_FALSE(fileFailedBefore(door, "TODAY.DAT"));
+}
+
 TEST_F(WatchdogTest, TimeLimitIsTestedBeforeInactivity) {
   makeRemote();
   door.clock.endTime = platform.now - 1;

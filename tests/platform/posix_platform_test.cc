@@ -194,7 +194,7 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
 
 // ---- Serial line on a pseudo-terminal -----------------------------------
 
-TEST(PosixSerial, OpensRaw8N1WithModemControlAtTheSpeed) {
+TEST(PosixSerial, OpensRaw8N1WithModemControlAndPutsItBackOnClose) {
   struct Case {
     const char* speed;
     speed_t expected;  // B2400: the line's speed stays as it was
@@ -229,6 +229,16 @@ TEST(PosixSerial, OpensRaw8N1WithModemControlAtTheSpeed) {
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(t.c_oflag & OPOST, 0u);
     EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0u);
+
+    // Closing gives the BBS its line back as it was.
+    platform->serialClose();
+    termios after{};
+    ASSERT_EQ(tcgetattr(line.slave, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), B2400);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
   }
 }
 

@@ -159,6 +159,25 @@ TEST_F(ScoreViewerTest, ScoreRowGoesToBothChannelsWithTheirOwnLineEnds) {
             std::string::npos);
 }
 
+TEST_F(ScoreViewerTest, StoredControlBytesAreShownAsQuestionMarks) {
+  // A name stored by an older door or a damaged file: an escape sequence
+  // and a bell in it never reach either screen; code page 437 letters do.
+  std::string stored = std::string(
+      "\x1b]0;X\x07\x81"
+      "ber\x7f");
+  file() = record(stored, 1, {{1, 100}});
+  door.levelNumber = 1;
+  view({"\r"});
+  EXPECT_NE(platform.serialOut.find(serialRow(1,
+                                              "?]0;X?\x81"
+                                              "ber?",
+                                              "        $100")),
+            std::string::npos);
+  EXPECT_EQ(platform.serialOut.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(platform.consoleOut.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(file().substr(0, stored.size()), stored);  // the file stays
+}
+
 TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
   door.config.linkMode = "LOCAL";
   platform.serialIsOpen = false;

@@ -1,0 +1,270 @@
+// The POSIX platform when the system is not as it should be: FIFOs,
+// folders, devices and links in place of the door's files, locks held too
+// long, a console nobody reads, closed standard descriptors, and the
+// reasons that go to the system log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/posix_platform.h"
+#include "tests/platform/posix_test_support.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Another node: a child process that holds a lock on the file until the
+// object goes, and optionally sends this process a signal first.
+struct LockHolder {
+  explicit LockHolder(const std::string& path, int signalAfterMs = 0,
+                      int signalNumber = SIGTERM) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_t parent = getpid();
+    child = fork();
+    if (child == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      fcntl(fd, F_SETLKW, &lock);
+      (void)!write(ready[1], "L", 1);
+      if (signalAfterMs > 0) {
+        usleep(static_cast<useconds_t>(signalAfterMs) * 1000);
+        kill(parent, signalNumber);
+      }
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  pid_t child = -1;
+};
+
+// ---- Files in the door's place that are no regular files ----------------
+
+TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {
+  TempFolder folder;
+  std::string fifo = folder.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string target = folder.file("elsewhere.txt");
+  writeFile(target, "precious bytes");
+  std::string link = folder.file("link");
+  std::filesystem::create_symlink(target, link);
+  std::string dangling = folder.file("dangling");
+  std::filesystem::create_symlink(folder.file("made-by-nobody"), dangling);
+  std::filesystem::create_directory(folder.file("folder"));
+
+  auto platform = makePosixPlatform(quietOptions());
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  // The text files: a FIFO or a folder is a failure, not a wait; a link to
+  // a regular file is read (a BBS may well link its drop file).
+  for (const Case& c : {Case{fifo, "is a FIFO, not a regular file"},
+                        Case{folder.file("folder"), "is a folder"},
+                        Case{"/dev/zero", "is a device"}}) {
+    SCOPED_TRACE(c.path);
+    std::string text, err;
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(platform->readTextFile(c.path, 100, &text, &err));
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(contains(err, c.reason)) << err;
+  }
+  std::string text, err;
+  EXPECT_TRUE(platform->readTextFile(link, 100, &text, &err)) << err;
+
+  // The data files: never through a link, never anything but a regular
+  // file, and nothing written or created elsewhere.
+  for (const Case& c :
+       {Case{fifo, "is a FIFO, not a regular file"},
+        Case{folder.file("folder"), "is a folder"},
+        Case{"/dev/null", "is a device"}, Case{link, "is a symbolic link"},
+        Case{dangling, "is a symbolic link"}}) {
+    SCOPED_TRACE(c.path);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(platform->openRecordFile(c.path, 30, &err), nullptr);
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(contains(err, c.reason)) << err;
+    EXPECT_TRUE(contains(platform->dataFileProblem(c.path), c.reason));
+    platform->deleteFile(c.path);
+  }
+  EXPECT_EQ(fileBytes(target), "precious bytes");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("made-by-nobody")));
+  EXPECT_TRUE(std::filesystem::exists(fifo));
+}
+
+// ---- Locks ----------------------------------------------------------------
+
+TEST(PosixFaults, LockHeldTooLongFailsWithItsReason) {
+  TempFolder folder;
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, "");
+  PosixOptions options = quietOptions();
+  options.lockWaitSeconds = 0.3;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  {
+    LockHolder other(path);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(platform->openRecordFile(path, 113, &err), nullptr);
+    EXPECT_GE(secondsSince(start), 0.29);
+    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_TRUE(contains(err, "stayed locked by another process for 0.3"))
+        << err;
+    EXPECT_TRUE(contains(platform->dataFileProblem(path), "stayed locked"));
+  }
+  // Once the other node lets go, the file opens as ever.
+  EXPECT_NE(platform->openRecordFile(path, 113, &err), nullptr) << err;
+  EXPECT_EQ(platform->dataFileProblem(path), "");
+}
+
+TEST(PosixFaults, SignalCutsTheLockWaitShort) {
+  TempFolder folder;
+  std::string path = folder.file("TODAY.DAT");
+  writeFile(path, "");
+  PosixOptions options = quietOptions();
+  options.handleSignals = true;
+  auto platform = makePosixPlatform(options);
+  LockHolder other(path, 100, SIGHUP);
+  std::string err;
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(platform->openRecordFile(path, 30, &err), nullptr);
+  EXPECT_LT(secondsSince(start), 2.0);
+  EXPECT_TRUE(contains(err, "cut short by a signal")) << err;
+  EXPECT_EQ(platform->takeSignal(), DoorSignal::kHangUp);
+}
+
+TEST(PosixFaults, DataFileProblemsOfAMissingFileAreTheFoldersOwn) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  EXPECT_EQ(platform->dataFileProblem(folder.file("PELKORN.DAT")), "");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("PELKORN.DAT")));
+  EXPECT_TRUE(contains(platform->dataFileProblem(folder.file("gone/X.DAT")),
+                       "cannot be created in"));
+}
+
+// ---- The console ----------------------------------------------------------
+
+TEST(PosixFaults, ConsoleNobodyReadsNeverHoldsTheCallerUp) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  PosixOptions options = quietOptions();
+  options.consoleFd = ends[1];
+  options.consoleMode = "cp437";
+  auto platform = makePosixPlatform(options);
+  platform->setRemote(true);  // the console is the sysop's copy
+  std::string screen(4096, 'x');
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < 200; ++i)
+    platform->consoleWrite(screen);  // far more than a pipe holds
+  EXPECT_LT(secondsSince(start), 1.0);
+
+  // Drained, the console catches up at the next whole screen, not before.
+  std::string drained = readAvailable(ends[0], 100);
+  EXPECT_GT(drained.size(), 0u);
+  EXPECT_LT(drained.size(), 200u * 4096);
+  platform->consoleWrite("LOST");
+  platform->consoleStartScreen();
+  platform->consoleWrite("NEW SCREEN");
+  EXPECT_EQ(readAvailable(ends[0], 100), "NEW SCREEN");
+  close(ends[0]);
+  close(ends[1]);
+}
+
+// ---- The system log -------------------------------------------------------
+
+TEST(PosixFaults, ProblemGoesToTheSystemLogAsOneLine) {
+  TempFolder folder;
+  std::string socketPath = folder.file("log");
+  int log = socket(AF_UNIX, SOCK_DGRAM, 0);
+  ASSERT_GE(log, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
+                socketPath.c_str());
+  ASSERT_EQ(bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            0);
+  PosixOptions options = quietOptions();
+  options.syslogPath = socketPath;
+  auto platform = makePosixPlatform(options);
+  platform->logProblem("PELKORN.DAT is full\n\x1b[2J");
+  char buffer[512];
+  ssize_t n = recv(log, buffer, sizeof buffer, MSG_DONTWAIT);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(n)),
+            "<11>pelkorn[" + std::to_string(getpid()) +
+                "]: PELKORN.DAT is full??[2J");
+  close(log);
+
+  // No log daemon: nothing happens, and nothing waits.
+  options.syslogPath = folder.file("nobody");
+  auto unheard = makePosixPlatform(options);
+  unheard->logProblem("lost");
+}
+
+// ---- Standard descriptors -------------------------------------------------
+
+TEST(PosixFaults, ClosedStandardDescriptorsAreOpenedOnDevNull) {
+  int result[2];
+  ASSERT_EQ(pipe(result), 0);
+  // The pipe must not be one of 0 to 2 for the child's test.
+  ASSERT_GT(result[0], 2);
+  ASSERT_GT(result[1], 2);
+  pid_t child = fork();
+  if (child == 0) {
+    close(0);
+    close(1);
+    openStandardDescriptors();
+    struct stat null {
+    }, in{}, out{}, err{};
+    bool ok = stat("/dev/null", &null) == 0 && fstat(0, &in) == 0 &&
+              fstat(1, &out) == 0 && fstat(2, &err) == 0 &&
+              in.st_rdev == null.st_rdev && out.st_rdev == null.st_rdev &&
+              err.st_rdev != null.st_rdev;  // 2 stayed as it was
+    (void)!write(result[1], ok ? "Y" : "N", 1);
+    _exit(0);
+  }
+  close(result[1]);
+  char answer = 0;
+  EXPECT_EQ(read(result[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'Y');
+  close(result[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+}  // namespace
