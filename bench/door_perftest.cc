@@ -459,6 +459,63 @@ KeyRun keyToAnswer(Node& node, int moves) {
   return run;
 }
 
+struct FloodRun {
+  double cpuPerMb = 0;      // the door's CPU seconds per megabyte
+  double mbPerSecond = 0;   // the rate it took them at
+  size_t consoleBytes = 0;  // what the console got meanwhile
+  bool ok = false;
+};
+
+// A caller's terminal that floods the line with bytes the game ignores:
+// `megabytes` of "z" at the rig in play, as fast as the door takes them,
+// with the door's CPU over the flood.
+FloodRun keyFlood(Node& node, double megabytes) {
+  FloodRun run;
+  if (!startGame(node)) {
+    note("  key flood: the game did not start");
+    return run;
+  }
+  int flags = fcntl(node.lineMaster, F_GETFL);
+  fcntl(node.lineMaster, F_SETFL, flags | O_NONBLOCK);
+  std::string junk(4096, 'z');
+  size_t total = static_cast<size_t>(megabytes * 1024 * 1024);
+  size_t sent = 0;
+  size_t consoleBefore = node.console.size();
+  double cpuBefore = cpuSeconds(node.pid);
+  double start = now();
+  while (sent < total) {
+    ssize_t n = write(node.lineMaster, junk.data(),
+                      std::min(junk.size(), total - sent));
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (now() - start > 120) {
+      note("  key flood: the door stopped taking bytes");
+      return run;
+    }
+    std::vector<pollfd> fds = {{node.lineMaster, POLLOUT, 0},
+                               {node.consoleMaster, POLLIN, 0}};
+    poll(fds.data(), fds.size(), 100);
+    if (fds[1].revents & POLLIN)
+      readFrom(node.consoleMaster, node.console);
+  }
+  // The last bytes are taken once the door answers a key that draws.
+  fcntl(node.lineMaster, F_SETFL, flags);
+  size_t from = node.line.size();
+  if (!sendKey(node, "6") || !waitForLine(node, kPark, from, 30)) {
+    note("  key flood: no answer after the flood");
+    return run;
+  }
+  double elapsed = now() - start;
+  double cpu = cpuSeconds(node.pid) - cpuBefore;
+  run.cpuPerMb = cpu / megabytes;
+  run.mbPerSecond = megabytes / elapsed;
+  run.consoleBytes = node.console.size() - consoleBefore;
+  run.ok = true;
+  return run;
+}
+
 // The floor under the key figure: the same exchange with a minimal echo
 // process on a pseudo-terminal, which answers each key with the step's bytes
 // in one write. Its tail is what the machine's scheduling adds.
@@ -690,7 +747,8 @@ struct Options {
   int startRuns = 9;
   int tracedMoves = 200;
   // The figures to measure: idle, nodes, keys, writes, start.
-  std::string figures = "idle,nodes,keys,writes,start";
+  std::string figures = "idle,nodes,keys,flood,writes,start";
+  double floodMb = 8;
   bool wants(std::string_view figure) const {
     return ("," + figures + ",").find("," + std::string(figure) + ",") !=
            std::string::npos;
@@ -715,6 +773,8 @@ Options parseOptions(int argc, char** argv) {
       options.moves = std::max(2, std::atoi(value.c_str()));
     if (name == "--figures")
       options.figures = value;
+    if (name == "--flood-mb")
+      options.floodMb = std::max(0.5, std::atof(value.c_str()));
   }
   return options;
 }
@@ -816,6 +876,28 @@ int main(int argc, char** argv) {
   } else {
     allMet = false;
     printFigure("key to answer, p99", "no measurement", "<= 1 ms", false);
+  }
+
+  // 3b. A flood of ignored key bytes.
+  if (options.wants("flood")) {
+    Node node;
+    FloodRun run;
+    if (startAtMenu(node, options.binary, "FLOOD CALLER"))
+      run = keyFlood(node, options.floodMb);
+    cleanUp(node);
+    // The budget: under a sixth of a core for a caller's terminal sending
+    // a megabyte a second (a twelfth at the half a megabyte a second of a
+    // flooding terminal), and nothing on the console for ignored keys.
+    constexpr double kCpuPerMbBudget = 0.15;
+    bool met = run.ok && run.cpuPerMb <= kCpuPerMbBudget;
+    allMet = allMet && met;
+    if (run.ok) {
+      note("  key flood: %.1f MB at %.1f MB/s, %zu console bytes meanwhile",
+           options.floodMb, run.mbPerSecond, run.consoleBytes);
+    }
+    printFigure("key flood, cpu per MB ignored",
+                run.ok ? format("%.4f s", run.cpuPerMb) : "no measurement",
+                format("<= %g s", kCpuPerMbBudget), met);
   }
 
   // 4. System writes per text, when strace is there.

@@ -379,6 +379,12 @@ std::string posixError(const std::string& context, int errorNumber) {
   return context + ": " + std::strerror(errorNumber);
 }
 
+double coarseMonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double monotonicSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);

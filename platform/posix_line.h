@@ -25,6 +25,9 @@
 std::string posixError(const std::string& context, int errorNumber);
 // CLOCK_MONOTONIC in seconds.
 double monotonicSeconds();
+// CLOCK_MONOTONIC_COARSE in seconds: the same clock to the kernel's tick (a
+// few milliseconds), a fraction of the cost to read.
+double coarseMonotonicSeconds();
 // poll() on one descriptor without waiting, retrying EINTR: the revents, 0
 // when nothing is ready.
 short pollNow(int fd, short events);

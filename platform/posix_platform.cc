@@ -206,7 +206,7 @@ class PosixPlatformImpl : public PosixPlatform {
 
   // Clock.
   double startOfDay_ = 0;      // seconds since local midnight at creation
-  double monotonicStart_ = 0;  // CLOCK_MONOTONIC at creation
+  double monotonicStart_ = 0;  // CLOCK_MONOTONIC_COARSE at creation
 };
 
 PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
@@ -235,7 +235,7 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
   localtime_r(&wall.tv_sec, &local);
   startOfDay_ = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
                 static_cast<double>(wall.tv_nsec) / 1e9;
-  monotonicStart_ = monotonicSeconds();
+  monotonicStart_ = coarseMonotonicSeconds();
 }
 
 PosixPlatformImpl::~PosixPlatformImpl() {
@@ -449,7 +449,9 @@ void PosixPlatformImpl::pause(double seconds) {
 }
 
 double PosixPlatformImpl::timeOfDay() {
-  return startOfDay_ + (monotonicSeconds() - monotonicStart_);
+  // The door's deadlines need no finer clock than the kernel's tick, and
+  // it is read for every key the caller sends.
+  return startOfDay_ + (coarseMonotonicSeconds() - monotonicStart_);
 }
 
 std::string PosixPlatformImpl::todayDate() {

@@ -193,13 +193,19 @@ bool sameTermios(const termios& a, const termios& b) {
 
 // ---- DoorRun -------------------------------------------------------------
 
-DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
-  char pattern[] = "/tmp/pelkorn-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    return;
+DoorRun::DoorRun(const DoorSetup& setup)
+    : console(setup.consoleInput), readConsole_(setup.readConsole) {
+  if (!setup.folder.empty()) {
+    folder_ = setup.folder;
+    ownsFolder_ = false;
+  } else {
+    char pattern[] = "/tmp/pelkorn-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+      return;
+    }
+    folder_ = pattern;
   }
-  folder_ = pattern;
   std::string doorSysPath = folder_ + "/DOOR.SYS";
   std::vector<std::string> config = setup.config;
   if (config.empty())
@@ -209,10 +215,15 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     if (at != std::string::npos)
       line.replace(at, 9, doorSysPath);
   }
-  if (!writeLines(doorSysPath, setup.doorSys.empty()
-                                   ? doorSysLines(setup.caller)
-                                   : setup.doorSys) ||
-      !writeLines(folder_ + "/PELKORN.CFG", config)) {
+  auto kept = [&](const std::string& name) {
+    return std::find(setup.keepFiles.begin(), setup.keepFiles.end(), name) !=
+           setup.keepFiles.end();
+  };
+  if ((!kept("DOOR.SYS") &&
+       !writeLines(doorSysPath, setup.doorSys.empty()
+                                    ? doorSysLines(setup.caller)
+                                    : setup.doorSys)) ||
+      (!kept("PELKORN.CFG") && !writeLines(folder_ + "/PELKORN.CFG", config))) {
     ADD_FAILURE() << "cannot write the door's files in " << folder_;
     return;
   }
@@ -300,7 +311,11 @@ DoorRun::DoorRun(const DoorSetup& setup) : console(setup.consoleInput) {
     envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string binary = PELKORN_BINARY;
-  std::array<char*, 2> argv = {binary.data(), nullptr};
+  std::vector<std::string> args = setup.args;
+  std::vector<char*> argv = {binary.data()};
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
   int consoleFd = consoleSlave_;
   int keyboardFd = consoleSlave_;
   int outputFd = consoleSlave_;  // standard output
@@ -380,7 +395,7 @@ DoorRun::~DoorRun() {
        {&pidFd_, &lineMaster_, &lineSlave_, &consoleMaster_, &consoleSlave_}) {
     closeFd(*fd);
   }
-  if (!folder_.empty()) {
+  if (!folder_.empty() && ownsFolder_) {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -406,7 +421,8 @@ void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
 bool DoorRun::pumpOnce(int ms) {
   std::array<pollfd, 3> fds{};
   nfds_t n = 0;
-  fds[n++] = {consoleMaster_, POLLIN, 0};
+  if (readConsole_)
+    fds[n++] = {consoleMaster_, POLLIN, 0};
   if (lineMaster_ >= 0 && callerBytes.size() < callerReadLimit) {
     fds[n++] = {lineMaster_, POLLIN, 0};
   }
@@ -551,7 +567,8 @@ std::optional<int> DoorRun::waitForExit(int ms) {
       std::array<pollfd, 2> fds{};
       for (;;) {
         nfds_t n = 0;
-        fds[n++] = {consoleMaster_, POLLIN, 0};
+        if (readConsole_)
+          fds[n++] = {consoleMaster_, POLLIN, 0};
         if (lineMaster_ >= 0 && callerBytes.size() < callerReadLimit) {
           fds[n++] = {lineMaster_, POLLIN, 0};
         }

@@ -108,6 +108,17 @@ struct DoorSetup {
   };
   static constexpr int kLineDescriptor = 3;
   Line line = Line::kDevice;
+  // The folder to run in, kept after the run; empty: a fresh temporary
+  // folder, removed after it.
+  std::string folder;
+  // False: the console's pseudo-terminal is never read, like a sysop's
+  // stalled terminal.
+  bool readConsole = true;
+  // Arguments after the program's name ("--check", a configuration path).
+  std::vector<std::string> args;
+  // Names of DOOR.SYS or PELKORN.CFG that the run leaves as the folder has
+  // them (a FIFO, a link) instead of writing them.
+  std::vector<std::string> keepFiles;
 };
 
 // One run of the door in a fresh temporary folder.
@@ -175,6 +186,8 @@ class DoorRun {
   void reap(int status);
 
   std::string folder_;
+  bool ownsFolder_ = true;  // a temporary folder, removed at the end
+  bool readConsole_ = true;
   pid_t pid_ = -1;
   int pidFd_ = -1;  // readable once the door has ended
   std::optional<int> exitStatus_;
