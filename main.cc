@@ -1,13 +1,13 @@
 // PELKORN OIL: an oil-drilling game run as a BBS door.
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "door/command_line.h"
-#include "door/door.h"
-#include "door/start_up.h"
 #include "game/random_source.h"
 #include "platform/posix_platform.h"
+#include "visit/command_line.h"
+#include "visit/visit.h"
 
 int main(int argc, char** argv) {
   openStandardDescriptors();
@@ -19,19 +19,14 @@ int main(int argc, char** argv) {
     options.handleSignals = false;
     return runSysopCommand(line, *makePosixPlatform(options), std::cout);
   }
-  std::unique_ptr<Platform> platform = makePosixPlatform();
+  // The platform's end closes the line and gives the console back as it
+  // was, whatever way the visit ended.
+  std::unique_ptr<PosixPlatform> platform = makePosixPlatform();
   RandomSource random;
-  Door door(*platform, random);
-  int status = 0;
+  Visit visit(*platform, random);
   try {
-    startDoor(door, line.configText);
-  } catch (const VisitOver& over) {
-    status = over.exitStatus;
+    return runVisit(visit, line.configText);
   } catch (const std::exception&) {
-    status = 1;
+    return 1;
   }
-  // Ending the program closes the line and gives the console back as it was.
-  platform->serialClose();
-  platform.reset();
-  return status;
 }

@@ -13,6 +13,7 @@
 
 #include "bench/bench_report.h"
 #include "door/door.h"
+#include "door/ending.h"
 #include "game/board.h"
 #include "game/command_loop.h"
 #include "game/drilling.h"
@@ -21,10 +22,12 @@
 #include "game/new_game.h"
 #include "game/pumping.h"
 #include "game/random_source.h"
+#include "game/rigs.h"
 #include "scores/score_file.h"
 #include "scores/score_viewer.h"
-#include "screen/title_menu.h"
 #include "tests/support/fake_platform.h"
+#include "visit/title_menu.h"
+#include "visit/visit.h"
 
 namespace {
 
@@ -210,7 +213,10 @@ void pipeStatus(Expected& e, int sections) {
 struct Bench {
   FakePlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
+  Game& game = visit.game;
+  ScoreState& scores = visit.scores;
 
   Bench() {
     DoorConfig& config = door.config;
@@ -225,18 +231,18 @@ struct Bench {
     // Half a minute into the 43rd minute: the clock check shows 42.
     door.clock.endTime = platform.now + 42.5 * 60;
     door.clock.idleDeadline = platform.now + 1e6;
-    door.errorPathArmed = true;
+    door.fileFaultsEndTheVisit = true;
     platform.serialIsOpen = true;
 
     LevelSettings settings = levelSettings(kLevel);
-    GameState& game = door.game;
-    game.level = kLevel;
-    game.dynamitePerRig = settings.dynamitePerRig;
-    game.pipePerRig = settings.pipePerRig;
-    game.spareRigs = 4;
-    game.rigColumn = 12;
-    game.pipeStock = settings.pipePerRig;
-    game.dynamite = settings.dynamitePerRig;
+    GameState& state = game.state;
+    state.level = kLevel;
+    state.dynamitePerRig = settings.dynamitePerRig;
+    state.pipePerRig = settings.pipePerRig;
+    state.spareRigs = 4;
+    state.rigColumn = 12;
+    state.pipeStock = settings.pipePerRig;
+    state.dynamite = settings.dynamitePerRig;
     fillBoard();
   }
 
@@ -244,18 +250,18 @@ struct Bench {
   // holds oil and no free rig is given.
   void fillBoard() {
     for (int column = 1; column <= kBoardColumns; ++column) {
-      door.board.cells[column][1] = cellSea;
+      game.board.cells[column][1] = cellSea;
       for (int row = 2; row <= kBoardRows; ++row) {
-        door.board.cells[column][row] = cellDirt;
+        game.board.cells[column][row] = cellDirt;
       }
     }
-    door.board.cells[2][15] = cellOil;
+    game.board.cells[2][15] = cellOil;
   }
 
   // Pipe in the rig's column down to board row `length`.
   void lowerPipe(int length) {
-    door.game.pipeLength = length;
-    door.game.pipeStock = door.game.pipePerRig - length;
+    game.state.pipeLength = length;
+    game.state.pipeStock = game.state.pipePerRig - length;
   }
 };
 
@@ -277,7 +283,7 @@ Result run(const std::string& name, Bench& bench,
   bench.platform.serialOut.clear();
   try {
     act();
-  } catch (const VisitOver&) {
+  } catch (const VisitEnding&) {
     // The title menu is left by a signal once it waits.
   }
   result.line = bench.platform.serialOut;
@@ -315,10 +321,10 @@ std::vector<Result> runDrawings() {
     Bench b;
     results.push_back(run(
         "rig step right", b, [&](Expected& e) { send(e, rigStepRight(13)); },
-        [&] { moveRig(b.door, +1); }));
+        [&] { moveRig(b.door, b.game, +1); }));
     results.push_back(run(
         "rig step left", b, [&](Expected& e) { send(e, rigStepLeft(12)); },
-        [&] { moveRig(b.door, -1); }));
+        [&] { moveRig(b.door, b.game, -1); }));
   }
 
   {  // A section drilled into dirt below three in the ground.
@@ -327,10 +333,10 @@ std::vector<Result> runDrawings() {
     results.push_back(run(
         "drilled section", b,
         [&](Expected& e) {
-          pipeStatus(e, b.door.game.pipeStock - 1);
+          pipeStatus(e, b.game.state.pipeStock - 1);
           send(e, pipeSection(12, 4));
         },
-        [&] { drillSection(b.door); }));
+        [&] { drillSection(b.door, b.game); }));
   }
 
   {  // The fourth section pulled out of dirt.
@@ -340,9 +346,9 @@ std::vector<Result> runDrawings() {
         "withdrawn section", b,
         [&](Expected& e) {
           send(e, at(screenRow(4), pipeColumn(12)) + centre(cellDirt));
-          pipeStatus(e, b.door.game.pipeStock + 1);
+          pipeStatus(e, b.game.state.pipeStock + 1);
         },
-        [&] { withdrawSection(b.door); }));
+        [&] { withdrawSection(b.door, b.game); }));
   }
 
   {  // A pump of six cells in board row 5, the pipe's end among them.
@@ -350,7 +356,7 @@ std::vector<Result> runDrawings() {
     constexpr int kRow = 5;
     constexpr int kFirst = 10, kLast = 15;
     for (int column = kFirst; column <= kLast; ++column) {
-      b.door.board.cells[column][kRow] = cellOil;
+      b.game.board.cells[column][kRow] = cellOil;
     }
     b.lowerPipe(kRow);
     for (int i = 0; i < kLast - kFirst; ++i)
@@ -365,18 +371,18 @@ std::vector<Result> runDrawings() {
             send(e, at(screenRow(kRow), 3 * column + 2) + cell);
           }
           bell(e);
-          GameState after = b.door.game;
+          GameState after = b.game.state;
           after.money += 100LL * (kLast - kFirst + 1) * (kRow - 2);
           status(e, after);
         },
-        [&] { pumpOil(b.door); }));
+        [&] { pumpOil(b.door, b.game); }));
   }
 
   {  // Dynamite down three sections, through oil and an emptied cavern, to
      // the dirt of board row 6: six rows.
     Bench b;
-    b.door.board.cells[12][4] = cellOil;
-    b.door.board.cells[12][5] = cellEmpty;
+    b.game.board.cells[12][4] = cellOil;
+    b.game.board.cells[12][5] = cellEmpty;
     b.lowerPipe(3);
     results.push_back(run(
         "dynamite fall of 6 rows", b,
@@ -392,24 +398,24 @@ std::vector<Result> runDrawings() {
               send(e, pipeSection(12, row));
             } else {
               send(e,
-                   at(screenRow(row), p) + centre(b.door.board.cells[12][row]));
+                   at(screenRow(row), p) + centre(b.game.board.cells[12][row]));
             }
           }
           send(e,
                at(screenRow(6), p - 1) + "\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX");
           send(e, at(screenRow(6), p - 1) +
                       "\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB");
-          send(e, dynamiteField(b.door.game.dynamite - 1));
-          pipeStatus(e, b.door.game.pipeStock);
+          send(e, dynamiteField(b.game.state.dynamite - 1));
+          pipeStatus(e, b.game.state.pipeStock);
         },
-        [&] { dropDynamite(b.door); }));
+        [&] { dropDynamite(b.door, b.game); }));
   }
 
   {  // A blow-out of five sections (sea, dirt, dirt, oil, emptied cavern),
      // then the next rig.
     Bench b;
-    b.door.board.cells[12][4] = cellOil;
-    b.door.board.cells[12][5] = cellEmpty;
+    b.game.board.cells[12][4] = cellOil;
+    b.game.board.cells[12][5] = cellEmpty;
     b.lowerPipe(5);
     results.push_back(run(
         "blow-out of 5 sections", b,
@@ -418,7 +424,7 @@ std::vector<Result> runDrawings() {
           int c = rigLeft(12);
           for (int row = 5; row >= 1; --row) {
             send(e, at(screenRow(row), p - 1) +
-                        blowOutCell(b.door.board.cells[12][row]) +
+                        blowOutCell(b.game.board.cells[12][row]) +
                         "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0");
           }
           send(e, "\x1b[4;" + std::to_string(c + 1) + "H\x1b[31;40;1m\\\\*//");
@@ -427,19 +433,19 @@ std::vector<Result> runDrawings() {
           send(e, rigErased(12));
           bell(e);
           send(e, rigAtRest(12));
-          GameState after = b.door.game;
+          GameState after = b.game.state;
           after.spareRigs -= 1;
           after.pipeStock = after.pipePerRig;
           after.dynamite = after.dynamitePerRig;
           status(e, after);
         },
-        [&] { destroyRig(b.door); }));
+        [&] { destroyRig(b.door, b.game); }));
   }
 
   {  // A new board, then the refresh of it with the pipe down two.
     Bench b;
     Result dealt = run(
-        "new board", b, [](Expected&) {}, [&] { newBoard(b.door); });
+        "new board", b, [](Expected&) {}, [&] { newBoard(b.door, b.game); });
     // The caverns and rocks are drawn where they were dealt, in the order
     // they were dealt: expected from the board as it came out.
     Expected& e = dealt.expected;
@@ -449,7 +455,7 @@ std::vector<Result> runDrawings() {
       send(e, dirtRow(row));
     for (int row = 2; row <= kBoardRows; ++row) {
       for (int column = 1; column <= kBoardColumns; ++column) {
-        CellCode code = b.door.board.cells[column][row];
+        CellCode code = b.game.board.cells[column][row];
         if (code == cellOil) {
           send(e, at(screenRow(row), 3 * column + 2) + "\x1b[40;33m   ");
         } else if (code == cellRock) {
@@ -463,9 +469,9 @@ std::vector<Result> runDrawings() {
     results.push_back(dealt);
 
     // Every kind of cell on the refreshed board.
-    b.door.board.cells[3][7] = cellEmpty;
-    b.door.board.cells[4][8] = cellHiddenRock;
-    b.door.board.cells[5][9] = cellSmiley;
+    b.game.board.cells[3][7] = cellEmpty;
+    b.game.board.cells[4][8] = cellHiddenRock;
+    b.game.board.cells[5][9] = cellSmiley;
     b.lowerPipe(2);
     results.push_back(run(
         "refresh", b,
@@ -476,18 +482,18 @@ std::vector<Result> runDrawings() {
             std::string text = "\x1b[" + std::to_string(screenRow(row)) +
                                ";1H\x1b[40m  \x1b[43;33;1m\xB0\xB0";
             for (int column = 1; column <= kBoardColumns; ++column) {
-              text += boardCell(b.door.board.cells[column][row]);
+              text += boardCell(b.game.board.cells[column][row]);
             }
             send(r, text + "\x1b[43;33;1m\xB0\xB0");
           }
           send(r, commandBar());
           send(r, levelBar(kLevel));
           send(r, rigAtRest(12));
-          GameState after = b.door.game;
+          GameState after = b.game.state;
           after.pipeStock = after.pipePerRig;
           status(r, after);
         },
-        [&] { refreshScreen(b.door); }));
+        [&] { refreshScreen(b.door, b.game); }));
   }
 
   {  // The title menu at its first entry; a signal ends the visit once it
@@ -526,7 +532,7 @@ std::vector<Result> runDrawings() {
           // The wait's first clock check shows the minutes on the console.
           ++e.consoleTexts;
         },
-        [&] { titleMenu(b.door); }));
+        [&] { titleMenu(b.visit); }));
   }
   {  // The high-score viewer with three callers scoring on level 1 (and
      // one who does not), left with Enter at its prompt.
@@ -544,7 +550,7 @@ std::vector<Result> runDrawings() {
       file += record;
     }
     b.platform.files[kScoreFilePath] = file;
-    b.door.levelNumber = 1;
+    b.scores.levelNumber = 1;
     b.platform.typeSerial(b.platform.now + 1, "\r");
     results.push_back(run(
         "viewer of 3 rows", b,
@@ -579,7 +585,7 @@ std::vector<Result> runDrawings() {
           // The wait's two clock checks, before and after the key.
           e.consoleTexts += 2;
         },
-        [&] { showHighScores(b.door); }));
+        [&] { showHighScores(b.door, b.scores); }));
   }
   return results;
 }

@@ -39,7 +39,7 @@ bool writeScoreFile(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   for (int n = 1; n <= kCallers; ++n) {
     std::string record = newScoreRecord(callerName(n));
-    for (int level = 1; level <= kLevelCount; ++level) {
+    for (int level = 1; level <= kScoreLevels; ++level) {
       if (nextUniform(random) < 1.0 / 3)
         continue;
       storeBestScore(&record, level, 100.0 * nextInRange(random, 1, 20000));
@@ -86,24 +86,25 @@ int main(int argc, char** argv) {
   options.handleSignals = false;
   std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
   RandomSource random;
-  Door door(*platform, random);
+  Door door(*platform);
+  ScoreState scores;
+  constexpr int kLevelPlayed = kLevel;
   door.config.linkMode = "LOCAL";
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);
-  door.errorPathArmed = true;
-  door.game.level = kLevel;
-  door.game.bestScore = 123400;
+  door.fileFaultsEndTheVisit = true;
+  scores.bestScore = 123400;
 
   auto lookup = [&](benchmark::State& state) {
     for (auto _ : state) {
-      lookupScoreRecord(door, kLevel);
-      benchmark::DoNotOptimize(door.game.bestScore);
+      lookupScoreRecord(door, scores, kLevel);
+      benchmark::DoNotOptimize(scores.bestScore);
     }
   };
   auto save = [&](benchmark::State& state) {
     for (auto _ : state)
-      saveBestScore(door);
+      saveBestScore(door, scores, kLevelPlayed);
   };
   // The viewer ranks a level as it shows it: one level, then another
   // whose ties the first one orders.

@@ -1,14 +1,13 @@
-// The door's whole state for one run, in one record passed by reference:
-// the configuration, the clock, the Terminal, the game and the score state,
-// with references to the platform and the random source.
+// One visit's input and output: the configuration that start-up reads, the
+// clock, the Terminal's state and the platform they all go through. The
+// game's and the scores' state are records of their own.
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-#include "game/board.h"
-#include "game/game_state.h"
-#include "game/random_source.h"
 #include "platform/platform.h"
 
 struct DoorConfig {
@@ -17,15 +16,13 @@ struct DoorConfig {
   std::string bbsName;
   std::string sysopFirstName;
   std::string sysopLastName;
-  std::string speedOverride;  // "no"/"NO" keeps the BBS's speed
-  std::string commPort;       // "COM0:", "COM1:", "COM2:", or "CON"
-  std::string portSpeed;      // speed text; "Local" in a fallback run
-  std::string callerName;
+  std::string speedOverride;   // "no"/"NO" keeps the BBS's speed
+  std::string commPort;        // "COM0:", "COM1:", "COM2:", or "CON"
+  std::string portSpeed;       // speed text; "Local" in a fallback run
+  std::string callerName;      // control bytes shown as "?"
   std::string graphicsMode;    // "COLOR", "NG" or "MONO"
   std::string minutesLeft;     // whole minutes as text
   std::string linkMode;        // "REMOTE", "LOCAL" or empty
-  int modemStatusPort = 0;     // 1022 for COM1:, 766 for COM2:, else 0
-  std::string serialOpenSpec;  // commPort + portSpeed + ",N,8,1,CD3000"
   std::string timeCap = "45";  // minutes
   int playsPerDay = 1;
 };
@@ -49,36 +46,29 @@ struct Terminal {
   std::string consoleMinutes;
 };
 
-// The kinds of failure the error path tells apart.
-enum class Failure {
-  kNone,           // the quit key: no failure at all
-  kDeviceTimeout,  // the line's carrier or clear-to-send stayed low
-  kDeviceIoError,  // the line failed a transfer or hung up
-  kOther,          // anything else: a file that cannot be read or written
-};
-
-// Thrown to end the visit; only main catches it.
-struct VisitOver {
-  int exitStatus = 0;
-};
-
 struct Door {
-  Door(Platform& p, RandomSource& r) : platform(p), random(r) {}
+  explicit Door(Platform& p) : platform(p) {}
 
   Platform& platform;
-  RandomSource& random;
   DoorConfig config;
   DoorClock clock;
   Terminal term;
-  Board board;
-  GameState game;
-  int levelNumber = 0;          // level of the last score lookup, 0 before it
-  bool errorPathArmed = false;  // from the clock's start: failures end the
-                                // visit
-  bool inErrorPath = false;     // finishVisit runs: no second file attempt
+  // Once the clock runs, a file that fails ends the visit; before, the
+  // local fallback decides.
+  bool fileFaultsEndTheVisit = false;
+  // An ending runs: a file that fails now is given up quietly, since the
+  // visit is ending anyway.
+  bool endingRuns = false;
   // The data file whose failure ended the visit: it is not opened again,
   // so no ending waits on it a second time.
   std::string failedFile;
 };
+
+// The caller's name as the door's files store it: the first 20 bytes, or
+// padded with blanks to 20, in the field that opens every record of
+// TODAY.DAT and PELKORN.DAT.
+constexpr size_t kNameFieldOffset = 0;
+constexpr size_t kNameFieldWidth = 20;
+std::string storedName(std::string_view callerName);
 
 #endif  // DOOR_DOOR_H_

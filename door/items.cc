@@ -48,7 +48,7 @@ std::vector<std::string> readItems(std::string_view text, size_t count) {
   return items;
 }
 
-double valueOf(std::string_view text) {
+double leadingNumber(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && isBlank(text[at]))
     ++at;

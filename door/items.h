@@ -21,6 +21,6 @@ std::vector<std::string> readItems(std::string_view text, size_t count);
 
 // The number a text starts with (blanks before it skipped): an optional
 // sign, digits and an optional fraction; 0 when it starts with no number.
-double valueOf(std::string_view text);
+double leadingNumber(std::string_view text);
 
 #endif  // DOOR_ITEMS_H_

@@ -5,12 +5,10 @@
 #ifndef DOOR_TERMINAL_H_
 #define DOOR_TERMINAL_H_
 
-#include <string_view>
+#include <string>
 
+#include "door/channels.h"
 #include "door/door.h"
-
-// The cursor park appended to every sendText.
-constexpr std::string_view kCursorPark = "\x1b[5;3H";
 
 // Takes at most one key into lastKey ("" when none waits); a key restarts
 // the inactivity deadline.
@@ -20,12 +18,19 @@ void pollKey(Door& door);
 // and the console, and empties outText.
 void sendText(Door& door);
 
+// outText becomes text, then sendText: one drawing.
+void sendDrawing(Door& door, std::string text);
+
 // Polls a key and sends outText as a line: text CR LF CR to the line, text
 // CR LF to the console. Empties outText.
 void sendLine(Door& door);
 
 // Clears both screens, runs the clock check and redraws the status bar.
 void clearScreen(Door& door);
+
+// Draws the sysop's status bar on row 25 of the console, then sends the
+// park on black to both screens.
+void drawStatusBar(Door& door);
 
 // Sounds the bell (the caller's in a remote run, else the console's) and
 // waits 0.9 seconds without reading keys.
@@ -39,12 +44,12 @@ void waitForEnter(Door& door);
 // blocking between polls, until a key arrives. May end the visit.
 void waitForKey(Door& door);
 
-// Primitives. writeSerial handles line faults through the error path and
-// finishes the bytes not yet sent once the line is back.
-void writeConsole(Door& door, std::string_view text, bool lineEnd);
-void writeSerial(Door& door, std::string_view text, bool lineEnd);
+// Throws away what the caller typed meanwhile: in a remote run every byte
+// waiting on the line, one poll each; in a local run up to ten keys.
+void discardWaitingInput(Door& door);
 
-// True when the Terminal also talks over the serial line.
-bool isRemote(const Door& door);
+// The time of day in seconds since midnight, for a seed of the game's
+// random source.
+double doorTime(const Door& door);
 
 #endif  // DOOR_TERMINAL_H_

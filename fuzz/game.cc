@@ -20,7 +20,8 @@
 #include "game/random_source.h"
 #include "scores/score_file.h"
 #include "scores/score_recording.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
+#include "visit/endings.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ struct CellCopy {
   bool known[kBoardColumns + 1][kBoardRows + 1] = {};  // checked once
 };
 
-UNINSTRUMENTED void checkInvariants(const Door& door, CellCopy* checked) {
-  const Board& board = door.board;
+UNINSTRUMENTED void checkInvariants(const Game& game, CellCopy* checked) {
+  const Board& board = game.board;
   for (int column = 1; column <= kBoardColumns; ++column) {
     check(board.cells[column][1] == cellSea, "row 1 is not all sea");
     for (int row = 1; row <= kBoardRows; ++row) {
@@ -64,25 +65,25 @@ UNINSTRUMENTED void checkInvariants(const Door& door, CellCopy* checked) {
       checked->known[column][row] = true;
     }
   }
-  const GameState& game = door.game;
-  check(game.level >= 1 && game.level <= kLevelCount, "level outside 1-8");
-  check(game.rigColumn >= 1 && game.rigColumn <= kBoardColumns,
+  const GameState& state = game.state;
+  check(state.level >= 1 && state.level <= kLevelCount, "level outside 1-8");
+  check(state.rigColumn >= 1 && state.rigColumn <= kBoardColumns,
         "rig column off the board");
-  check(game.pipeLength >= 0 && game.pipeLength <= kBoardRows,
+  check(state.pipeLength >= 0 && state.pipeLength <= kBoardRows,
         "pipeLength outside 0-19");
-  for (int row = 1; row <= game.pipeLength; ++row) {
-    check(holdsPipe(board.cells[game.rigColumn][row]),
+  for (int row = 1; row <= state.pipeLength; ++row) {
+    check(holdsPipe(board.cells[state.rigColumn][row]),
           "the pipe stands in a cell it cannot");
   }
-  check(game.pipeStock >= 0, "pipeStock negative");
-  check(game.pipeStock + game.pipeLength <= game.pipePerRig,
+  check(state.pipeStock >= 0, "pipeStock negative");
+  check(state.pipeStock + state.pipeLength <= state.pipePerRig,
         "more pipe than the rig brought");
-  check(game.dynamite >= 0, "dynamite negative");
-  check(game.dynamite <= game.dynamitePerRig,
+  check(state.dynamite >= 0, "dynamite negative");
+  check(state.dynamite <= state.dynamitePerRig,
         "more dynamite than the rig brought");
-  check(game.money >= 0 && game.money % 100 == 0,
+  check(state.money >= 0 && state.money % 100 == 0,
         "money negative or not a multiple of 100");
-  check(game.spareRigs >= -1, "spareRigs below -1");
+  check(state.spareRigs >= -1, "spareRigs below -1");
 }
 
 // The fake platform with a hook in the door's look for a byte on the line:
@@ -90,17 +91,17 @@ UNINSTRUMENTED void checkInvariants(const Door& door, CellCopy* checked) {
 // is checked after every command and while each screen is drawn.
 class CheckedPlatform : public FakePlatform {
  public:
-  const Door* door = nullptr;
+  const Game* game = nullptr;
   long long polls = 0;
   CellCopy checked;         // the cells as the last check found them
   long long mostMoney = 0;  // the most money a poll saw
 
   LineStatus serialBytesWaiting(size_t* count) override {
     ++polls;
-    if (door != nullptr) {
-      checkInvariants(*door, &checked);
-      if (door->game.money > mostMoney)
-        mostMoney = door->game.money;
+    if (game != nullptr) {
+      checkInvariants(*game, &checked);
+      if (game->state.money > mostMoney)
+        mostMoney = game->state.money;
     }
     return FakePlatform::serialBytesWaiting(count);
   }
@@ -118,7 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CheckedPlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
+  Game& game = visit.game;
+  ScoreState& scores = visit.scores;
   platform.now = 30000 + (data[1] | (data[2] << 8)) / 4.0;
   platform.giveUpAt = platform.now + 4 * 3600;
   double start = platform.now;
@@ -144,48 +148,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         std::string(1, static_cast<char>(data[at])));
   }
 
-  door.config.callerName = "FUZZ CALLER";
-  door.config.bbsName = "FUZZ BBS";
-  door.config.portSpeed = "2400";
-  door.config.minutesLeft = "45";
-  door.config.linkMode = "REMOTE";
-  door.config.commPort = "COM1:";
-  door.config.modemStatusPort = 1022;
-  platform.serialIsOpen = true;
-  door.clock.startTime = start;
+  setUpRemoteCaller(door, platform, "FUZZ CALLER");
   door.clock.endTime = start + 43 * 60;
-  door.clock.idleDeadline = start + 300;
-  door.errorPathArmed = true;
   // What a deal starts from: the sea over plain dirt.
   for (int column = 1; column <= kBoardColumns; ++column) {
-    door.board.cells[column][1] = cellSea;
+    game.board.cells[column][1] = cellSea;
     for (int row = 2; row <= kBoardRows; ++row) {
-      door.board.cells[column][row] = cellDirt;
+      game.board.cells[column][row] = cellDirt;
     }
   }
-  platform.door = &door;
+  platform.game = &game;
 
   bool returned = false;
   try {
-    newGame(door, level);
+    newGame(door, game, scores, level);
     returned = true;
-  } catch (const VisitOver&) {
+  } catch (const VisitEnding& ending) {
+    endVisit(visit, ending.ending);
     // The keys ran out and the caller fell asleep, time ran out, or the
     // line or a signal ended the visit.
   }
-  platform.door = nullptr;
-  checkInvariants(door, &platform.checked);
-  const GameState& game = door.game;
-  check(game.level == level, "the game changed its level");
+  platform.game = nullptr;
+  checkInvariants(game, &platform.checked);
+  const GameState& state = game.state;
+  check(state.level == level, "the game changed its level");
   if ((flags & 0x78) == 0) {
     check(platform.polls > 0, "the game never looked for a key");
   }
   if (returned) {
     // A game ends on Q or when no rig is left; the menu then records it.
     std::string last = door.term.lastKey;
-    check(game.spareRigs == -1 || last == "Q" || last == "q",
+    check(state.spareRigs == -1 || last == "Q" || last == "q",
           "the game ended with rigs left and no Q");
-    recordScore(door);
+    recordScore(door, scores, state.level, state.money);
   }
 
   // However the game or the visit ended, the money is in the caller's
@@ -193,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& file = platform.files[kScoreFilePath];
   check(file.size() == kScoreRecordSize, "the caller's record is not alone");
   double stored = decodeScoreRecord(file).levelBest[level];
-  double money = static_cast<double>(game.money);
+  double money = static_cast<double>(state.money);
   check(stored >= money, "the caller's money was not recorded");
   check(stored <= static_cast<double>(platform.mostMoney) || stored == money,
         "more money recorded than the game ever held");

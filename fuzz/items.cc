@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/start_up.h"
-#include "game/random_source.h"
+#include "door/drop_files.h"
 #include "tests/support/fake_platform.h"
 
 namespace {
@@ -39,7 +38,7 @@ void checkItems(std::string_view text) {
   check(all.size() <= kDropFileItems, "more items than asked for");
   for (const std::string& item : all) {
     check(item.size() <= kMaxItemLength, "an item longer than the limit");
-    check(!std::isnan(valueOf(item)), "valueOf gave NaN");
+    check(!std::isnan(leadingNumber(item)), "leadingNumber gave NaN");
   }
   for (size_t count : {size_t{0}, size_t{1}, kConfigItems}) {
     std::vector<std::string> some = readItems(text, count);
@@ -49,7 +48,8 @@ void checkItems(std::string_view text) {
       check(some[i] == all[i], "a shorter read differs from a longer one");
     }
   }
-  check(!std::isnan(valueOf(text)), "valueOf gave NaN on the whole text");
+  check(!std::isnan(leadingNumber(text)),
+        "leadingNumber gave NaN on the whole text");
 }
 
 // The path with its letters' case flipped: the name a BBS on a case-blind
@@ -68,8 +68,7 @@ std::string flipCase(std::string path) {
 void checkDoorFiles(std::string_view config, std::string_view dropFile,
                     bool hasDropFile) {
   FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
+  Door door{platform};
   platform.files["PELKORN.CFG"] = std::string(config);
   std::vector<std::string> first = readItems(config, 1);
   if (hasDropFile && !first.empty()) {
@@ -108,10 +107,10 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
     check(reading.markItem != 0, "a remote run without a graphics mark");
     check(c.linkMode == (c.commPort == "COM0:" ? "" : "REMOTE"),
           "link mode does not follow the port");
-    check(c.modemStatusPort == (c.commPort == "COM1:"   ? 1022
-                                : c.commPort == "COM2:" ? 766
-                                                        : 0),
-          "modem status port does not follow the port");
+    for (char ch : c.callerName) {
+      auto byte = static_cast<unsigned char>(ch);
+      check(byte >= 32 && byte != 127, "a control byte in the caller's name");
+    }
     check(c.graphicsMode == "COLOR" || c.graphicsMode == "NG",
           "graphics mode is neither COLOR nor NG");
     check(c.callerName.size() <= kMaxItemLength, "caller name too long");

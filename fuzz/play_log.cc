@@ -5,8 +5,6 @@
 // of a record in the log, as stored or with its padding cut), whether today
 // is the date of the log's last record, a Sunday, file faults and the error
 // path. A refused caller presses Enter a second later.
-#include "door/play_log.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,15 +13,19 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "door/ending.h"
 #include "game/random_source.h"
 #include "tests/support/fake_platform.h"
+#include "visit/daily_plays.h"
+#include "visit/endings.h"
+#include "visit/visit.h"
 
 namespace {
 
 constexpr const char* kLogPath = "TODAY.DAT";
 constexpr const char* kScorePath = "PELKORN.DAT";
 constexpr size_t kRecordSize = 30;
-constexpr size_t kNameWidth = 20;
+constexpr size_t kLogNameWidth = 20;
 constexpr size_t kDateWidth = 10;
 constexpr size_t kHeaderBytes = 3;
 
@@ -50,7 +52,7 @@ std::string callerName(uint8_t how, std::string_view log, uint8_t pick) {
     return "FUZZ CALLER";
   if (how == 3)
     return "";
-  std::string name(recordOf(log, 1 + pick % count).substr(0, kNameWidth));
+  std::string name(recordOf(log, 1 + pick % count).substr(0, kLogNameWidth));
   if (how == 2) {
     while (!name.empty() && name.back() == ' ')
       name.pop_back();
@@ -63,7 +65,7 @@ std::string callerName(uint8_t how, std::string_view log, uint8_t pick) {
 int expectedVisits(std::string_view log, const std::string& caller) {
   int visits = 1;
   for (size_t n = 1; n <= log.size() / kRecordSize; ++n) {
-    if (recordOf(log, n).substr(0, kNameWidth).find(caller) !=
+    if (recordOf(log, n).substr(0, kLogNameWidth).find(caller) !=
         std::string_view::npos) {
       ++visits;
     }
@@ -82,12 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FakePlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
   platform.giveUpAt = platform.now + 3 * 3600;
   size_t count = log.size() / kRecordSize;
   if ((flags & 0x04) && count > 0) {
     // Today is the last record's date (whatever bytes it holds).
-    platform.date = std::string(recordOf(log, count).substr(kNameWidth));
+    platform.date = std::string(recordOf(log, count).substr(kLogNameWidth));
   }
   platform.weekdayNumber = (flags & 0x08) ? 0 : 3;
   door.config.callerName = callerName(flags & 3, log, data[1]);
@@ -99,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.startTime = platform.now;
   door.clock.endTime = platform.now + 45 * 60;
   door.clock.idleDeadline = platform.now + 300;
-  door.errorPathArmed = (flags & 0x10) != 0;
+  door.fileFaultsEndTheVisit = (flags & 0x10) != 0;
   bool faulty = (flags & 0x60) != 0;
   if (flags & 0x20)
     platform.unwritable.insert(kLogPath);
@@ -113,13 +116,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool refused = false;
   try {
     checkDailyPlays(door);
-  } catch (const VisitOver&) {
+  } catch (const VisitEnding& ending) {
     refused = true;
+    endVisit(visit, ending.ending);
   }
 
   const std::string& after = platform.files[kLogPath];
   if (faulty) {
-    check(!refused || door.errorPathArmed,
+    check(!refused || door.fileFaultsEndTheVisit,
           "a failing log ended a visit without the error path");
     if (flags & 0x40)
       check(after == log, "an unopenable log was changed");
@@ -127,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string today = field(platform.date, kDateWidth);
-  bool newDay =
-      count > 0 && recordOf(log, count).substr(kNameWidth, kDateWidth) != today;
-  std::string mine = field(door.config.callerName, kNameWidth) + today;
+  bool newDay = count > 0 &&
+                recordOf(log, count).substr(kLogNameWidth, kDateWidth) != today;
+  std::string mine = field(door.config.callerName, kLogNameWidth) + today;
   bool scoresDeleted = platform.files.count(kScorePath) == 0;
   check(scoresDeleted == (newDay && platform.weekdayNumber == 0),
         "the high scores were deleted on the wrong visit");

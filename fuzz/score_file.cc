@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "door/door.h"
-#include "game/random_source.h"
+#include "door/ending.h"
 #include "scores/mbf.h"
 #include "scores/score_ranking.h"
 #include "scores/score_recording.h"
@@ -52,7 +52,7 @@ std::vector<size_t> callerRecords(std::string_view file,
 
 void checkDecoded(const ScoreRecord& record) {
   check(record.playerName.size() == kNameWidth, "name field not 20 bytes");
-  check(record.lastLevel >= 1 && record.lastLevel <= kLevelCount,
+  check(record.lastLevel >= 1 && record.lastLevel <= kScoreLevels,
         "lastLevel outside 1-8");
   check(record.levelBest[0] == 0, "index 0 of levelBest used");
   for (double score : record.levelBest) {
@@ -74,17 +74,21 @@ std::string callerName(uint8_t how, std::string_view file, uint8_t pick) {
   return name;
 }
 
-struct Visit {
+// The visit a run of the target makes: the caller's door and scores, and
+// the level of the game it saves.
+struct ScoreVisit {
   FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
+  Door door{platform};
+  ScoreState scores;
+  int level = 1;
   bool faulty = false;  // file operations fail
 
   std::string& file() { return platform.files[kScoreFilePath]; }
 };
 
-void checkLookup(Visit& v, const std::string& before, int levelWanted) {
+void checkLookup(ScoreVisit& v, const std::string& before, int levelWanted) {
   Door& door = v.door;
+  const ScoreState& scores = v.scores;
   const std::string& caller = door.config.callerName;
   const std::string& after = v.file();
   size_t count = before.size() / kScoreRecordSize;
@@ -94,22 +98,23 @@ void checkLookup(Visit& v, const std::string& before, int levelWanted) {
     check(after == before.substr(0, count * kScoreRecordSize) +
                        newScoreRecord(caller),
           "the new record was not appended after the whole records");
-    check(door.game.bestScore == 0 && door.levelNumber == 1,
+    check(scores.bestScore == 0 && scores.levelNumber == 1,
           "a new record did not start at level 1 with no best");
     return;
   }
   check(after == before, "looking up an existing record changed the file");
-  check(door.levelNumber >= 1 && door.levelNumber <= kLevelCount,
+  check(scores.levelNumber >= 1 && scores.levelNumber <= kScoreLevels,
         "levelNumber outside 1-8 after a lookup");
   if (levelWanted != 0) {
-    check(door.levelNumber == levelWanted, "the wanted level was not taken");
+    check(scores.levelNumber == levelWanted, "the wanted level was not taken");
   }
   ScoreRecord last = decodeScoreRecord(recordOf(before, mine.back()));
-  check(door.game.bestScore == scoreOnLevel(last, door.levelNumber),
+  check(scores.bestScore == scoreOnLevel(last, scores.levelNumber),
         "bestScore is not the last record's score on the level");
 }
 
-void checkSave(Visit& v, const std::string& before, bool saved, double score) {
+void checkSave(ScoreVisit& v, const std::string& before, bool saved,
+               double score) {
   Door& door = v.door;
   const std::string& after = v.file();
   check(after.size() == before.size(), "saving changed the file's length");
@@ -127,7 +132,7 @@ void checkSave(Visit& v, const std::string& before, bool saved, double score) {
   if (changed == 0)
     return;
 
-  int level = door.game.level;
+  int level = v.level;
   std::string_view oldRecord = recordOf(before, changed);
   std::string_view newRecord = recordOf(after, changed);
   size_t fieldStart = kLevelBestOffset[static_cast<size_t>(level)];
@@ -175,45 +180,47 @@ void checkRanking(const std::vector<RankedScore>& table, std::string_view file,
   }
 }
 
-void runVisit(Visit& v, const uint8_t* header) {
+void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   Door& door = v.door;
-  int levelWanted = header[2] % (kLevelCount + 1);
-  door.game.level = 1 + (header[2] >> 4) % kLevelCount;
+  ScoreState& scores = v.scores;
+  long long money = 0;
+  int levelWanted = header[2] % (kScoreLevels + 1);
+  v.level = 1 + (header[2] >> 4) % kScoreLevels;
   bool viaRecordScore = (header[0] & 0x20) != 0;
 
   std::string before = v.file();
-  lookupScoreRecord(door, levelWanted);
+  lookupScoreRecord(door, scores, levelWanted);
   if (!v.faulty)
     checkLookup(v, before, levelWanted);
-  check(std::isfinite(door.game.bestScore) && door.game.bestScore >= 0,
+  check(std::isfinite(scores.bestScore) && scores.bestScore >= 0,
         "bestScore is damaged after the lookup");
 
   long long hundreds = header[3] | (header[4] << 8) | (header[5] << 16);
-  door.game.money = hundreds * 100;
-  double oldBest = door.game.bestScore;
+  money = hundreds * 100;
+  double oldBest = scores.bestScore;
   before = v.file();
   if (viaRecordScore) {
-    recordScore(door);
+    recordScore(door, scores, v.level, money);
   } else {
-    door.game.bestScore = static_cast<double>(door.game.money);
-    saveBestScore(door);
+    scores.bestScore = static_cast<double>(money);
+    saveBestScore(door, scores, v.level);
   }
-  bool saved = !viaRecordScore || door.game.money > oldBest;
+  bool saved = !viaRecordScore || money > oldBest;
   if (!v.faulty)
-    checkSave(v, before, saved, door.game.bestScore);
+    checkSave(v, before, saved, scores.bestScore);
 
   // Round trip: a caller with one record reads back what was saved.
   if (!v.faulty && saved &&
       callerRecords(v.file(), door.config.callerName).size() == 1) {
-    double expected = door.game.bestScore;
-    lookupScoreRecord(door, door.game.level);
-    check(door.game.bestScore == expected, "the saved best did not read back");
+    double expected = scores.bestScore;
+    lookupScoreRecord(door, scores, v.level);
+    check(scores.bestScore == expected, "the saved best did not read back");
   }
 
   before = v.file();
   ViewedLevels viewed;
-  noteLevelViewed(viewed, 1 + header[3] % kLevelCount);
-  noteLevelViewed(viewed, door.game.level);
+  noteLevelViewed(viewed, 1 + header[3] % kScoreLevels);
+  noteLevelViewed(viewed, v.level);
   std::vector<RankedScore> table;
   bool ranked = withScoreFile(door, [&](RecordFile& file, std::string* err) {
     return rankCallers(file, viewed, kMostRankedCallers, &table, err);
@@ -232,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data) + kHeaderBytes,
                          size - kHeaderBytes);
 
-  Visit v;
+  ScoreVisit v;
   FakePlatform& platform = v.platform;
   Door& door = v.door;
   platform.giveUpAt = platform.now + 3 * 3600;
@@ -241,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.startTime = platform.now;
   door.clock.endTime = platform.now + 45 * 60;
   door.clock.idleDeadline = platform.now + 300;
-  door.errorPathArmed = (header[0] & 0x04) != 0;
+  door.fileFaultsEndTheVisit = (header[0] & 0x04) != 0;
   v.file() = std::string(bytes);
   if (header[0] & 0x08)
     platform.unwritable.insert(kScoreFilePath);
@@ -251,11 +258,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string original = v.file();
 
   try {
-    runVisit(v, header);
-  } catch (const VisitOver&) {
-    // A file failure with the error path armed ends the visit through the
-    // viewer, which times out for want of a key.
-    check(v.faulty && door.errorPathArmed, "the visit ended without a fault");
+    runScoreVisit(v, header);
+  } catch (const VisitEnding& raised) {
+    // A file failure once the clock runs ends the visit: a file fault.
+    check(v.faulty && door.fileFaultsEndTheVisit &&
+              raised.ending == Ending::kFileFault,
+          "the visit ended without a fault");
   }
   if (v.faulty)
     check(v.file() == original, "a failing file was changed");

@@ -25,3 +25,23 @@ bool isValidCell(CellCode code) {
   }
   return false;
 }
+
+CellLook lookOf(CellCode code) {
+  switch (code) {
+  case cellDirt:
+    return CellLook::kDirt;
+  case cellOil:
+    return CellLook::kOil;
+  case cellEmpty:
+    return CellLook::kEmptied;
+  case cellSea:
+    return CellLook::kSea;
+  case cellRock:
+    return CellLook::kRock;
+  case cellHiddenRock:
+    return CellLook::kHiddenRock;
+  case cellSmiley:
+    return CellLook::kSmiley;
+  }
+  return CellLook::kNone;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "screen/cell_texts.h"
+
 constexpr int kBoardColumns = 24;
 constexpr int kBoardRows = 19;
 
@@ -37,5 +39,8 @@ bool boardHasOil(const Board& board);
 
 // True for the codes a cell may hold.
 bool isValidCell(CellCode code);
+
+// How the screen draws a cell of this code; kNone for a code no cell holds.
+CellLook lookOf(CellCode code);
 
 #endif  // GAME_BOARD_H_

@@ -8,10 +8,10 @@
 
 #include "door/terminal.h"
 #include "game/drilling.h"
+#include "game/game_drawing.h"
 #include "game/hazards.h"
 #include "game/pumping.h"
-#include "screen/game_screen.h"
-#include "screen/rig_drawing.h"
+#include "game/rigs.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ namespace {
 struct KeyCommand {
   std::string_view key;
   bool (*allowed)(const GameState& game);
-  GameFlow (*run)(Door& door);
+  GameFlow (*run)(Door& door, Game& game);
   std::string_view name;
 };
 
@@ -39,36 +39,36 @@ bool dynamiteReady(const GameState& game) {
   return game.pipeLength >= 3 && game.dynamite >= 1;
 }
 
-GameFlow quit(Door& door) {
-  return endGame(door);
+GameFlow quit(Door& /*door*/, Game& /*game*/) {
+  return GameFlow::kGameOver;
 }
-GameFlow newRig(Door& door) {
-  return placeNewRig(door);
+GameFlow newRig(Door& door, Game& game) {
+  return placeNewRig(door, game);
 }
-GameFlow drill(Door& door) {
-  return drillSection(door);
+GameFlow drill(Door& door, Game& game) {
+  return drillSection(door, game);
 }
-GameFlow pump(Door& door) {
-  return pumpOil(door);
+GameFlow pump(Door& door, Game& game) {
+  return pumpOil(door, game);
 }
-GameFlow moveRight(Door& door) {
-  moveRig(door, +1);
+GameFlow moveRight(Door& door, Game& game) {
+  moveRig(door, game, +1);
   return GameFlow::kPlaying;
 }
-GameFlow moveLeft(Door& door) {
-  moveRig(door, -1);
+GameFlow moveLeft(Door& door, Game& game) {
+  moveRig(door, game, -1);
   return GameFlow::kPlaying;
 }
-GameFlow refresh(Door& door) {
-  refreshScreen(door);
+GameFlow refresh(Door& door, Game& game) {
+  refreshScreen(door, game);
   return GameFlow::kPlaying;
 }
-GameFlow withdraw(Door& door) {
-  withdrawSection(door);
+GameFlow withdraw(Door& door, Game& game) {
+  withdrawSection(door, game);
   return GameFlow::kPlaying;
 }
-GameFlow dynamite(Door& door) {
-  dropDynamite(door);
+GameFlow dynamite(Door& door, Game& game) {
+  dropDynamite(door, game);
   return GameFlow::kPlaying;
 }
 
@@ -113,40 +113,40 @@ const KeyCommand* findCommand(std::span<const KeyCommand> table,
 
 }  // namespace
 
-void commandLoop(Door& door) {
+void commandLoop(Door& door, Game& game) {
   for (;;) {
     waitForKey(door);
     std::span<const KeyCommand> table = kDrillingKeys;
-    if (door.game.pipeLength == 0)
+    if (game.state.pipeLength == 0)
       table = kSurfaceKeys;
     const KeyCommand* command = findCommand(table, door.term.lastKey);
     // The first row with the key decides; a refused condition is a no-op.
-    if (command == nullptr || !command->allowed(door.game))
+    if (command == nullptr || !command->allowed(game.state))
       continue;
-    if (command->run(door) == GameFlow::kGameOver)
+    if (command->run(door, game) == GameFlow::kGameOver)
       return;
   }
 }
 
-void moveRig(Door& door, int step) {
-  door.game.rigColumn += step;
+void moveRig(Door& door, Game& game, int step) {
+  game.state.rigColumn += step;
   if (step > 0) {
-    stepRigRight(door);
+    stepRigRight(door, game.state);
   } else {
-    stepRigLeft(door);
+    stepRigLeft(door, game.state);
   }
 }
 
-void refreshScreen(Door& door) {
+void refreshScreen(Door& door, Game& game) {
   clearScreen(door);
   drawSeaLine(door);
-  drawBoard(door);
-  drawBars(door);
-  GameState& game = door.game;
-  while (game.pipeLength > 0) {
-    --game.pipeLength;
-    ++game.pipeStock;
+  drawBoard(door, game.board);
+  drawBars(door, game.state);
+  GameState& state = game.state;
+  while (state.pipeLength > 0) {
+    --state.pipeLength;
+    ++state.pipeStock;
   }
-  drawRig(door);
-  drawStatus(door);
+  drawRig(door, state);
+  updateStatusLine(door, game);
 }

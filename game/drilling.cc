@@ -2,63 +2,61 @@
 #include "game/drilling.h"
 
 #include "door/terminal.h"
+#include "game/game_drawing.h"
+#include "game/hazards.h"
 #include "game/new_game.h"
-#include "game/pumping.h"
-#include "screen/game_screen.h"
-#include "screen/rig_drawing.h"
+#include "game/rigs.h"
 
 namespace {
 
-constexpr double kGasChance =
-    0.06;  // per drilling attempt into an emptied cavern
+// Per drilling attempt into an emptied cavern of rows 4-19.
+constexpr double kGasChance = 0.06;
 
 }  // namespace
 
-GameFlow drillSection(Door& door) {
-  GameState& game = door.game;
-  if (game.pipeLength == 0)
-    drawPipeHead(door);
-  int target = game.pipeLength + 1;
-  --game.pipeStock;
-  drawPipeStatus(door);
+GameFlow drillSection(Door& door, Game& game) {
+  GameState& state = game.state;
+  if (state.pipeLength == 0)
+    drawPipeHead(door, state);
+  int target = state.pipeLength + 1;
+  --state.pipeStock;
+  drawPipeStatus(door, state);
 
   if (target > kBoardRows) {  // the pipe already reaches the bottom row
     ringBell(door);
     return GameFlow::kPlaying;
   }
-  CellCode code = door.board.cells[game.rigColumn][target];
+  CellCode code = game.board.cells[state.rigColumn][target];
   if (code == cellRock || code == cellHiddenRock || code == cellSmiley) {
     ringBell(door);  // the section is ground up
     return GameFlow::kPlaying;
   }
   // Gas gathers only below row 3; the chance is drawn only for such a cell.
   if (code == cellEmpty && target >= 4 &&
-      nextUniform(door.random) < kGasChance) {
-    blast(door, target);
-    return destroyRig(door);
+      nextUniform(game.random) < kGasChance) {
+    blast(door, game, target);
+    return destroyRig(door, game);
   }
-  drawPipeSection(door, target);
-  ++game.pipeLength;
+  drawPipeSection(door, state, target);
+  ++state.pipeLength;
   return GameFlow::kPlaying;
 }
 
-void withdrawSection(Door& door) {
-  GameState& game = door.game;
-  --game.pipeLength;
-  int freed = game.pipeLength + 1;
-  restoreCentre(door, freed, door.board.cells[game.rigColumn][freed]);
-  ++game.pipeStock;
-  drawPipeStatus(door);
-  if (game.pipeLength >= 1)
+void withdrawSection(Door& door, Game& game) {
+  GameState& state = game.state;
+  --state.pipeLength;
+  int freed = state.pipeLength + 1;
+  restoreCentre(door, state, freed, game.board.cells[state.rigColumn][freed]);
+  ++state.pipeStock;
+  drawPipeStatus(door, state);
+  if (state.pipeLength >= 1)
     return;
 
-  drawRigHub(door);
-  if (boardHasOil(door.board))
+  drawRigHub(door, state);
+  if (boardHasOil(game.board))
     return;
   // The board has been cleared of oil: a free rig and a fresh board.
-  ++game.spareRigs;
-  for (int i = 0; i < 3; ++i)
-    ringBell(door);
-  drawStatus(door);
-  newBoard(door);
+  awardFreeRig(door, game);
+  updateStatusLine(door, game);
+  newBoard(door, game);
 }

@@ -1,8 +1,15 @@
-// The state of one game, and the table of the eight difficulty levels.
+// The state of one game, the table of the eight difficulty levels, and the
+// game's whole record: the board, the state and the random source.
 #ifndef GAME_GAME_STATE_H_
 #define GAME_GAME_STATE_H_
 
+#include "game/board.h"
+#include "game/random_source.h"
+#include "scores/score_file.h"
+
 constexpr int kLevelCount = 8;
+static_assert(kLevelCount == kScoreLevels,
+              "the score file keeps a best score for every level");
 
 // Every whole multiple of this much money earns one free rig.
 constexpr long long kMoneyPerFreeRig = 200000;  // dollars
@@ -10,7 +17,6 @@ constexpr long long kMoneyPerFreeRig = 200000;  // dollars
 struct GameState {
   int level = 1;                  // 1-8
   long long money = 0;            // dollars, a multiple of 100
-  double bestScore = 0;           // dollars: the stored best on `level`
   int spareRigs = 0;              // rigs in reserve besides the one in play
   int moneyBonuses = 0;           // free rigs already given for money
   int dynamitePerRig = 0;         // sticks a new rig brings
@@ -31,5 +37,22 @@ struct LevelSettings {
 
 // The row of the level table for level 1-8.
 LevelSettings levelSettings(int level);
+
+// What the command loop does after a command: wait for the next key, or
+// return to the title menu because the game is over.
+enum class GameFlow {
+  kPlaying,
+  kGameOver,
+};
+
+// Everything of the game in play: the board, its state, and the one source
+// of chance.
+struct Game {
+  explicit Game(RandomSource& r) : random(r) {}
+
+  Board board;
+  GameState state;
+  RandomSource& random;
+};
 
 #endif  // GAME_GAME_STATE_H_

@@ -4,9 +4,8 @@
 
 #include "door/terminal.h"
 #include "game/command_loop.h"
-#include "game/hazards.h"
-#include "scores/score_file.h"
-#include "screen/game_screen.h"
+#include "game/game_drawing.h"
+#include "game/rigs.h"
 
 namespace {
 
@@ -14,47 +13,47 @@ constexpr int kOilPerBand = 90;  // caverns in rows 3-12, and again in 13-19
 
 // Picks column and row, both again as long as the cell does not qualify.
 template <typename Qualifies>
-void chooseCell(Door& door, int firstRow, int lastRow, Qualifies qualifies,
+void chooseCell(Game& game, int firstRow, int lastRow, Qualifies qualifies,
                 int* column, int* row) {
   do {
-    *column = nextInRange(door.random, 1, kBoardColumns);
-    *row = nextInRange(door.random, firstRow, lastRow);
-  } while (!qualifies(door.board.cells[*column][*row]));
+    *column = nextInRange(game.random, 1, kBoardColumns);
+    *row = nextInRange(game.random, firstRow, lastRow);
+  } while (!qualifies(game.board.cells[*column][*row]));
 }
 
-void placeOil(Door& door, int firstRow, int lastRow) {
+void placeOil(Door& door, Game& game, int firstRow, int lastRow) {
   for (int i = 0; i < kOilPerBand; ++i) {
     int column = 0;
     int row = 0;
     chooseCell(
-        door, firstRow, lastRow, [](CellCode code) { return code != cellOil; },
+        game, firstRow, lastRow, [](CellCode code) { return code != cellOil; },
         &column, &row);
-    door.board.cells[column][row] = cellOil;
+    game.board.cells[column][row] = cellOil;
     drawOilCavern(door, column, row);
   }
 }
 
 }  // namespace
 
-void newGame(Door& door, int level) {
-  GameState& game = door.game;
-  game.level = level;
-  lookupScoreRecord(door, level);
+void newGame(Door& door, Game& game, ScoreState& scores, int level) {
+  GameState& state = game.state;
+  state.level = level;
+  lookupScoreRecord(door, scores, level);
   LevelSettings settings = levelSettings(level);
-  game.dynamitePerRig = settings.dynamitePerRig;
-  game.pipePerRig = settings.pipePerRig;
-  game.spareRigs = 5;
-  game.money = 0;
-  game.moneyBonuses = 0;
+  state.dynamitePerRig = settings.dynamitePerRig;
+  state.pipePerRig = settings.pipePerRig;
+  state.spareRigs = 5;
+  state.money = 0;
+  state.moneyBonuses = 0;
   clearScreen(door);
-  newBoard(door);
-  if (placeNewRig(door) == GameFlow::kGameOver)
+  newBoard(door, game);
+  if (placeNewRig(door, game) == GameFlow::kGameOver)
     return;
-  commandLoop(door);
+  commandLoop(door, game);
 }
 
-void newBoard(Door& door) {
-  Board& board = door.board;
+void newBoard(Door& door, Game& game) {
+  Board& board = game.board;
   drawGround(door);
   for (int column = 1; column <= kBoardColumns; ++column) {
     board.cells[column][1] = cellSea;
@@ -62,17 +61,17 @@ void newBoard(Door& door) {
       board.cells[column][row] = cellDirt;
     }
   }
-  seedFromClock(door.random, door.platform.timeOfDay());
-  placeOil(door, 3, 12);
-  placeOil(door, 13, kBoardRows);
+  seedFromClock(game.random, doorTime(door));
+  placeOil(door, game, 3, 12);
+  placeOil(door, game, 13, kBoardRows);
 
-  LevelSettings settings = levelSettings(door.game.level);
+  LevelSettings settings = levelSettings(game.state.level);
   for (int i = 0; i < settings.rockCount; ++i) {
     int column = 0;
     int row = 0;
     // Rocks go on dirt only, never on oil, and never in row 3.
     chooseCell(
-        door, 4, kBoardRows, [](CellCode code) { return code == cellDirt; },
+        game, 4, kBoardRows, [](CellCode code) { return code == cellDirt; },
         &column, &row);
     if (settings.hiddenRocks) {
       board.cells[column][row] = cellHiddenRock;  // looks like dirt
@@ -81,5 +80,5 @@ void newBoard(Door& door) {
       drawRock(door, column, row);
     }
   }
-  drawBars(door);
+  drawBars(door, game.state);
 }

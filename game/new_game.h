@@ -3,13 +3,16 @@
 #define GAME_NEW_GAME_H_
 
 #include "door/door.h"
+#include "game/game_state.h"
+#include "scores/score_file.h"
 
-// Sets up a game of level 1-8, deals the first board, places the first rig
-// and runs the command loop. Returns when the game ends.
-void newGame(Door& door, int level);
+// Sets up a game of level 1-8 (looking up the caller's best on it), deals
+// the first board, places the first rig and runs the command loop. Returns
+// when the game ends.
+void newGame(Door& door, Game& game, ScoreState& scores, int level);
 
 // Deals a fresh board and draws it as it is dealt, then the bars. Changes
 // no GameState field and does not touch the rig.
-void newBoard(Door& door);
+void newBoard(Door& door, Game& game);
 
 #endif  // GAME_NEW_GAME_H_

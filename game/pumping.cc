@@ -3,8 +3,8 @@
 #include "game/pumping.h"
 
 #include "door/terminal.h"
-#include "screen/game_screen.h"
-#include "screen/rig_drawing.h"
+#include "game/game_drawing.h"
+#include "game/rigs.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ long long cellValue(int row) {
 }
 
 // The smiley face that shows up in the cell just drained.
-GameFlow uncoverSmiley(Door& door, int column, int row) {
-  seedFromClock(door.random, door.platform.timeOfDay());
+GameFlow uncoverSmiley(Door& door, Game& game, int column, int row) {
+  seedFromClock(game.random, doorTime(door));
   drawSmiley(door, column, row);
-  door.board.cells[column][row] = cellSmiley;
-  door.game.money = door.game.moneyBeforePump;
-  return destroyRig(door);
+  game.board.cells[column][row] = cellSmiley;
+  game.state.money = game.state.moneyBeforePump;
+  return destroyRig(door, game);
 }
 
 }  // namespace
@@ -96,50 +96,33 @@ FloodResult floodFrom(Board& board, int column, int row) {
   return result;
 }
 
-GameFlow pumpOil(Door& door) {
-  GameState& game = door.game;
-  Board& board = door.board;
-  int pipeColumn = game.rigColumn;
-  int end = game.pipeLength;
-  game.moneyBeforePump = game.money;
+GameFlow pumpOil(Door& door, Game& game) {
+  GameState& state = game.state;
+  Board& board = game.board;
+  int pipeColumn = state.rigColumn;
+  int end = state.pipeLength;
+  state.moneyBeforePump = state.money;
 
   FloodResult flood = floodFrom(board, pipeColumn, end);
   if (flood.outcome == FloodOutcome::kNoCavern)
     return GameFlow::kPlaying;
   if (flood.outcome == FloodOutcome::kSmiley)
-    return destroyRig(door);
+    return destroyRig(door, game);
 
   for (int row = flood.topRow; row <= end; ++row) {
     for (int column = 1; column <= kBoardColumns; ++column) {
       if (board.flow[column][row] != flowOil)
         continue;
-      drawPumpedCell(door, column, row);
+      drawPumpedCell(door, state, column, row);
       board.cells[column][row] = cellEmpty;
-      game.money += cellValue(row);
+      state.money += cellValue(row);
       if (column != pipeColumn && row >= 4 &&
-          nextUniform(door.random) < kSmileyChance) {
-        return uncoverSmiley(door, column, row);
+          nextUniform(game.random) < kSmileyChance) {
+        return uncoverSmiley(door, game, column, row);
       }
     }
   }
   ringBell(door);
-  drawStatus(door);
+  updateStatusLine(door, game);
   return GameFlow::kPlaying;
-}
-
-void checkMoneyBonus(Door& door) {
-  GameState& game = door.game;
-  while (game.money / kMoneyPerFreeRig > game.moneyBonuses) {
-    ++game.moneyBonuses;
-    ++game.spareRigs;
-    for (int i = 0; i < 3; ++i)
-      ringBell(door);
-  }
-}
-
-void drawStatus(Door& door) {
-  drawMoneyField(door);
-  checkMoneyBonus(door);
-  drawRigsField(door);
-  drawDynamiteStatus(door);
 }

@@ -1,11 +1,11 @@
-// Pumping: the flood that finds the caverns joined to the pipe's end, the
-// draining and paying of their oil by depth, and the free rigs money earns.
+// Pumping: the flood that finds the caverns joined to the pipe's end, and
+// the draining and paying of their oil by depth.
 #ifndef GAME_PUMPING_H_
 #define GAME_PUMPING_H_
 
 #include "door/door.h"
 #include "game/board.h"
-#include "game/hazards.h"
+#include "game/game_state.h"
 
 // How a flood from the pipe's end came out.
 enum class FloodOutcome {
@@ -32,14 +32,6 @@ FloodResult floodFrom(Board& board, int column, int row);
 // A smiley face met by the flood or showing up in a drained cell (chance
 // 0.01 outside the pipe's column, rows 4-19) blows the rig up and takes the
 // pump's pay back. Does nothing at all when the pipe ends in dirt or sea.
-GameFlow pumpOil(Door& door);
-
-// Gives a free rig (with three bells) for each 200,000 dollars of money not
-// rewarded yet.
-void checkMoneyBonus(Door& door);
-
-// The whole status line from money onward: the money field, the money
-// check, the spare rigs, then drawDynamiteStatus.
-void drawStatus(Door& door);
+GameFlow pumpOil(Door& door, Game& game);
 
 #endif  // GAME_PUMPING_H_

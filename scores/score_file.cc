@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "door/watchdog.h"
+#include "door/ending.h"
 #include "scores/mbf.h"
 
 namespace {
@@ -40,23 +40,17 @@ void encodeScoreField(std::string* record, int level, double score) {
 }
 
 bool isLevel(int level) {
-  return level >= 1 && level <= kLevelCount;
+  return level >= 1 && level <= kScoreLevels;
 }
 
 }  // namespace
 
-std::string scoreRecordName(std::string_view callerName) {
-  std::string name(callerName.substr(0, kNameWidth));
-  name.resize(kNameWidth, ' ');
-  return name;
-}
-
 std::string newScoreRecord(std::string_view callerName) {
   std::string record(kScoreRecordSize, ' ');
-  record.replace(kNameOffset, kNameWidth, scoreRecordName(callerName));
+  record.replace(kNameOffset, kNameWidth, storedName(callerName));
   record[kLastLevelOffset] = 1;
   record[kLastLevelOffset + 1] = 0;
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= kScoreLevels; ++level) {
     encodeScoreField(&record, level, 0);
   }
   return record;
@@ -71,14 +65,14 @@ ScoreRecord decodeScoreRecord(std::string_view record) {
   auto lastLevel = static_cast<int16_t>(low | (high << 8));
   // The door writes only 1 to 8; anything else would index past the table.
   decoded.lastLevel = isLevel(lastLevel) ? lastLevel : 1;
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= kScoreLevels; ++level) {
     decoded.levelBest[level] = decodeScoreField(record, level);
   }
   return decoded;
 }
 
 bool recordBelongsTo(std::string_view record, std::string_view callerName) {
-  return record.substr(kNameOffset, kNameWidth) == scoreRecordName(callerName);
+  return record.substr(kNameOffset, kNameWidth) == storedName(callerName);
 }
 
 double scoreOnLevel(const ScoreRecord& record, int level) {
@@ -133,17 +127,17 @@ bool withScoreFile(Door& door,
     ok = file != nullptr && use(*file, &err);
   }
   if (!ok)
-    fileFailure(door, kScoreFilePath, err);
+    fileFault(door, kScoreFilePath, err);
   return ok;
 }
 
-void lookupScoreRecord(Door& door, int levelWanted) {
+void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
   if (levelWanted != 0)
-    door.levelNumber = levelWanted;
-  const std::string name = scoreRecordName(door.config.callerName);
+    scores.levelNumber = levelWanted;
+  const std::string name = storedName(door.config.callerName);
   bool found = false;
-  int levelNumber = door.levelNumber;
-  double bestScore = door.game.bestScore;
+  int levelNumber = scores.levelNumber;
+  double bestScore = scores.bestScore;
   bool ok = withScoreFile(door, [&](RecordFile& file, std::string* err) {
     bool read = scanScoreRecords(
         file,
@@ -168,13 +162,13 @@ void lookupScoreRecord(Door& door, int levelWanted) {
   // A lookup that failed part of the way leaves both as they were.
   if (!ok)
     return;
-  door.levelNumber = found ? levelNumber : 1;
-  door.game.bestScore = found ? bestScore : 0;
+  scores.levelNumber = found ? levelNumber : 1;
+  scores.bestScore = found ? bestScore : 0;
 }
 
-void saveBestScore(Door& door) {
-  door.levelNumber = door.game.level;
-  const std::string name = scoreRecordName(door.config.callerName);
+void saveBestScore(Door& door, ScoreState& scores, int level) {
+  scores.levelNumber = level;
+  const std::string name = storedName(door.config.callerName);
   withScoreFile(door, [&](RecordFile& file, std::string* err) {
     bool written = true;
     bool read = scanScoreRecords(
@@ -183,7 +177,7 @@ void saveBestScore(Door& door) {
           if (found.substr(kNameOffset, kNameWidth) != name)
             return true;
           std::string record(found);
-          storeBestScore(&record, door.levelNumber, door.game.bestScore);
+          storeBestScore(&record, scores.levelNumber, scores.bestScore);
           written = file.writeRecord(r, record, err);
           return false;  // only the first of the caller's records is updated
         },

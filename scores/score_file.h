@@ -12,9 +12,19 @@
 #include <vector>
 
 #include "door/door.h"
-#include "game/game_state.h"
+#include "platform/platform.h"
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
+
+// The file holds a best score for each of this many levels.
+constexpr int kScoreLevels = 8;
+
+// The score state of a visit, beside the game's.
+struct ScoreState {
+  int levelNumber = 0;   // level of the last score lookup, 0 before it
+  double bestScore = 0;  // dollars: the caller's stored best on the level
+                         // in play
+};
 
 // Record layout. A flat run of 113-byte records, no header; record r starts
 // at (r - 1) * 113. Numbers are little-endian.
@@ -23,18 +33,18 @@ constexpr const char* kScoreFilePath = "PELKORN.DAT";
 //   22+     levelBest[1..8]: fields of unequal width, each an MBF double in
 //           its first 8 bytes followed by spaces up to the field's width
 constexpr size_t kScoreRecordSize = 113;
-constexpr size_t kNameOffset = 0;
-constexpr size_t kNameWidth = 20;
+constexpr size_t kNameOffset = kNameFieldOffset;
+constexpr size_t kNameWidth = kNameFieldWidth;
 constexpr size_t kLastLevelOffset = 20;
 constexpr size_t kLastLevelWidth = 2;
 constexpr size_t kScoreValueWidth = 8;  // the MBF bytes of a score field
 // Indexed by level; index 0 is unused.
-constexpr std::array<size_t, kLevelCount + 1> kLevelBestOffset = {
+constexpr std::array<size_t, kScoreLevels + 1> kLevelBestOffset = {
     0, 22, 32, 43, 58, 71, 83, 93, 103};
-constexpr std::array<size_t, kLevelCount + 1> kLevelBestWidth = {
+constexpr std::array<size_t, kScoreLevels + 1> kLevelBestWidth = {
     0, 10, 11, 15, 13, 12, 10, 10, 10};
 
-static_assert(kLevelBestOffset[kLevelCount] + kLevelBestWidth[kLevelCount] ==
+static_assert(kLevelBestOffset[kScoreLevels] + kLevelBestWidth[kScoreLevels] ==
               kScoreRecordSize);
 
 // One record, decoded. Damaged values are made harmless on decoding.
@@ -43,12 +53,8 @@ struct ScoreRecord {
   int lastLevel = 1;       // 1-8; a stored value outside that reads as 1
   // Dollars, indexed by level (index 0 unused, always 0). Never negative,
   // never NaN or infinite: such a stored value reads as 0.
-  std::array<double, kLevelCount + 1> levelBest{};
+  std::array<double, kScoreLevels + 1> levelBest{};
 };
-
-// The caller's name as the 20-byte playerName field: cut to its first 20
-// bytes, or padded with spaces.
-std::string scoreRecordName(std::string_view callerName);
 
 // The 113 bytes of a new record: the name, lastLevel 1, eight zero scores,
 // each followed by its padding spaces.
@@ -58,7 +64,7 @@ std::string newScoreRecord(std::string_view callerName);
 ScoreRecord decodeScoreRecord(std::string_view record);
 
 // True when the record's playerName field is byte for byte the caller's
-// name as scoreRecordName gives it (so case matters).
+// name as storedName gives it (so case matters).
 bool recordBelongsTo(std::string_view record, std::string_view callerName);
 
 // The best score of a level 1-8; 0 for any other level.
@@ -79,7 +85,7 @@ bool scanScoreRecords(
     std::string* err);
 
 // Opens the score file for one operation, runs `use` on it, and closes it
-// again; false after the failure went to fileFailure (the file closed by
+// again; false after the failure went to fileFault (the file closed by
 // then) when it cannot be opened, `use` fails, or it failed earlier in this
 // visit.
 bool withScoreFile(Door& door,
@@ -91,13 +97,14 @@ bool withScoreFile(Door& door,
 // bestScore; levelWanted 0 takes levelNumber from the caller's first record
 // when levelNumber is still 0. With several records of the caller, bestScore
 // comes from the last. A new record leaves bestScore 0 and levelNumber 1.
-// A file that cannot be opened, read or written goes to fileFailure and the
+// A file that cannot be opened, read or written goes to fileFault and the
 // lookup is abandoned: bestScore stays as it was.
-void lookupScoreRecord(Door& door, int levelWanted);
+void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted);
 
-// Sets levelNumber to game.level and writes bestScore into the caller's
-// first record for that level, with lastLevel = that level. Writes nothing
-// when the caller has no record. File failures as lookupScoreRecord.
-void saveBestScore(Door& door);
+// Sets levelNumber to `level`, the level in play, and writes bestScore into
+// the caller's first record for that level, with lastLevel = that level.
+// Writes nothing when the caller has no record. File failures as
+// lookupScoreRecord.
+void saveBestScore(Door& door, ScoreState& scores, int level);
 
 #endif  // SCORES_SCORE_FILE_H_

@@ -12,7 +12,7 @@ double wholeDollars(const ScoreRecord& record, int level) {
 }
 
 bool isLevel(int level) {
-  return level >= 1 && level <= kLevelCount;
+  return level >= 1 && level <= kScoreLevels;
 }
 
 }  // namespace

@@ -2,12 +2,10 @@
 // the level in play is written.
 #include "scores/score_recording.h"
 
-#include "scores/score_file.h"
-
-void recordScore(Door& door) {
-  double money = static_cast<double>(door.game.money);
-  if (money > door.game.bestScore) {
-    door.game.bestScore = money;
-    saveBestScore(door);
+void recordScore(Door& door, ScoreState& scores, int level, long long money) {
+  auto dollars = static_cast<double>(money);
+  if (dollars > scores.bestScore) {
+    scores.bestScore = dollars;
+    saveBestScore(door, scores, level);
   }
 }

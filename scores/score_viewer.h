@@ -3,8 +3,6 @@
 #ifndef SCORES_SCORE_VIEWER_H_
 #define SCORES_SCORE_VIEWER_H_
 
-#include <string>
-
 #include "door/door.h"
 #include "scores/score_file.h"
 
@@ -13,12 +11,6 @@
 // read from the file again, its ties in the order the levels shown before
 // it left them; any other key returns. levelNumber keeps the last level viewed.
 // The waits may end the visit (throws VisitOver). REQUIRES: a cleared screen.
-void showHighScores(Door& door);
-
-// A number of dollars, rounded to whole, under "$$#########,": 12
-// characters, right aligned, "$" before the first digit, commas between
-// groups of three; "%" and the full text when it needs more than 12. A
-// negative or non-finite amount shows as $0.
-std::string formatMoney(double dollars);
+void showHighScores(Door& door, ScoreState& scores);
 
 #endif  // SCORES_SCORE_VIEWER_H_

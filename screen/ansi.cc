@@ -22,11 +22,10 @@ std::string repeat(char glyph, int count) {
   return std::string(static_cast<size_t>(count), glyph);
 }
 
-std::string fieldText(std::string_view text, int width) {
-  std::string field(text);
-  if (static_cast<int>(field.size()) < width) {
-    field.append(static_cast<size_t>(width) - field.size(), ' ');
-  }
+std::string fieldText(std::string_view text, size_t width, FieldFit fit) {
+  std::string field(fit == FieldFit::kCut ? text.substr(0, width) : text);
+  if (field.size() < width)
+    field.append(width - field.size(), ' ');
   return field;
 }
 

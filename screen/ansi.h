@@ -52,9 +52,17 @@ std::string cursorTo(int row, int column);
 // count copies of glyph; the empty text when count is below 1.
 std::string repeat(char glyph, int count);
 
-// text followed by blanks up to width columns (none when it is as long or
-// longer), so a shorter value clears what a longer one left.
-std::string fieldText(std::string_view text, int width);
+// What fieldText does with a text longer than its field.
+enum class FieldFit {
+  kLongerStays,  // written whole: a number of more digits than its field
+  kCut,          // cut to the field: a name in a file's fixed field
+};
+
+// The text in a field of `width` columns: followed by blanks up to the
+// width, so a shorter value clears what a longer one left; a longer text
+// stays whole or is cut, as `fit` says.
+std::string fieldText(std::string_view text, size_t width,
+                      FieldFit fit = FieldFit::kLongerStays);
 
 // The text with every control byte (0 to 31, and 127) shown as "?", so a
 // name from outside the door cannot reach a terminal as an escape sequence

@@ -11,58 +11,61 @@ constexpr char kSeaColours[] = "\x1b[43;34m";
 
 }  // namespace
 
-std::string cellText(CellCode code) {
-  switch (code) {
-  case cellDirt:
+std::string cellText(CellLook look) {
+  switch (look) {
+  case CellLook::kDirt:
     return kDirtColours + repeat(kLightShade, 3);
-  case cellOil:
+  case CellLook::kOil:
     return kOilColours + repeat(' ', 3);
-  case cellEmpty:
+  case CellLook::kEmptied:
     return kEmptyColours + repeat(kFullBlock, 3);
-  case cellRock:
+  case CellLook::kRock:
     return "\x1b[45;35m" + repeat(kRock, 3);
-  case cellHiddenRock:
+  case CellLook::kHiddenRock:
     return "\x1b[43;33m" + repeat(kLightShade, 3);
-  case cellSmiley:
+  case CellLook::kSmiley:
     return kEmptyColours + std::string(1, kFullBlock) + "\x1b[47;31;5m" +
            kSmiley + "\x1b[0m" + "\x1b[46;36;1m" + kFullBlock;
-  case cellSea:
+  case CellLook::kSea:
+  case CellLook::kNone:
     break;
   }
   return {};
 }
 
-std::string blowOutCellText(CellCode code) {
-  switch (code) {
-  case cellDirt:
+std::string blowOutCellText(CellLook look) {
+  switch (look) {
+  case CellLook::kDirt:
     return kDirtColours + repeat(kLightShade, 3);
-  case cellOil:
+  case CellLook::kOil:
     return kOilColours + repeat(' ', 3);
-  case cellEmpty:
+  case CellLook::kEmptied:
     return "\x1b[46;36;1m" + repeat(kFullBlock, 3);
-  case cellSea:
+  case CellLook::kSea:
     return kSeaColours + repeat(kFullBlock, 3);
-  case cellRock:
-  case cellHiddenRock:
-  case cellSmiley:
+  case CellLook::kRock:
+  case CellLook::kHiddenRock:
+  case CellLook::kSmiley:
+  case CellLook::kNone:
     break;
   }
   return {};
 }
 
-std::string centreText(CellCode code) {
-  switch (code) {
-  case cellDirt:
+std::string centreText(CellLook look) {
+  switch (look) {
+  case CellLook::kDirt:
     return kDirtColours + std::string(1, kLightShade);
-  case cellOil:
+  case CellLook::kOil:
     return kOilColours + std::string(" ");
-  case cellEmpty:
+  case CellLook::kEmptied:
     return kEmptyColours + std::string(1, kFullBlock);
-  case cellSea:
+  case CellLook::kSea:
     return kSeaColours + std::string(1, kFullBlock);
-  case cellRock:
-  case cellHiddenRock:
-  case cellSmiley:
+  case CellLook::kRock:
+  case CellLook::kHiddenRock:
+  case CellLook::kSmiley:
+  case CellLook::kNone:
     break;
   }
   return {};

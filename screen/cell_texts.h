@@ -4,9 +4,8 @@
 #ifndef SCREEN_CELL_TEXTS_H_
 #define SCREEN_CELL_TEXTS_H_
 
+#include <cstdint>
 #include <string>
-
-#include "game/board.h"
 
 // Board geometry: board column x (1-24) takes screen columns 3x+2 to 3x+4
 // and its centre, where the pipe runs, is 3x+3; board row b (1-19) is
@@ -21,6 +20,19 @@ constexpr int screenRowOf(int boardRow) {
   return boardRow + 4;
 }
 
+// How a cell looks: one kind for each thing a board cell can hold, and
+// kNone for a cell that holds nothing the screen knows.
+enum class CellLook : uint8_t {
+  kNone,
+  kDirt,
+  kOil,      // a full cavern, black
+  kEmptied,  // an emptied cavern, cyan
+  kSea,
+  kRock,        // a visible rock formation
+  kHiddenRock,  // a rock formation drawn like dirt
+  kSmiley,
+};
+
 // Colour pairs several drawings share.
 constexpr char kDirtColours[] = "\x1b[43;33;1m";  // bright yellow on brown
 constexpr char kOilColours[] = "\x1b[40;33m";     // an oil cavern: black
@@ -31,15 +43,15 @@ constexpr char kEmptyColours[] = "\x1b[46;36m";   // an emptied cavern: cyan
 // without the bright attribute, so it looks like dirt wherever bright is on
 // already. The smiley is a blinking red smiley on white between two cyan
 // blocks; it resets all attributes in its middle and switches bright on
-// again before its last block. Sea cells and unknown codes give "" (the sea
+// again before its last block. Sea cells and kNone give "" (the sea
 // line draws row 1 as a whole).
-std::string cellText(CellCode code);
+std::string cellText(CellLook look);
 
 // The cell as a blow-out leaves it behind, for the four kinds of cell the
 // pipe runs through (dirt, oil, emptied cavern, sea); "" for the others.
-std::string blowOutCellText(CellCode code);
+std::string blowOutCellText(CellLook look);
 
 // The centre of the cell for the same four kinds; "" for the others.
-std::string centreText(CellCode code);
+std::string centreText(CellLook look);
 
 #endif  // SCREEN_CELL_TEXTS_H_

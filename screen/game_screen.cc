@@ -1,18 +1,15 @@
-// The status line, the bars, the sea line and the dirt rows, and the board
-// as a new deal and a refresh draw it.
+// The texts of the status line, the bars, the sea line and the dirt rows,
+// and of the board as a new deal and a refresh draw it.
 #include "screen/game_screen.h"
 
-#include <utility>
-
-#include "door/terminal.h"
 #include "screen/ansi.h"
 #include "screen/cell_texts.h"
 #include "screen/glyphs.h"
 
 namespace {
 
-constexpr int kBarWidth = 76;       // columns 3 to 78
-constexpr int kTimeFieldWidth = 3;  // columns 76 to 78 of row 24
+constexpr int kBarWidth = 76;          // columns 3 to 78
+constexpr size_t kTimeFieldWidth = 3;  // columns 76 to 78 of row 24
 // Columns 1 and 2 of every row from the sea line down stay black.
 constexpr char kBlackMargin[] = "\x1b[40m  ";
 
@@ -27,11 +24,6 @@ std::string countFieldText(int column, const char* colours, char glyph,
 }
 
 }  // namespace
-
-void sendDrawing(Door& door, std::string text) {
-  door.term.outText = std::move(text);
-  sendText(door);
-}
 
 std::string spareRigsFieldText(int spareRigs) {
   return countFieldText(3, "\x1b[40;37;1m", kRigIcon, spareRigs);
@@ -81,12 +73,11 @@ std::string dirtRowText(int screenRow) {
          repeat(kLightShade, kBarWidth);
 }
 
-std::string boardRowText(const Board& board, int boardRow) {
+std::string boardRowText(int boardRow, const BoardRowLooks& cells) {
   std::string text = cursorTo(screenRowOf(boardRow), 1) + kBlackMargin;
   text += dirtBorderText();
-  for (int column = 1; column <= kBoardColumns; ++column) {
-    text += cellText(board.cells[column][boardRow]);
-  }
+  for (CellLook look : cells)
+    text += cellText(look);
   text += dirtBorderText();
   return text;
 }
@@ -99,52 +90,4 @@ std::string oilCavernText(int column, int boardRow) {
 std::string rockText(int column, int boardRow) {
   return cursorTo(screenRowOf(boardRow), cellLeftColumn(column)) +
          "\x1b[35;45m" + repeat(kRock, 3);
-}
-
-void drawMoneyField(Door& door) {
-  sendDrawing(door, moneyFieldText(door.game.money));
-}
-
-void drawRigsField(Door& door) {
-  sendDrawing(door, spareRigsFieldText(door.game.spareRigs));
-}
-
-void drawDynamiteStatus(Door& door) {
-  sendDrawing(door, dynamiteFieldText(door.game.dynamite));
-  drawPipeStatus(door);
-}
-
-void drawPipeStatus(Door& door) {
-  sendDrawing(door, pipeStockFieldText(door.game.pipeStock));
-  sendDrawing(door, timeFieldText(door.config.minutesLeft));
-}
-
-void drawBars(Door& door) {
-  sendDrawing(door, commandBarText());
-  sendDrawing(door, levelBarText(door.game.level));
-}
-
-void drawSeaLine(Door& door) {
-  sendDrawing(door, seaLineText());
-}
-
-void drawGround(Door& door) {
-  drawSeaLine(door);
-  for (int row = screenRowOf(2); row <= screenRowOf(kBoardRows); ++row) {
-    sendDrawing(door, dirtRowText(row));
-  }
-}
-
-void drawOilCavern(Door& door, int column, int row) {
-  sendDrawing(door, oilCavernText(column, row));
-}
-
-void drawRock(Door& door, int column, int row) {
-  sendDrawing(door, rockText(column, row));
-}
-
-void drawBoard(Door& door) {
-  for (int row = 2; row <= kBoardRows; ++row) {
-    sendDrawing(door, boardRowText(door.board, row));
-  }
 }

@@ -1,11 +1,9 @@
-// The rig, the pipe and the frames of the events in the rig's column. Each
-// drawing is one text, except the explosion, whose two frames go out back
-// to back.
+// The texts of the rig, the pipe and the frames of the events in the rig's
+// column.
 #include "screen/rig_drawing.h"
 
 #include "screen/ansi.h"
 #include "screen/cell_texts.h"
-#include "screen/game_screen.h"
 #include "screen/glyphs.h"
 
 namespace {
@@ -66,8 +64,8 @@ std::string pipeSectionText(int rigColumn, int row) {
          kDoubleVertical;
 }
 
-std::string restoreCentreText(int rigColumn, int row, CellCode code) {
-  return cursorTo(screenRowOf(row), pipeColumn(rigColumn)) + centreText(code);
+std::string restoreCentreText(int rigColumn, int row, CellLook look) {
+  return cursorTo(screenRowOf(row), pipeColumn(rigColumn)) + centreText(look);
 }
 
 std::string pumpedCellText(int rigColumn, int column, int row) {
@@ -104,9 +102,9 @@ std::string explosionClearText(int rigColumn, int row) {
          "\x1b[46;36;1m" + blocks + kCursorUp + kCursorLeft3 + blocks;
 }
 
-std::string flareText(int rigColumn, int row, CellCode code) {
+std::string flareText(int rigColumn, int row, CellLook look) {
   return cursorTo(screenRowOf(row), pipeColumn(rigColumn) - 1) +
-         blowOutCellText(code) + kCursorUp + kCursorLeft3 + "\x1b[47;31m" +
+         blowOutCellText(look) + kCursorUp + kCursorLeft3 + "\x1b[47;31m" +
          kFlare + kDoubleVertical + kFlare;
 }
 
@@ -120,73 +118,4 @@ std::string gusherText(int rigColumn) {
 
 std::string gusherGoneText(int rigColumn) {
   return cursorTo(kMastRow, leftEdge(rigColumn)) + kRigColours + repeat(' ', 7);
-}
-
-void drawRig(Door& door) {
-  sendDrawing(door, rigText(door.game.rigColumn));
-}
-
-void eraseRig(Door& door) {
-  sendDrawing(door, eraseRigText(door.game.rigColumn));
-}
-
-void stepRigRight(Door& door) {
-  sendDrawing(door, stepRigRightText(door.game.rigColumn));
-}
-
-void stepRigLeft(Door& door) {
-  sendDrawing(door, stepRigLeftText(door.game.rigColumn));
-}
-
-void drawPipeHead(Door& door) {
-  sendDrawing(door, pipeHeadText(door.game.rigColumn));
-}
-
-void drawRigHub(Door& door) {
-  sendDrawing(door, rigHubText(door.game.rigColumn));
-}
-
-void drawPipeSection(Door& door, int row) {
-  sendDrawing(door, pipeSectionText(door.game.rigColumn, row));
-}
-
-void restoreCentre(Door& door, int row, CellCode code) {
-  sendDrawing(door, restoreCentreText(door.game.rigColumn, row, code));
-}
-
-void drawPumpedCell(Door& door, int column, int row) {
-  sendDrawing(door, pumpedCellText(door.game.rigColumn, column, row));
-}
-
-void drawSmiley(Door& door, int column, int row) {
-  sendDrawing(door, smileyText(column, row));
-}
-
-void drawPipeHeadRed(Door& door) {
-  sendDrawing(door, pipeHeadRedText(door.game.rigColumn));
-}
-
-void drawStick(Door& door, int row) {
-  sendDrawing(door, stickText(door.game.rigColumn, row));
-}
-
-void drawExplosion(Door& door, int row) {
-  sendDrawing(door, explosionFireText(door.game.rigColumn, row));
-  sendDrawing(door, explosionClearText(door.game.rigColumn, row));
-}
-
-void drawFlare(Door& door, int row, CellCode code) {
-  sendDrawing(door, flareText(door.game.rigColumn, row, code));
-}
-
-void drawWreckedDeck(Door& door) {
-  sendDrawing(door, wreckedDeckText(door.game.rigColumn));
-}
-
-void drawGusher(Door& door) {
-  sendDrawing(door, gusherText(door.game.rigColumn));
-}
-
-void drawGusherGone(Door& door) {
-  sendDrawing(door, gusherGoneText(door.game.rigColumn));
 }

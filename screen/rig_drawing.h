@@ -1,38 +1,16 @@
 // The rig and everything that happens in its column: the rig at rest and its
 // one-text steps, the pipe going down and up, pumped cells, the smiley, and
-// the frames of dynamite, explosions and blow-outs. The rig's column is
-// door.game.rigColumn; rows are board rows (1-19).
+// the frames of dynamite, explosions and blow-outs: their texts, each
+// starting with an absolute position.
 #ifndef SCREEN_RIG_DRAWING_H_
 #define SCREEN_RIG_DRAWING_H_
 
 #include <string>
 
-#include "door/door.h"
-#include "game/board.h"
+#include "screen/cell_texts.h"
 
-void drawRig(Door& door);
-void eraseRig(Door& door);
-// Sent after rigColumn has grown (right) or shrunk (left) by one.
-void stepRigRight(Door& door);
-void stepRigLeft(Door& door);
-void drawPipeHead(Door& door);  // the pipe head on the deck, white
-void drawRigHub(Door& door);    // the plain hub once the pipe is up
-void drawPipeSection(Door& door, int row);
-void restoreCentre(Door& door, int row, CellCode code);
-void drawPumpedCell(Door& door, int column, int row);
-void drawSmiley(Door& door, int column, int row);
-
-// Frames.
-void drawPipeHeadRed(Door& door);         // the dynamite flicker
-void drawStick(Door& door, int row);      // the falling stick
-void drawExplosion(Door& door, int row);  // both frames over row, row-1
-void drawFlare(Door& door, int row, CellCode code);  // blow-out over row
-void drawWreckedDeck(Door& door);
-void drawGusher(Door& door);
-void drawGusherGone(Door& door);
-
-// The texts behind the drawings above, without sending, for the rig over
-// board column rigColumn (1-24); rows are board rows. The rig's left edge is
+// The texts for the rig over board column rigColumn (1-24); rows are board
+// rows. The rig's left edge is
 // screen column c = 3 * rigColumn and its pipe column p = c + 3. All rig
 // texts are bright white on black.
 std::string rigText(int rigColumn);           // row 4 c..c+6, row 3 c+2..c+4
@@ -42,7 +20,7 @@ std::string stepRigLeftText(int rigColumn);   // rigColumn: the new column
 std::string pipeHeadText(int rigColumn);
 std::string rigHubText(int rigColumn);
 std::string pipeSectionText(int rigColumn, int row);
-std::string restoreCentreText(int rigColumn, int row, CellCode code);
+std::string restoreCentreText(int rigColumn, int row, CellLook look);
 // The centre is skipped in the rig's own column, so the pipe stays.
 std::string pumpedCellText(int rigColumn, int column, int row);
 std::string smileyText(int column, int row);
@@ -52,7 +30,7 @@ std::string stickText(int rigColumn, int row);
 std::string explosionFireText(int rigColumn, int row);
 std::string explosionClearText(int rigColumn, int row);
 // Row's cell as the blow-out leaves it, and the flare in the cell above.
-std::string flareText(int rigColumn, int row, CellCode code);
+std::string flareText(int rigColumn, int row, CellLook look);
 std::string wreckedDeckText(int rigColumn);  // row 4, c+1..c+5
 // Row 3, c..c+6; names no colours and so keeps the wrecked deck's red.
 std::string gusherText(int rigColumn);

@@ -1,6 +1,5 @@
-// The title menu: records a better score, draws the title and the eight
-// levels, and dispatches one key to a game, the instructions, the high
-// scores or the end of the visit.
+// The title menu's texts: the title and credits, the eight levels, the
+// prompt, the minutes left and the sysop's line.
 #include "screen/title_menu.h"
 
 #include <array>
@@ -8,19 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "door/terminal.h"
-#include "door/watchdog.h"
-#include "game/game_state.h"
-#include "game/new_game.h"
-#include "help/instructions.h"
-#include "scores/score_recording.h"
-#include "scores/score_viewer.h"
 #include "screen/ansi.h"
-#include "screen/game_screen.h"
 
 namespace {
 
-constexpr std::array<const char*, kLevelCount> kLevelNames = {
+// The eight levels, easiest first.
+constexpr std::array<const char*, 8> kLevelNames = {
     "Beginner", "Novice",        "Intermediate", "Advanced",
     "Expert",   "Beyond Expert", "Impossible",   "Insane!",
 };
@@ -40,19 +32,10 @@ std::string levelLineText(int level) {
 
 }  // namespace
 
-MenuChoice menuChoice(std::string_view key) {
-  if (key.size() != 1)
-    return {};
-  char c = key[0];
-  if (c == 'Q' || c == 'q')
-    return {MenuChoice::kQuit};
-  if (c == 'I' || c == 'i')
-    return {MenuChoice::kInstructions};
-  if (c == 'V' || c == 'v')
-    return {MenuChoice::kScores};
-  if (c >= '1' && c < '1' + kLevelCount)
-    return {MenuChoice::kPlay, c - '0'};
-  return {};
+const char* levelName(int level) {
+  if (level < 1 || level > static_cast<int>(kLevelNames.size()))
+    return "";
+  return kLevelNames[static_cast<size_t>(level - 1)];
 }
 
 int sysopLineColumn(int nameLength) {
@@ -70,63 +53,29 @@ std::string sysopColumnText(int column) {
   return text.substr(text.size() - 2);
 }
 
-std::vector<std::string> titleMenuTexts(const DoorConfig& config) {
+std::vector<std::string> titleMenuTexts(const std::string& minutesLeft,
+                                        const std::string& sysopFirstName,
+                                        const std::string& sysopLastName) {
   std::vector<std::string> texts;
   texts.push_back("\x1b[40m" + cursorTo(2, 28) +
                   "\x1b[0;1;32mP E L K O R N    O I L" + cursorTo(4, 30) +
                   "\x1b[31m" + kCreditsLine1);
   texts.push_back(cursorTo(6, 24) + "\x1b[34m" + kCreditsLine2);
   texts.push_back(cursorTo(8, 28) + "\x1b[33mSelect Difficulty Level\x1b[0m");
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= static_cast<int>(kLevelNames.size()); ++level) {
     texts.push_back(levelLineText(level));
   }
   texts.push_back(cursorTo(21, 28) + "\x1b[33;1m Time Remaining  [\x1b[37;1m" +
-                  config.minutesLeft + "\x1b[33;1m]");
+                  minutesLeft + "\x1b[33;1m]");
   texts.push_back(cursorTo(19, 12) +
                   "\x1b[33;1mPress  [\x1b[37mI\x1b[33m] For Instructions, "
                   "[\x1b[37mV\x1b[33m] View Scores, [\x1b[37mQ\x1b[33m] to "
                   "Quit\x1b[0m");
   // The column text goes into the sequence as it is, even when it is not a
   // plain number (a blank or a minus sign for the longest names).
-  std::string name = config.sysopFirstName + " " + config.sysopLastName;
+  std::string name = sysopFirstName + " " + sysopLastName;
   int column = sysopLineColumn(static_cast<int>(name.size()));
   texts.push_back("\x1b[23;" + sysopColumnText(column) +
                   "H\x1b[33;1mYour Sysop is \x1b[34m" + name);
   return texts;
-}
-
-void titleMenu(Door& door) {
-  for (;;) {
-    recordScore(door);
-    clearScreen(door);
-    for (std::string& text : titleMenuTexts(door.config)) {
-      sendDrawing(door, std::move(text));
-    }
-    door.term.outText.clear();
-    door.term.lastKey.clear();
-
-    // Keys that ask for nothing are dropped without touching the screen.
-    MenuChoice choice;
-    while (choice.kind == MenuChoice::kIgnore) {
-      waitForKey(door);
-      choice = menuChoice(door.term.lastKey);
-    }
-    switch (choice.kind) {
-    case MenuChoice::kQuit:
-      finishVisit(door, Failure::kNone);  // ends the visit
-      break;
-    case MenuChoice::kInstructions:
-      showInstructions(door);
-      break;
-    case MenuChoice::kScores:
-      clearScreen(door);
-      showHighScores(door);
-      break;
-    case MenuChoice::kPlay:
-      newGame(door, choice.level);  // returns when the game is over
-      break;
-    case MenuChoice::kIgnore:
-      break;
-    }
-  }
 }

@@ -68,7 +68,7 @@ TEST(Items, ValueIsTheLeadingNumber) {
                {"inf", 0}, {"nan", 0},     {"0x10", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(valueOf(c.text), c.want);
+    EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.want);
   }
 }
 

@@ -143,7 +143,7 @@ TEST_F(TerminalTest, KeysOtherThanEnterDoNotPostponeTheIdleDeadline) {
   door.clock.idleDeadline = t + 300;
   for (int s = 10; s < 400; s += 10)
     platform.typeSerial(t + s, "y");
-  int status = expectVisitOver([&] { waitForEnter(door); });
+  int status = runToTheEnd([&] { waitForEnter(door); });
   EXPECT_EQ(status, 0);
   EXPECT_NE(platform.serialOut.find("USER FELL ASLEEP!  WHAT AN INSULT!"),
             std::string::npos);

@@ -67,9 +67,10 @@ TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
 }
 
 TEST_F(WatchdogTest, FileFailureIsLoggedOnceAndTheFileLeftAlone) {
-  door.errorPathArmed = false;  // as before the clock starts: nothing ends
-  fileFailure(door, "PELKORN.DAT", "cannot write PELKORN.DAT: disk full");
-  fileFailure(door, "PELKORN.DAT", "PELKORN.DAT failed earlier");
+  door.fileFaultsEndTheVisit =
+      false;  // as before the clock starts: nothing ends
+  fileFault(door, "PELKORN.DAT", "cannot write PELKORN.DAT: disk full");
+  fileFault(door, "PELKORN.DAT", "PELKORN.DAT failed earlier");
   ASSERT_EQ(platform.logged.size(), 1u);
   EXPECT_EQ(platform.logged[0],
             "the visit of JOE CALLER cannot use its file: cannot write "
@@ -82,17 +83,17 @@ TEST_F(WatchdogTest, TimeLimitIsTestedBeforeInactivity) {
   makeRemote();
   door.clock.endTime = platform.now - 1;
   door.clock.idleDeadline = platform.now - 1;
-  door.game.money = 500;
-  EXPECT_EQ(expectVisitOver([&] { checkDoorClock(door); }), 0);
+  game.state.money = 500;
+  EXPECT_EQ(runToTheEnd([&] { checkDoorClock(door); }), 0);
   EXPECT_EQ(platform.serialOut, "TIME LIMIT EXCEEDED!!!" + kPark);
-  EXPECT_EQ(door.game.bestScore, 500);  // recorded after the message
+  EXPECT_EQ(scores.bestScore, 500);  // recorded after the message
 }
 
 TEST_F(WatchdogTest, IdleCallerIsDroppedAfterFiveMinutes) {
   makeRemote();
   double t = platform.now;
   door.clock.idleDeadline = t + 300;
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
   EXPECT_EQ(platform.serialOut, "USER FELL ASLEEP!  WHAT AN INSULT!" + kPark);
   EXPECT_GT(platform.now, t + 300);
   EXPECT_LT(platform.now, t + 301);
@@ -102,19 +103,19 @@ TEST_F(WatchdogTest, ShortVisitEndsAtTheFirstCheck) {
   // Two minutes granted: the end lies at the start, so the first check ends.
   makeLocal();
   door.clock.endTime = platform.now - 0.001;
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
   EXPECT_TRUE(contains(platform.consoleOut, "TIME LIMIT EXCEEDED!!!"));
 }
 
 TEST_F(WatchdogTest, CarrierLostWhileSendingEndsOnTheConsoleAlone) {
   makeRemote();
-  door.game.money = 1200;
+  game.state.money = 1200;
   platform.carrierLostAt = platform.now;
   door.term.outText = "FRAME";
-  EXPECT_EQ(expectVisitOver([&] { sendText(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { sendText(door); }), 0);
   EXPECT_EQ(platform.serialOut, "");
   EXPECT_EQ(door.config.linkMode, "");
-  EXPECT_EQ(door.game.bestScore, 1200);
+  EXPECT_EQ(scores.bestScore, 1200);
   EXPECT_TRUE(contains(platform.consoleOut,
                        "JOE CALLER DROPPED CARRIER\r\n\x1b[0m\x1b[2J\r\n"));
   EXPECT_TRUE(contains(platform.consoleOut, kClosing));
@@ -124,7 +125,7 @@ TEST_F(WatchdogTest, CarrierLostWhileWaitingIsSeenByThePoll) {
   makeRemote();
   platform.carrierLostAt = platform.now + 20;
   double t = platform.now;
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
   EXPECT_LT(platform.now, t + 22);
   EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
   EXPECT_EQ(platform.serialOut, "");
@@ -148,7 +149,7 @@ TEST_F(WatchdogTest, ModemThatNeverRecoversGivesTheCallerUp) {
   platform.ctsLowUntil = platform.now + 1e5;
   double t = platform.now;
   door.term.outText = "X";
-  EXPECT_EQ(expectVisitOver([&] { sendText(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { sendText(door); }), 0);
   EXPECT_LT(platform.now, t + 70);
   EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
 }
@@ -168,21 +169,21 @@ TEST_F(WatchdogTest, StatusBarGoesToTheConsoleAndOnlyTheParkToTheLine) {
 
 TEST_F(WatchdogTest, HangUpSignalTakesTheCarrierPath) {
   makeRemote();
-  door.game.money = 300;
+  game.state.money = 300;
   platform.signals.push_back({platform.now + 3, DoorSignal::kHangUp});
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
-  EXPECT_EQ(door.game.bestScore, 300);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(scores.bestScore, 300);
   EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
   EXPECT_EQ(platform.serialOut, "");
 }
 
 TEST_F(WatchdogTest, TerminateSignalRecordsAndEndsWithoutTheClosingScreen) {
   makeRemote();
-  door.game.money = 900;
+  game.state.money = 900;
   platform.signals.push_back({platform.now + 3, DoorSignal::kTerminate});
   double t = platform.now;
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
-  EXPECT_EQ(door.game.bestScore, 900);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(scores.bestScore, 900);
   EXPECT_LT(platform.now, t + 4);
   EXPECT_FALSE(contains(platform.serialOut, "Returning to"));
 }
@@ -190,7 +191,7 @@ TEST_F(WatchdogTest, TerminateSignalRecordsAndEndsWithoutTheClosingScreen) {
 TEST_F(WatchdogTest, LocalCallerWhoseKeyboardClosesIsALostCaller) {
   makeLocal();
   platform.keyboardClosesWhenEmpty = true;
-  EXPECT_EQ(expectVisitOver([&] { waitForKey(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { waitForKey(door); }), 0);
   EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
 }
 

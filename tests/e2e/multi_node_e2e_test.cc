@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/play_log.h"
+#include "door/ending.h"
 #include "game/random_source.h"
 #include "platform/posix_platform.h"
 #include "scores/score_file.h"
 #include "tests/e2e/e2e_support.h"
+#include "visit/daily_plays.h"
+#include "visit/visit.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ std::string playCallerName(int node, int round) {
 struct Node {
   std::unique_ptr<PosixPlatform> platform;
   RandomSource random;
-  std::unique_ptr<Door> door;
+  std::unique_ptr<Visit> visit;
 };
 
 bool makeNode(Node* node, int consoleFd) {
@@ -78,41 +80,44 @@ bool makeNode(Node* node, int consoleFd) {
   node->platform = makePosixPlatform(options);
   if (!node->platform)
     return false;
-  node->door = std::make_unique<Door>(*node->platform, node->random);
-  Door& door = *node->door;
+  node->visit = std::make_unique<Visit>(*node->platform, node->random);
+  Door& door = node->visit->door;
   door.config.linkMode.clear();  // no line
-  door.errorPathArmed = true;
+  door.fileFaultsEndTheVisit = true;
   door.clock.endTime = -1e9;
   door.clock.idleDeadline = -1e9;
   return true;
 }
 
 // First visits and saves of the node's callers.
-int scoreVisits(Door& door, int node) {
+int scoreVisits(Visit& visit, int node) {
+  Door& door = visit.door;
+  ScoreState& scores = visit.scores;
   for (int round = 0; round < kRounds; ++round) {
     door.config.callerName = scoreCallerName(node, round);
-    door.levelNumber = 0;
-    door.game.bestScore = -1;
-    lookupScoreRecord(door, 0);
-    if (door.levelNumber != 1 || door.game.bestScore != 0) {
+    scores.levelNumber = 0;
+    scores.bestScore = -1;
+    lookupScoreRecord(door, scores, 0);
+    if (scores.levelNumber != 1 || scores.bestScore != 0) {
       return kNodeWrongLookup;
     }
-    door.game.level = levelOf(node, round);
-    door.game.bestScore = scoreOf(node, round);
-    saveBestScore(door);
+    int level = levelOf(node, round);
+    scores.bestScore = scoreOf(node, round);
+    saveBestScore(door, scores, level);
     // Now and then the door reads its own save back while the others go
     // on (every read back would double the scans of a growing file).
     if (round % 10 != 9)
       continue;
-    door.game.bestScore = -1;
-    lookupScoreRecord(door, door.game.level);
-    if (door.game.bestScore != scoreOf(node, round))
+    scores.bestScore = -1;
+    lookupScoreRecord(door, scores, level);
+    if (scores.bestScore != scoreOf(node, round))
       return kNodeWrongReadBack;
   }
   return kNodeDone;
 }
 
-int playLogVisits(Door& door, int node) {
+int playLogVisits(Visit& visit, int node) {
+  Door& door = visit.door;
   for (int round = 0; round < kRounds; ++round) {
     door.config.callerName = playCallerName(node, round);
     checkDailyPlays(door);  // returns only when the caller may play
@@ -122,7 +127,7 @@ int playLogVisits(Door& door, int node) {
 
 // The body of a node's process; never returns.
 [[noreturn]] void runNode(const std::string& folder, int node, int startFd,
-                          int (*visits)(Door&, int)) {
+                          int (*visits)(Visit&, int)) {
   int status = kNodeCrashed;
   try {
     // Wait for the start: the test closes the pipe when every node is up.
@@ -136,9 +141,9 @@ int playLogVisits(Door& door, int node) {
     } else if (consoleFd < 0 || !makeNode(&n, consoleFd)) {
       status = kNodeNoPlatform;
     } else {
-      status = visits(*n.door, node);
+      status = visits(*n.visit, node);
     }
-  } catch (const VisitOver&) {
+  } catch (const VisitEnding&) {
     status = kNodeVisitEnded;
   } catch (...) {
     status = kNodeCrashed;
@@ -148,7 +153,7 @@ int playLogVisits(Door& door, int node) {
 
 // Runs the nodes at once on the folder; their exit statuses by node.
 std::vector<int> runNodes(const std::string& folder,
-                          int (*visits)(Door&, int)) {
+                          int (*visits)(Visit&, int)) {
   int start[2];
   if (pipe(start) != 0) {
     ADD_FAILURE() << "pipe";

@@ -89,12 +89,12 @@ TEST_F(NewBoardTest, EveryLevelDealsItsOilAndRocksInTheirBands) {
                    std::to_string(seed));
       LevelSettings settings = levelSettings(level);
       useLevel(level);
-      door.board = boardFromPicture({"~~~~", "oooo", "  S#"});  // leftovers
+      game.board = boardFromPicture({"~~~~", "oooo", "  S#"});  // leftovers
       platform.now = seed;
       platform.writes.clear();
-      newBoard(door);
+      newBoard(door, game);
 
-      const Board& board = door.board;
+      const Board& board = game.board;
       EXPECT_EQ(countCells(board, cellSea, 1, 1), kBoardColumns);
       EXPECT_EQ(countCells(board, cellDirt, 2, 2), kBoardColumns);
       EXPECT_EQ(countCells(board, cellOil, 3, 12), 90);
@@ -172,7 +172,7 @@ TEST_F(NewBoardTest, TakenCellsAreChosenAgainColumnAndRow) {
       chooseScripted(random, rocks[1], 4, 19);  // rock already
     chooseScripted(random, rocks[i], 4, 19);
   }
-  newBoard(door);
+  newBoard(door, game);
   EXPECT_TRUE(random.scripted.empty()) << "every scripted draw is taken";
 
   std::vector<Cell> drawn;
@@ -188,7 +188,7 @@ TEST_F(NewBoardTest, TakenCellsAreChosenAgainColumnAndRow) {
   EXPECT_EQ(serialWrites()[19], "\x1b[7;5H\x1b[40;33m   \x1b[5;3H");
   EXPECT_EQ(serialWrites()[199], "\x1b[14;5H\x1b[35;45m\xD8\xD8\xD8\x1b[5;3H");
   EXPECT_EQ(
-      boardPicture(door.board),
+      boardPicture(game.board),
       pictureOf({"~~~~~~~~~~~~~~~~~~~~~~~~", "........................",
                  "oooooooooooooooooooooooo", "oooooooooooooooooooooooo",
                  "oooooooooooooooooooooooo", "oooooooooooooooooo......", "", "",
@@ -198,7 +198,7 @@ TEST_F(NewBoardTest, TakenCellsAreChosenAgainColumnAndRow) {
 }
 
 TEST_F(NewBoardTest, GroundComesFirstAsSeaLineAndDirtRows) {
-  newBoard(door);
+  newBoard(door, game);
   std::vector<std::string> writes = serialWrites();
   ASSERT_GE(writes.size(), 2u);
   std::string sea = "\x1b[5;1H\x1b[40m  \x1b[43;34;1m";
@@ -214,28 +214,28 @@ TEST_F(NewBoardTest, GroundComesFirstAsSeaLineAndDirtRows) {
 class NewGameTest : public EngineTest {};
 
 TEST_F(NewGameTest, FirstRigStandsReadyWithLeftoversCleared) {
-  door.game.money = 5000;
-  door.game.moneyBonuses = 3;
-  door.game.spareRigs = 0;
-  door.game.rigColumn = 3;
-  door.game.pipeLength = 7;
-  door.game.bestScore = 99900;
+  game.state.money = 5000;
+  game.state.moneyBonuses = 3;
+  game.state.spareRigs = 0;
+  game.state.rigColumn = 3;
+  game.state.pipeLength = 7;
+  scores.bestScore = 99900;
   typeKeys({"Q"});
-  newGame(door, 6);
+  newGame(door, game, scores, 6);
 
-  const GameState& game = door.game;
-  EXPECT_EQ(game.level, 6);
-  EXPECT_EQ(game.spareRigs, 4);
-  EXPECT_EQ(game.pipePerRig, 23);
-  EXPECT_EQ(game.dynamitePerRig, 4);
-  EXPECT_EQ(game.pipeStock, 23);
-  EXPECT_EQ(game.dynamite, 4);
-  EXPECT_EQ(game.pipeLength, 0);
-  EXPECT_EQ(game.rigColumn, 12);
-  EXPECT_EQ(game.money, 0);
-  EXPECT_EQ(game.moneyBonuses, 0);
-  EXPECT_EQ(game.bestScore, 0) << "a new caller has no best on the level";
-  EXPECT_EQ(countCells(door.board, cellHiddenRock), 20);
+  const GameState& state = game.state;
+  EXPECT_EQ(state.level, 6);
+  EXPECT_EQ(state.spareRigs, 4);
+  EXPECT_EQ(state.pipePerRig, 23);
+  EXPECT_EQ(state.dynamitePerRig, 4);
+  EXPECT_EQ(state.pipeStock, 23);
+  EXPECT_EQ(state.dynamite, 4);
+  EXPECT_EQ(state.pipeLength, 0);
+  EXPECT_EQ(state.rigColumn, 12);
+  EXPECT_EQ(state.money, 0);
+  EXPECT_EQ(state.moneyBonuses, 0);
+  EXPECT_EQ(scores.bestScore, 0) << "a new caller has no best on the level";
+  EXPECT_EQ(countCells(game.board, cellHiddenRock), 20);
   EXPECT_EQ(bells(), 1) << "the bell of the first rig";
 
   // Cleared screen, board, bars, then the rig: the old one erased at its

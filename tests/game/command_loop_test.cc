@@ -40,18 +40,18 @@ class CommandLoopTest : public EngineTest {
   CommandLoopTest() { useBoard({"", "", kRowThree}); }
 
   void setRig(const Rig& rig) {
-    door.game.rigColumn = rig.column;
-    door.game.pipeLength = rig.pipeLength;
-    door.game.pipeStock = rig.pipeStock;
-    door.game.dynamite = rig.dynamite;
-    door.game.spareRigs = rig.spareRigs;
-    door.game.money = rig.money;
+    game.state.rigColumn = rig.column;
+    game.state.pipeLength = rig.pipeLength;
+    game.state.pipeStock = rig.pipeStock;
+    game.state.dynamite = rig.dynamite;
+    game.state.spareRigs = rig.spareRigs;
+    game.state.money = rig.money;
   }
 
   Rig rig() const {
-    const GameState& game = door.game;
-    return {game.rigColumn, game.pipeLength, game.pipeStock,
-            game.dynamite,  game.spareRigs,  game.money};
+    const GameState& state = game.state;
+    return {state.rigColumn, state.pipeLength, state.pipeStock,
+            state.dynamite,  state.spareRigs,  state.money};
   }
 };
 
@@ -89,7 +89,7 @@ TEST_P(KeyTableTest, KeyDoesWhatItsRowSaysAndNothingElse) {
   } else {
     typeKeys({c.key, "Q"});
   }
-  commandLoop(door);
+  commandLoop(door, game);
   EXPECT_EQ(rig(), c.after);
   EXPECT_TRUE(platform.serialIn.empty()) << "the loop took every key";
 }
@@ -141,16 +141,16 @@ TEST_P(IgnoredKeyTest, LeavesEverythingAsItWasAndSendsNothing) {
   const IgnoredCase& c = GetParam();
   SCOPED_TRACE(c.name);
   setRig(c.rig);
-  std::string board = boardPicture(door.board);
+  std::string board = boardPicture(game.board);
   if (c.key.size() == 2) {
     platform.typeKey(36001, c.key);  // extended keys come from the keyboard
     typeKeys({"Q"}, 36021);
   } else {
     typeKeys({c.key, "Q"});
   }
-  commandLoop(door);
+  commandLoop(door, game);
   EXPECT_EQ(rig(), c.rig);
-  EXPECT_EQ(boardPicture(door.board), board);
+  EXPECT_EQ(boardPicture(game.board), board);
   EXPECT_EQ(platform.serialOut, "");
   EXPECT_TRUE(platform.serialIn.empty());
   EXPECT_TRUE(platform.consoleKeys.empty());
@@ -190,8 +190,8 @@ TEST_F(CommandLoopTest, RigStepsOneColumnAndStopsAtTheEdges) {
   setRig(kSurface);
   typeKeys({"6", "4", "4"});
   typeKeys({"Q"}, 36100);
-  commandLoop(door);
-  EXPECT_EQ(door.game.rigColumn, 11);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.rigColumn, 11);
   // Right to column 13 (left edge 39), then left to 12 (36) and 11 (33).
   EXPECT_EQ(platform.serialOut,
             "\x1b[4;37H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 \x1b[1B"
@@ -205,15 +205,15 @@ TEST_F(CommandLoopTest, RigStepsOneColumnAndStopsAtTheEdges) {
   typeKeys({"6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6",
             "6", "Q"},
            36200);
-  commandLoop(door);
-  EXPECT_EQ(door.game.rigColumn, 24);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.rigColumn, 24);
   EXPECT_EQ(sentCount("\x1b[37;40;1m   \xD1"), 13) << "13 steps from 11 to 24";
 
   platform.serialOut.clear();
   setRig({2, 0, 10, 2, 4, 0});
   typeKeys({"4", "4", "4", "Q"}, 36500);
-  commandLoop(door);
-  EXPECT_EQ(door.game.rigColumn, 1);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.rigColumn, 1);
   EXPECT_EQ(sentCount("\x1b[5D"), 1) << "one step from 2 to 1";
 }
 
@@ -221,11 +221,11 @@ TEST_F(CommandLoopTest, RefreshPullsThePipeUpEvenOnABoardWithoutOil) {
   useBoard({});  // no oil anywhere
   setRig({7, 10, 11, 2, 4, 0});
   typeKeys({"R", "Q"});
-  commandLoop(door);
+  commandLoop(door, game);
   EXPECT_EQ(rig(), (Rig{7, 0, 21, 2, 4, 0}))
       << "all ten sections back, no free rig for the empty board";
   EXPECT_EQ(bells(), 0);
-  EXPECT_EQ(boardPicture(door.board), pictureOf({}));
+  EXPECT_EQ(boardPicture(game.board), pictureOf({}));
 
   // Cleared screen, sea line, board rows 6-23, the bars, the rig at rest,
   // then the status line from money onward.
@@ -254,14 +254,14 @@ TEST_F(CommandLoopTest, KeyTypedDuringTheRedrawIsNoCommand) {
   setRig(kSurface);
   platform.typeSerial(36001, "R6");  // the 6 waits while the screen redraws
   typeKeys({"Q"}, 36100);
-  commandLoop(door);
-  EXPECT_EQ(door.game.rigColumn, 12);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.rigColumn, 12);
 }
 
 TEST_F(CommandLoopTest, QuitMidDrillingEndsTheGameAtOnce) {
   setRig({12, 3, 10, 2, 4, 4500});
   typeKeys({"2", "Q", "2", "2"});
-  commandLoop(door);
+  commandLoop(door, game);
   EXPECT_EQ(rig(), (Rig{12, 4, 9, 2, 4, 4500}));
   EXPECT_EQ(platform.serialIn.size(), 2u) << "keys after Q are not taken";
 }

@@ -15,18 +15,18 @@ class DrillingTest : public EngineTest {
  protected:
   // A rig over column 12 with the pipe down to `pipeLength`.
   void pipeDownTo(int pipeLength, int pipeStock = 10) {
-    door.game.rigColumn = 12;
-    door.game.pipeLength = pipeLength;
-    door.game.pipeStock = pipeStock;
+    game.state.rigColumn = 12;
+    game.state.pipeLength = pipeLength;
+    game.state.pipeStock = pipeStock;
   }
 };
 
 TEST_F(DrillingTest, FirstSectionFromTheSurfaceLandsInTheSea) {
   useBoard({});
   pipeDownTo(0, 5);
-  EXPECT_EQ(drillSection(door), GameFlow::kPlaying);
-  EXPECT_EQ(door.game.pipeLength, 1);
-  EXPECT_EQ(door.game.pipeStock, 4);
+  EXPECT_EQ(drillSection(door, game), GameFlow::kPlaying);
+  EXPECT_EQ(game.state.pipeLength, 1);
+  EXPECT_EQ(game.state.pipeStock, 4);
   EXPECT_EQ(bells(), 0);
   std::vector<std::string> writes = serialWrites();
   ASSERT_EQ(writes.size(), 4u);
@@ -39,11 +39,11 @@ TEST_F(DrillingTest, FirstSectionFromTheSurfaceLandsInTheSea) {
 TEST_F(DrillingTest, FurtherSectionsGoIntoDirtAndThroughOilLeavingIt) {
   useBoard({"", "", "...........o"});
   pipeDownTo(1);
-  drillSection(door);
-  drillSection(door);
-  EXPECT_EQ(door.game.pipeLength, 3);
-  EXPECT_EQ(door.game.pipeStock, 8);
-  EXPECT_EQ(door.board.cells[12][3], cellOil) << "drilling does not pump";
+  drillSection(door, game);
+  drillSection(door, game);
+  EXPECT_EQ(game.state.pipeLength, 3);
+  EXPECT_EQ(game.state.pipeStock, 8);
+  EXPECT_EQ(game.board.cells[12][3], cellOil) << "drilling does not pump";
   EXPECT_TRUE(sent("\x1b[6;39H\x1b[47;37m\xBA"));
   EXPECT_TRUE(sent("\x1b[7;39H\x1b[47;37m\xBA"));
   EXPECT_FALSE(sent("\x1b[4;39H"))
@@ -68,17 +68,17 @@ TEST_F(DrillingTest, SectionIsGroundUpOnRockSmileyAndBelowTheBottom) {
     platform.serialOut.clear();
     useBoard({});
     if (c.column12Row != 0)
-      door.board.cells[12][c.column12Row] = c.obstacle;
-    std::string board = boardPicture(door.board);
+      game.board.cells[12][c.column12Row] = c.obstacle;
+    std::string board = boardPicture(game.board);
     pipeDownTo(c.pipeLength, 3);
     random.scripted = {0.0};  // a gas draw would be taken from here
 
-    drillSection(door);
-    drillSection(door);
-    EXPECT_EQ(door.game.pipeLength, c.pipeLength);
-    EXPECT_EQ(door.game.pipeStock, 1) << "each attempt costs a section";
+    drillSection(door, game);
+    drillSection(door, game);
+    EXPECT_EQ(game.state.pipeLength, c.pipeLength);
+    EXPECT_EQ(game.state.pipeStock, 1) << "each attempt costs a section";
     EXPECT_EQ(bells(), 2) << "one bell per attempt";
-    EXPECT_EQ(boardPicture(door.board), board);
+    EXPECT_EQ(boardPicture(game.board), board);
     EXPECT_EQ(random.scripted.size(), 1u) << "no chance is drawn";
     EXPECT_FALSE(sent("\x1b[47;37m\xBA")) << "no section is drawn";
   }
@@ -104,46 +104,46 @@ TEST_F(DrillingTest, GasExplodesOnlyInEmptiedCavernsBelowRowThree) {
     platform.serialOut.clear();
     useBoard({"", "", "o"});  // oil left elsewhere: no free rig
     int target = c.pipeLength + 1;
-    door.board.cells[12][target] = cellEmpty;
-    door.game.spareRigs = 2;
-    door.game.dynamite = 1;
+    game.board.cells[12][target] = cellEmpty;
+    game.state.spareRigs = 2;
+    game.state.dynamite = 1;
     pipeDownTo(c.pipeLength, 10);
     random.scripted.clear();
     if (c.draw >= 0)
       random.scripted.push_back(c.draw);
     random.scripted.push_back(0.25);  // a marker: must stay untaken
 
-    EXPECT_EQ(drillSection(door), GameFlow::kPlaying);
+    EXPECT_EQ(drillSection(door, game), GameFlow::kPlaying);
     ASSERT_EQ(random.scripted.size(), 1u);
     EXPECT_EQ(random.scripted.front(), 0.25);
     if (c.explodes) {
       // Both the target and the pipe's end cell are blasted; the next rig
       // stands at the surface with a full stock.
-      EXPECT_EQ(door.board.cells[12][target], cellEmpty);
-      EXPECT_EQ(door.board.cells[12][target - 1], cellEmpty);
-      EXPECT_EQ(door.game.spareRigs, 1);
-      EXPECT_EQ(door.game.pipeLength, 0);
-      EXPECT_EQ(door.game.pipeStock, 21);
-      EXPECT_EQ(door.game.dynamite, 4);
+      EXPECT_EQ(game.board.cells[12][target], cellEmpty);
+      EXPECT_EQ(game.board.cells[12][target - 1], cellEmpty);
+      EXPECT_EQ(game.state.spareRigs, 1);
+      EXPECT_EQ(game.state.pipeLength, 0);
+      EXPECT_EQ(game.state.pipeStock, 21);
+      EXPECT_EQ(game.state.dynamite, 4);
       EXPECT_EQ(bells(), 1) << "the bell of the next rig";
       EXPECT_TRUE(sent("\x1b[41;31;1mXXX"));
     } else {
-      EXPECT_EQ(door.game.pipeLength, target);
-      EXPECT_EQ(door.game.pipeStock, 9);
-      EXPECT_EQ(door.game.spareRigs, 2);
+      EXPECT_EQ(game.state.pipeLength, target);
+      EXPECT_EQ(game.state.pipeStock, 9);
+      EXPECT_EQ(game.state.spareRigs, 2);
       EXPECT_EQ(bells(), 0);
-      EXPECT_EQ(door.board.cells[12][target - 1], cellDirt);
+      EXPECT_EQ(game.board.cells[12][target - 1], cellDirt);
     }
   }
 }
 
 TEST_F(DrillingTest, GasOnTheLastRigEndsTheGameAfterTheBlowOut) {
   useBoard({"", "", "o", ".........", "...........  "});  // (12,5) emptied
-  door.game.spareRigs = 0;
+  game.state.spareRigs = 0;
   pipeDownTo(4);
   random.scripted = {0.01};
-  EXPECT_EQ(drillSection(door), GameFlow::kGameOver);
-  EXPECT_EQ(door.game.spareRigs, -1);
+  EXPECT_EQ(drillSection(door, game), GameFlow::kGameOver);
+  EXPECT_EQ(game.state.spareRigs, -1);
   EXPECT_TRUE(sent("\x1b[4;37H\x1b[31;40;1m\\\\*//")) << "the wrecked deck";
   EXPECT_EQ(bells(), 1) << "the bell before the game ends";
   EXPECT_FALSE(sent("\x1b[4;36H\x1b[37;40;1m \xD1")) << "no rig is drawn";
@@ -152,11 +152,11 @@ TEST_F(DrillingTest, GasOnTheLastRigEndsTheGameAfterTheBlowOut) {
 TEST_F(DrillingTest, WithdrawingRestoresTheCellCentreByItsCode) {
   useBoard({"", "", "...........o", "...........  "});
   pipeDownTo(4, 2);
-  withdrawSection(door);  // row 4: emptied cavern
-  withdrawSection(door);  // row 3: oil
-  withdrawSection(door);  // row 2: dirt
-  EXPECT_EQ(door.game.pipeLength, 1);
-  EXPECT_EQ(door.game.pipeStock, 5);
+  withdrawSection(door, game);  // row 4: emptied cavern
+  withdrawSection(door, game);  // row 3: oil
+  withdrawSection(door, game);  // row 2: dirt
+  EXPECT_EQ(game.state.pipeLength, 1);
+  EXPECT_EQ(game.state.pipeStock, 5);
   EXPECT_TRUE(sent("\x1b[8;39H\x1b[46;36m\xDB\x1b[5;3H"));
   EXPECT_TRUE(sent("\x1b[7;39H\x1b[40;33m \x1b[5;3H"));
   EXPECT_TRUE(sent("\x1b[6;39H\x1b[43;33;1m\xB0\x1b[5;3H"));
@@ -166,15 +166,15 @@ TEST_F(DrillingTest, WithdrawingRestoresTheCellCentreByItsCode) {
 
 TEST_F(DrillingTest, LastSectionUpOnABoardWithOilOnlyShowsTheHub) {
   useBoard({"", "", "o"});
-  std::string board = boardPicture(door.board);
-  door.game.spareRigs = 2;
+  std::string board = boardPicture(game.board);
+  game.state.spareRigs = 2;
   pipeDownTo(1, 0);
-  withdrawSection(door);
-  EXPECT_EQ(door.game.pipeLength, 0);
-  EXPECT_EQ(door.game.pipeStock, 1);
-  EXPECT_EQ(door.game.spareRigs, 2);
+  withdrawSection(door, game);
+  EXPECT_EQ(game.state.pipeLength, 0);
+  EXPECT_EQ(game.state.pipeStock, 1);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 0);
-  EXPECT_EQ(boardPicture(door.board), board);
+  EXPECT_EQ(boardPicture(game.board), board);
   std::vector<std::string> writes = serialWrites();
   ASSERT_FALSE(writes.empty());
   EXPECT_EQ(writes.back(), "\x1b[4;39H\x1b[37;40;1m\xCA\x1b[5;3H");
@@ -182,23 +182,23 @@ TEST_F(DrillingTest, LastSectionUpOnABoardWithOilOnlyShowsTheHub) {
 
 TEST_F(DrillingTest, PipeUpFromABoardWithoutOilGivesARigAndANewBoardOnce) {
   useBoard({"", "", "  ", "...S", "", "", "", "", "", "", "", "", "####"});
-  door.game.spareRigs = 2;
-  door.game.rigColumn = 7;
-  door.game.pipeLength = 2;
-  door.game.pipeStock = 8;
-  door.game.dynamite = 1;
-  withdrawSection(door);
+  game.state.spareRigs = 2;
+  game.state.rigColumn = 7;
+  game.state.pipeLength = 2;
+  game.state.pipeStock = 8;
+  game.state.dynamite = 1;
+  withdrawSection(door, game);
   EXPECT_EQ(bells(), 0) << "pipe is still down";
-  withdrawSection(door);
+  withdrawSection(door, game);
 
-  EXPECT_EQ(door.game.spareRigs, 3);
+  EXPECT_EQ(game.state.spareRigs, 3);
   EXPECT_EQ(bells(), 3);
-  EXPECT_EQ(countCells(door.board, cellOil), 180) << "a new board is dealt";
-  EXPECT_EQ(countCells(door.board, cellSmiley), 0);
-  EXPECT_EQ(door.game.rigColumn, 7) << "the rig keeps its column";
-  EXPECT_EQ(door.game.pipeStock, 10);
-  EXPECT_EQ(door.game.dynamite, 1);
-  EXPECT_EQ(door.game.pipeLength, 0);
+  EXPECT_EQ(countCells(game.board, cellOil), 180) << "a new board is dealt";
+  EXPECT_EQ(countCells(game.board, cellSmiley), 0);
+  EXPECT_EQ(game.state.rigColumn, 7) << "the rig keeps its column";
+  EXPECT_EQ(game.state.pipeStock, 10);
+  EXPECT_EQ(game.state.dynamite, 1);
+  EXPECT_EQ(game.state.pipeLength, 0);
   // The status line (money first) comes before the new ground.
   size_t money = platform.serialOut.find("\x1b[1;66H");
   size_t ground = platform.serialOut.find("\x1b[5;1H\x1b[40m  ");
@@ -209,9 +209,9 @@ TEST_F(DrillingTest, PipeUpFromABoardWithoutOilGivesARigAndANewBoardOnce) {
 
   // Down and up again at once: the fresh board has oil, so nothing more.
   platform.serialOut.clear();
-  drillSection(door);
-  withdrawSection(door);
-  EXPECT_EQ(door.game.spareRigs, 3);
+  drillSection(door, game);
+  withdrawSection(door, game);
+  EXPECT_EQ(game.state.spareRigs, 3);
   EXPECT_EQ(bells(), 0);
   EXPECT_FALSE(sent("\x1b[5;1H")) << "no second board";
 }

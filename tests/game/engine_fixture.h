@@ -15,32 +15,29 @@
 #include "door/door.h"
 #include "game/game_state.h"
 #include "tests/support/board_picture.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, public DoorFixture {
  protected:
   EngineTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
-    door.config.linkMode = "REMOTE";
+    makeRemote();
     door.config.callerName = "ENGINE TESTER";
-    platform.serialIsOpen = true;
     useLevel(1);
-    door.game.spareRigs = 4;
-    door.game.rigColumn = 12;
-    door.game.pipeStock = door.game.pipePerRig;
-    door.game.dynamite = door.game.dynamitePerRig;
+    game.state.spareRigs = 4;
+    game.state.rigColumn = 12;
+    game.state.pipeStock = game.state.pipePerRig;
+    game.state.dynamite = game.state.dynamitePerRig;
   }
 
   void useLevel(int level) {
     LevelSettings settings = levelSettings(level);
-    door.game.level = level;
-    door.game.dynamitePerRig = settings.dynamitePerRig;
-    door.game.pipePerRig = settings.pipePerRig;
+    game.state.level = level;
+    game.state.dynamitePerRig = settings.dynamitePerRig;
+    game.state.pipePerRig = settings.pipePerRig;
   }
 
   void useBoard(std::initializer_list<std::string_view> rows) {
-    door.board = boardFromPicture(rows);
+    game.board = boardFromPicture(rows);
   }
 
   // Keys the caller types, one every 20 virtual seconds from `start` on:
@@ -80,17 +77,8 @@ class EngineTest : public ::testing::Test {
 
   // Every write to the caller's line, in order.
   std::vector<std::string> serialWrites() const {
-    std::vector<std::string> writes;
-    for (const FakePlatform::Write& write : platform.writes) {
-      if (write.channel == 'S')
-        writes.push_back(write.bytes);
-    }
-    return writes;
+    return platform.writesTo('S');
   }
-
-  FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 #endif  // TESTS_GAME_ENGINE_FIXTURE_H_

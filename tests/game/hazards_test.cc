@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/command_loop.h"
+#include "game/rigs.h"
 #include "tests/game/engine_fixture.h"
 
 namespace {
@@ -13,16 +14,16 @@ namespace {
 class HazardsTest : public EngineTest {
  protected:
   void pipeDownTo(int pipeLength, int pipeStock = 5, int dynamite = 2) {
-    door.game.rigColumn = 12;
-    door.game.pipeLength = pipeLength;
-    door.game.pipeStock = pipeStock;
-    door.game.dynamite = dynamite;
+    game.state.rigColumn = 12;
+    game.state.pipeLength = pipeLength;
+    game.state.pipeStock = pipeStock;
+    game.state.dynamite = dynamite;
   }
 
   // Column 12's cells from row 1 down, as a picture column.
   std::string column12() const {
     std::string cells;
-    std::string picture = boardPicture(door.board);
+    std::string picture = boardPicture(game.board);
     for (int row = 1; row <= kBoardRows; ++row) {
       cells += picture[(row - 1) * (kBoardColumns + 1) + 11];
     }
@@ -32,7 +33,7 @@ class HazardsTest : public EngineTest {
   // Sets column 12 from row 1 down; rows not given keep what they hold.
   void setColumn12(std::string_view cells) {
     for (size_t i = 0; i < cells.size(); ++i) {
-      door.board.cells[12][i + 1] = cellFromChar(cells[i]);
+      game.board.cells[12][i + 1] = cellFromChar(cells[i]);
     }
   }
 };
@@ -64,20 +65,20 @@ TEST_F(HazardsTest,
     ASSERT_EQ(column12(), c.before.substr(0, kBoardRows) +
                               std::string(kBoardRows - c.before.size(), '.'));
     pipeDownTo(c.pipeLength, 4, 2);
-    dropDynamite(door);
+    dropDynamite(door, game);
     EXPECT_EQ(column12(),
               c.after + std::string(kBoardRows - c.after.size(), '.'));
-    EXPECT_EQ(door.game.pipeLength, c.pipeAfter);
-    EXPECT_EQ(door.game.pipeStock, 4) << "lost sections do not come back";
-    EXPECT_EQ(door.game.dynamite, 1);
-    EXPECT_EQ(door.board.cells[1][3], cellOil) << "other columns untouched";
+    EXPECT_EQ(game.state.pipeLength, c.pipeAfter);
+    EXPECT_EQ(game.state.pipeStock, 4) << "lost sections do not come back";
+    EXPECT_EQ(game.state.dynamite, 1);
+    EXPECT_EQ(game.board.cells[1][3], cellOil) << "other columns untouched";
   }
 }
 
 TEST_F(HazardsTest, DynamiteFramesShowTheStickOneRowAtATime) {
   useBoard({"", "", "", "...........o"});
   pipeDownTo(3, 4, 2);
-  dropDynamite(door);
+  dropDynamite(door, game);
   std::string park = "\x1b[5;3H";
   EXPECT_EQ(
       platform.serialOut.substr(0, platform.serialOut.find("\x1b[1;19H")),
@@ -93,16 +94,16 @@ TEST_F(HazardsTest, DynamiteFramesShowTheStickOneRowAtATime) {
           park);
   EXPECT_TRUE(sent("\x1b[1;19H\x1b[40;31;1m\xDD \x1b[5;3H"))
       << "one stick left";
-  EXPECT_EQ(door.game.pipeLength, 3) << "the blast was two rows under the end";
+  EXPECT_EQ(game.state.pipeLength, 3) << "the blast was two rows under the end";
   EXPECT_EQ(bells(), 0);
 }
 
 TEST_F(HazardsTest, BlowOutClimbsThePipeAndTheNextRigTakesOver) {
   useBoard({"", "", "...........o", "..........."});
-  door.board.cells[12][4] = cellEmpty;
-  door.game.spareRigs = 2;
+  game.board.cells[12][4] = cellEmpty;
+  game.state.spareRigs = 2;
   pipeDownTo(4, 3, 1);
-  EXPECT_EQ(destroyRig(door), GameFlow::kPlaying);
+  EXPECT_EQ(destroyRig(door, game), GameFlow::kPlaying);
   std::string park = "\x1b[5;3H";
   std::string flare = "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0" + park;
   EXPECT_EQ(
@@ -114,20 +115,20 @@ TEST_F(HazardsTest, BlowOutClimbsThePipeAndTheNextRigTakesOver) {
           "\x1b[5;38H\x1b[43;34m\xDB\xDB\xDB" + flare +    // sea, flare on deck
           "\x1b[4;37H\x1b[31;40;1m\\\\*//" + park + "\x1b[3;36H\\\\\\|///" +
           park + "\x1b[3;36H\x1b[37;40;1m       " + park);
-  EXPECT_EQ(door.game.spareRigs, 1);
-  EXPECT_EQ(door.game.pipeLength, 0);
-  EXPECT_EQ(door.game.pipeStock, 21);
-  EXPECT_EQ(door.game.dynamite, 4);
-  EXPECT_EQ(door.game.rigColumn, 12);
+  EXPECT_EQ(game.state.spareRigs, 1);
+  EXPECT_EQ(game.state.pipeLength, 0);
+  EXPECT_EQ(game.state.pipeStock, 21);
+  EXPECT_EQ(game.state.dynamite, 4);
+  EXPECT_EQ(game.state.rigColumn, 12);
   EXPECT_EQ(bells(), 1);
 }
 
 TEST_F(HazardsTest, NextRigErasesTheOldOneAndStandsOverColumnTwelve) {
   useBoard({"", "", "o"});
-  door.game.rigColumn = 5;
-  door.game.spareRigs = 1;
-  door.game.money = 300;
-  EXPECT_EQ(placeNewRig(door), GameFlow::kPlaying);
+  game.state.rigColumn = 5;
+  game.state.spareRigs = 1;
+  game.state.money = 300;
+  EXPECT_EQ(placeNewRig(door, game), GameFlow::kPlaying);
   std::string park = "\x1b[5;3H";
   std::vector<std::string> writes = serialWrites();
   ASSERT_GE(writes.size(), 4u);
@@ -140,17 +141,17 @@ TEST_F(HazardsTest, NextRigErasesTheOldOneAndStandsOverColumnTwelve) {
                 park);
   EXPECT_EQ(writes[3], "\x1b[1;66H\x1b[40;32;1m$ 300" + park);
   EXPECT_EQ(writes[4], "\x1b[1;3H\x1b[40;37;1m " + park) << "no spare rig left";
-  EXPECT_EQ(door.game.spareRigs, 0);
+  EXPECT_EQ(game.state.spareRigs, 0);
 }
 
 TEST_F(HazardsTest, NewRigKeyWithNoSpareRigEndsTheGameAfterOneBell) {
   useBoard({"", "", "o"});
-  door.game.spareRigs = 0;
-  door.game.money = 2500;
+  game.state.spareRigs = 0;
+  game.state.money = 2500;
   typeKeys({"N", "6"});
-  commandLoop(door);
-  EXPECT_EQ(door.game.spareRigs, -1);
-  EXPECT_EQ(door.game.money, 2500) << "kept for the title menu to record";
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.spareRigs, -1);
+  EXPECT_EQ(game.state.money, 2500) << "kept for the title menu to record";
   EXPECT_EQ(bells(), 1);
   EXPECT_FALSE(sent("\x1b[37;40;1m \xD1")) << "no rig is drawn";
   EXPECT_EQ(platform.serialIn.size(), 1u) << "the game is over before the 6";
@@ -158,37 +159,37 @@ TEST_F(HazardsTest, NewRigKeyWithNoSpareRigEndsTheGameAfterOneBell) {
 
 TEST_F(HazardsTest, RigLostOnABoardWithoutOilGivesOneFreeRigAndKeepsTheBoard) {
   useBoard({"", "", "", "...........  S"});
-  door.game.spareRigs = 1;
+  game.state.spareRigs = 1;
   pipeDownTo(0, 21, 4);
   random.scripted = {0.0};  // gas in row 4
   typeKeys({"2", "2", "2", "2"});
   typeKeys({"Q"}, 36200);
-  commandLoop(door);
-  EXPECT_EQ(door.game.spareRigs, 1) << "one lost, one free";
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.spareRigs, 1) << "one lost, one free";
   EXPECT_EQ(bells(), 4) << "three for the free rig, one for the next rig";
-  EXPECT_EQ(countCells(door.board, cellSmiley), 1) << "the board stays";
-  EXPECT_EQ(countCells(door.board, cellOil), 0);
+  EXPECT_EQ(countCells(game.board, cellSmiley), 1) << "the board stays";
+  EXPECT_EQ(countCells(game.board, cellOil), 0);
 
   // The next rig's pipe, pulled fully up with 8, finds the board empty.
   platform.serialOut.clear();
   typeKeys({"2", "8", "Q"}, 36300);
-  commandLoop(door);
-  EXPECT_EQ(door.game.spareRigs, 2);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 3);
-  EXPECT_EQ(countCells(door.board, cellOil), 180) << "a new board";
+  EXPECT_EQ(countCells(game.board, cellOil), 180) << "a new board";
 }
 
 TEST_F(HazardsTest, KeysTypedDuringTheBlowOutAreThrownAway) {
   useBoard({"", "", "o", "", "...........  "});
-  door.game.spareRigs = 2;
+  game.state.spareRigs = 2;
   pipeDownTo(4, 10, 2);
   random.scripted = {0.0};
   // The 2 sets off the gas; the sixes wait on the line during the blow-out.
   platform.typeSerial(36001, "2" + std::string(60, '6'));
   typeKeys({"Q"}, 36100);
-  commandLoop(door);
-  EXPECT_EQ(door.game.spareRigs, 1);
-  EXPECT_EQ(door.game.rigColumn, 12) << "no six moved the new rig";
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.spareRigs, 1);
+  EXPECT_EQ(game.state.rigColumn, 12) << "no six moved the new rig";
   EXPECT_TRUE(platform.serialIn.empty());
 }
 
@@ -196,17 +197,18 @@ TEST_F(HazardsTest, LocalKeysWaitingForTheNextRigAreThrownAway) {
   door.config.linkMode = "LOCAL";
   platform.serialIsOpen = false;
   useBoard({"", "", "o"});
-  door.game.spareRigs = 2;
+  game.state.spareRigs = 2;
   for (int i = 0; i < 15; ++i)
     platform.typeKey(36000, "6");
-  placeNewRig(door);
+  placeNewRig(door, game);
   platform.typeKey(36050, "Q");
-  commandLoop(door);
-  EXPECT_EQ(door.game.rigColumn, 12);
+  commandLoop(door, game);
+  EXPECT_EQ(game.state.rigColumn, 12);
 }
 
-TEST_F(HazardsTest, QuitEndsTheGame) {
-  EXPECT_EQ(endGame(door), GameFlow::kGameOver);
+TEST_F(HazardsTest, QuitEndsTheGameAtOnceAndSilently) {
+  typeKeys({"Q"});
+  commandLoop(door, game);
   EXPECT_EQ(platform.serialOut, "");
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game/rigs.h"
 #include "tests/game/engine_fixture.h"
 
 namespace {
@@ -15,9 +16,9 @@ constexpr double kMarker = 0.25;  // a scripted draw that must stay untaken
 class PumpingTest : public EngineTest {
  protected:
   void pipeDownTo(int pipeLength) {
-    door.game.rigColumn = 12;
-    door.game.pipeLength = pipeLength;
-    door.game.pipeStock = 21 - pipeLength;
+    game.state.rigColumn = 12;
+    game.state.pipeLength = pipeLength;
+    game.state.pipeStock = 21 - pipeLength;
   }
 
   // `count` harmless draws, then the marker.
@@ -54,14 +55,14 @@ TEST_F(PumpingTest, PipeEndingInDirtOrSeaDoesNothingAtAll) {
   for (int pipeLength : {1, 2, 3}) {
     SCOPED_TRACE(pipeLength);
     useBoard({"", "", "..........o.o"});  // oil on both sides of row 3's dirt
-    std::string board = boardPicture(door.board);
+    std::string board = boardPicture(game.board);
     pipeDownTo(pipeLength);
-    door.game.money = 700;
+    game.state.money = 700;
     scriptDraws(0);
-    EXPECT_EQ(pumpOil(door), GameFlow::kPlaying);
+    EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
     EXPECT_EQ(platform.serialOut, "") << "no bell, no drawing";
-    EXPECT_EQ(door.game.money, 700);
-    EXPECT_EQ(boardPicture(door.board), board);
+    EXPECT_EQ(game.state.money, 700);
+    EXPECT_EQ(boardPicture(game.board), board);
     expectOnlyMarkerLeft();
   }
 }
@@ -69,13 +70,13 @@ TEST_F(PumpingTest, PipeEndingInDirtOrSeaDoesNothingAtAll) {
 TEST_F(PumpingTest, LShapedCavernIsDrainedWholeAndPaidFromTheTop) {
   useBoard({"", "", "", "..........o", "..........o", "..........oo"});
   pipeDownTo(6);
-  door.game.money = 1000;
+  game.state.money = 1000;
   scriptDraws(3);  // the three cells off the pipe's column, rows 4-6
-  EXPECT_EQ(pumpOil(door), GameFlow::kPlaying);
-  EXPECT_EQ(door.game.money, 1000 + 200 + 300 + 400 + 400);
-  EXPECT_EQ(door.game.moneyBeforePump, 1000);
+  EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
+  EXPECT_EQ(game.state.money, 1000 + 200 + 300 + 400 + 400);
+  EXPECT_EQ(game.state.moneyBeforePump, 1000);
   EXPECT_EQ(
-      boardPicture(door.board),
+      boardPicture(game.board),
       pictureOf({"", "", "", ".......... ", ".......... ", "..........  "}))
       << "the pipe's own column 12 was dirt in rows 4 and 5";
   EXPECT_EQ(drainedCells(),
@@ -96,9 +97,9 @@ TEST_F(PumpingTest, DiagonalLowerAndBelowThePipeConnectionsKeepTheirOil) {
             "...........ooooo"});  // row 7 is below the pipe's end
   pipeDownTo(6);
   scriptDraws(1);  // (11,6)
-  pumpOil(door);
-  EXPECT_EQ(door.game.money, 800);
-  EXPECT_EQ(boardPicture(door.board),
+  pumpOil(door, game);
+  EXPECT_EQ(game.state.money, 800);
+  EXPECT_EQ(boardPicture(game.board),
             pictureOf({"", "", "", "", "............o..", "..........  .o",
                        "...........ooooo"}));
   expectOnlyMarkerLeft();
@@ -109,9 +110,9 @@ TEST_F(PumpingTest, OilIsReachedThroughEmptiedCaverns) {
             "............ ", "............ ", "...........  "});
   pipeDownTo(10);
   scriptDraws(3);
-  pumpOil(door);
-  EXPECT_EQ(door.game.money, 400 + 500 + 500);
-  EXPECT_EQ(boardPicture(door.board),
+  pumpOil(door, game);
+  EXPECT_EQ(game.state.money, 400 + 500 + 500);
+  EXPECT_EQ(boardPicture(game.board),
             pictureOf({"", "", "", "", "", "............. ", "............  ",
                        "............ ", "............ ", "...........  "}));
   EXPECT_EQ(drainedCells(), (std::vector<std::string>{"6,14", "7,13", "7,14"}));
@@ -121,14 +122,14 @@ TEST_F(PumpingTest, OilIsReachedThroughEmptiedCaverns) {
 
 TEST_F(PumpingTest, OnlyEmptiedCavernsRingOnceAndPayNothing) {
   useBoard({"", "", "", "..........   ", "...........o "});
-  door.board.cells[12][5] = cellEmpty;  // the pipe ends in an emptied cavern
-  std::string board = boardPicture(door.board);
+  game.board.cells[12][5] = cellEmpty;  // the pipe ends in an emptied cavern
+  std::string board = boardPicture(game.board);
   pipeDownTo(5);
-  door.game.money = 300;
+  game.state.money = 300;
   scriptDraws(0);
-  pumpOil(door);
-  EXPECT_EQ(door.game.money, 300);
-  EXPECT_EQ(boardPicture(door.board), board);
+  pumpOil(door, game);
+  EXPECT_EQ(game.state.money, 300);
+  EXPECT_EQ(boardPicture(game.board), board);
   EXPECT_TRUE(drainedCells().empty());
   EXPECT_EQ(bells(), 1);
   EXPECT_TRUE(sent("$ 300"));
@@ -144,13 +145,13 @@ TEST_F(PumpingTest, CellValueGrowsWithDepthAndThePipeColumnDrawsNoChance) {
     SCOPED_TRACE(c.row);
     platform.serialOut.clear();
     useBoard({});
-    door.board.cells[12][c.row] = cellOil;
+    game.board.cells[12][c.row] = cellOil;
     pipeDownTo(c.row);
-    door.game.money = 0;
+    game.state.money = 0;
     scriptDraws(0);
-    pumpOil(door);
-    EXPECT_EQ(door.game.money, c.pay);
-    EXPECT_EQ(door.board.cells[12][c.row], cellEmpty);
+    pumpOil(door, game);
+    EXPECT_EQ(game.state.money, c.pay);
+    EXPECT_EQ(game.board.cells[12][c.row], cellEmpty);
     expectOnlyMarkerLeft();
   }
 }
@@ -174,26 +175,26 @@ TEST_F(PumpingTest, SmileyBesideOrAboveAReachedCellBlowsTheRigUpFirst) {
     SCOPED_TRACE(c.name);
     platform.serialOut.clear();
     useBoard({"", "", "o", "", "............o", "...........oo"});
-    door.board.cells[c.column][c.row] = cellSmiley;
-    std::string board = boardPicture(door.board);
+    game.board.cells[c.column][c.row] = cellSmiley;
+    std::string board = boardPicture(game.board);
     pipeDownTo(6);
-    door.game.spareRigs = 3;
-    door.game.money = 5000;
+    game.state.spareRigs = 3;
+    game.state.money = 5000;
     scriptDraws(c.blowsUp ? 0 : 2);
 
-    EXPECT_EQ(pumpOil(door), GameFlow::kPlaying);
+    EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
     if (c.blowsUp) {
-      EXPECT_EQ(door.game.money, 5000);
-      EXPECT_EQ(boardPicture(door.board), board) << "nothing drained";
+      EXPECT_EQ(game.state.money, 5000);
+      EXPECT_EQ(boardPicture(game.board), board) << "nothing drained";
       EXPECT_TRUE(drainedCells().empty());
-      EXPECT_EQ(door.game.spareRigs, 2) << "the next rig is in play";
-      EXPECT_EQ(door.game.pipeLength, 0);
+      EXPECT_EQ(game.state.spareRigs, 2) << "the next rig is in play";
+      EXPECT_EQ(game.state.pipeLength, 0);
       EXPECT_TRUE(sent("\x1b[4;37H\x1b[31;40;1m\\\\*//"));
       EXPECT_TRUE(sent("$ 5000"));
     } else {
-      EXPECT_EQ(door.game.money, 5000 + 300 + 400 + 400);
-      EXPECT_EQ(door.game.spareRigs, 3);
-      EXPECT_EQ(door.board.cells[c.column][c.row], cellSmiley);
+      EXPECT_EQ(game.state.money, 5000 + 300 + 400 + 400);
+      EXPECT_EQ(game.state.spareRigs, 3);
+      EXPECT_EQ(game.board.cells[c.column][c.row], cellSmiley);
     }
     expectOnlyMarkerLeft();
   }
@@ -203,20 +204,20 @@ TEST_F(PumpingTest, SmileyShowingUpEndsThePumpAndTakesItsPayBack) {
   useBoard({"", "", "..........oo", "..........o", "..........o",
             "..........oo", "", "", "o"});
   pipeDownTo(6);
-  door.board.cells[12][4] = cellOil;  // in the pipe's column: never a smiley
-  door.game.money = 1000;
-  door.game.spareRigs = 3;
+  game.board.cells[12][4] = cellOil;  // in the pipe's column: never a smiley
+  game.state.money = 1000;
+  game.state.spareRigs = 3;
   // Rows 3 and 4 of column 12 and row 3 of column 11 draw no chance; (11,4)
   // draws 0.5, then (11,5) finds a smiley.
   random.scripted = {0.5, 0.0099, kMarker};
-  EXPECT_EQ(pumpOil(door), GameFlow::kPlaying);
+  EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
   expectOnlyMarkerLeft();
-  EXPECT_EQ(door.game.money, 1000);
-  EXPECT_EQ(boardPicture(door.board),
+  EXPECT_EQ(game.state.money, 1000);
+  EXPECT_EQ(boardPicture(game.board),
             pictureOf({"", "", "..........  ", "..........  ", "..........S",
                        "..........oo", "", "", "o"}));
   EXPECT_TRUE(sent("\x1b[9;36H\x1b[47;31;5m\x02\x1b[33;1;0m\x1b[5;3H"));
-  EXPECT_EQ(door.game.spareRigs, 2);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 1) << "no pump bell, only the next rig's";
   EXPECT_TRUE(sent("$ 1000"));
   // The smiley is drawn before the blow-out climbs the pipe.
@@ -227,13 +228,13 @@ TEST_F(PumpingTest, SmileyShowingUpEndsThePumpAndTakesItsPayBack) {
 TEST_F(PumpingTest, EveryTwoHundredThousandDollarsEarnOneFreeRig) {
   useBoard({"", "", "", "", "...........o"});
   pipeDownTo(5);
-  door.game.money = 199900;
-  door.game.spareRigs = 1;
+  game.state.money = 199900;
+  game.state.spareRigs = 1;
   scriptDraws(0);
-  pumpOil(door);
-  EXPECT_EQ(door.game.money, 200200);
-  EXPECT_EQ(door.game.moneyBonuses, 1);
-  EXPECT_EQ(door.game.spareRigs, 2);
+  pumpOil(door, game);
+  EXPECT_EQ(game.state.money, 200200);
+  EXPECT_EQ(game.state.moneyBonuses, 1);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 4) << "the pump's bell and three for the rig";
   // Money, the three bells, then the rigs field with the new rig.
   size_t money = platform.serialOut.find("\x1b[1;66H\x1b[40;32;1m$ 200200");
@@ -245,20 +246,20 @@ TEST_F(PumpingTest, EveryTwoHundredThousandDollarsEarnOneFreeRig) {
             platform.serialOut.substr(money, rigs - money).find('\a'));
 
   platform.serialOut.clear();
-  door.game.money = 399900;  // short of the next bonus
-  drawStatus(door);
-  EXPECT_EQ(door.game.moneyBonuses, 1);
-  EXPECT_EQ(door.game.spareRigs, 2);
+  game.state.money = 399900;  // short of the next bonus
+  updateStatusLine(door, game);
+  EXPECT_EQ(game.state.moneyBonuses, 1);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 0);
 }
 
 TEST_F(PumpingTest, OneBigJumpEarnsEveryBonusItPasses) {
-  door.game.money = 420000;  // after a pump from 150,000
-  door.game.moneyBonuses = 0;
-  door.game.spareRigs = 0;
-  drawStatus(door);
-  EXPECT_EQ(door.game.moneyBonuses, 2);
-  EXPECT_EQ(door.game.spareRigs, 2);
+  game.state.money = 420000;  // after a pump from 150,000
+  game.state.moneyBonuses = 0;
+  game.state.spareRigs = 0;
+  updateStatusLine(door, game);
+  EXPECT_EQ(game.state.moneyBonuses, 2);
+  EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 6);
   EXPECT_TRUE(sent("\x1b[1;3H\x1b[40;37;1m\xE3\xE3 \x1b[5;3H"));
 }

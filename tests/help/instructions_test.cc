@@ -10,20 +10,17 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
 namespace {
 
 constexpr const char* kPark = "\x1b[5;3H";
 constexpr const char* kClear = "\x1b[0m\x1b[2J\r";
 
-struct InstructionsTest : testing::Test {
+struct InstructionsTest : testing::Test, DoorFixture {
   InstructionsTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
     door.config.callerName = "JOHN SMITH";
-    door.config.linkMode = "REMOTE";
-    platform.serialIsOpen = true;
+    makeRemote();
   }
 
   // Every text the caller received, one per write, split into pages at the
@@ -50,10 +47,6 @@ struct InstructionsTest : testing::Test {
     platform.typeKey(platform.now + 30, "Q");
     showInstructions(door);
   }
-
-  FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 // The text of the line sent at (row, column) on a page, cursor and park
@@ -304,7 +297,7 @@ TEST_F(InstructionsTest, UnansweredPageEndsTheVisit) {
     door.clock.idleDeadline = platform.now + c.idleAfter;
     door.clock.endTime = platform.now + c.endAfter;
     platform.typeSerial(platform.now + 10, " ");  // turns page 1 only
-    EXPECT_THROW(showInstructions(door), VisitOver);
+    EXPECT_EQ(runToTheEnd([&] { showInstructions(door); }), 0);
     std::string sent = platform.takeSerial();
     EXPECT_NE(sent.find(c.message + kPark), std::string::npos);
     EXPECT_EQ(pagesSent().size(), 2u);  // page 3 never came

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/play_log.h"
 #include "door/watchdog.h"
 #include "scores/score_file.h"
 #include "tests/scores/score_test_records.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "visit/daily_plays.h"
 
 namespace {
 
@@ -139,27 +139,19 @@ std::vector<DamagedCase> damagedCases() {
   return cases;
 }
 
-struct Visit {
+struct DamagedVisit {
   EnterPressingPlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
+  Game& game = visit.game;
+  ScoreState& scores = visit.scores;
   bool refused = false;
 
-  explicit Visit(const DamagedCase& c) {
-    door.config.callerName = kCaller;
-    door.config.bbsName = "THE OIL WELL";
-    door.config.portSpeed = "2400";
-    door.config.minutesLeft = "45";
-    door.config.linkMode = "REMOTE";
-    door.config.commPort = "COM1:";
-    door.config.modemStatusPort = 1022;
-    platform.serialIsOpen = true;
+  explicit DamagedVisit(const DamagedCase& c) {
+    setUpRemoteCaller(door, platform, std::string(kCaller));
     platform.date = kToday;
     platform.giveUpAt = platform.now + 86400;
-    door.clock.startTime = platform.now;
-    door.clock.endTime = platform.now + 45 * 60;
-    door.clock.idleDeadline = platform.now + 300;
-    door.errorPathArmed = true;
     platform.files["PELKORN.DAT"] = c.scores;
     platform.files["TODAY.DAT"] = c.log;
   }
@@ -167,19 +159,17 @@ struct Visit {
   // Start-up's file steps, a game's lookup and its money, and the quit
   // path, which records the money and shows the viewer.
   void run() {
-    try {
-      checkDailyPlays(door);
-    } catch (const VisitOver&) {
+    if (endingOf([&] { checkDailyPlays(door); })) {
       refused = true;
       return;
     }
-    lookupScoreRecord(door, 0);
-    EXPECT_GE(door.levelNumber, 1);
-    EXPECT_LE(door.levelNumber, 8);
-    door.game.level = kLevel;
-    lookupScoreRecord(door, kLevel);
-    door.game.money = kMoney;
-    int status = expectVisitOver([&] { finishVisit(door, Failure::kNone); });
+    lookupScoreRecord(door, scores, 0);
+    EXPECT_GE(scores.levelNumber, 1);
+    EXPECT_LE(scores.levelNumber, 8);
+    game.state.level = kLevel;
+    lookupScoreRecord(door, scores, kLevel);
+    game.state.money = kMoney;
+    int status = endVisit(visit, Ending::kQuit);
     EXPECT_EQ(status, 0);
     platform.shown += platform.serialOut;
   }
@@ -192,7 +182,7 @@ std::string_view recordAt(std::string_view file, size_t r) {
 TEST(DamagedFiles, VisitEndsCleanlyAndOtherCallersKeepTheirRecords) {
   for (const DamagedCase& c : damagedCases()) {
     SCOPED_TRACE(c.name);
-    Visit visit(c);
+    DamagedVisit visit(c);
     visit.run();
     ASSERT_FALSE(visit.refused) << "the caller has not played today";
 
@@ -239,7 +229,7 @@ TEST(DamagedFiles, PlayLogKeepsEarlierVisitsOrStartsTheDayAfresh) {
     if (c.log.empty())
       continue;
     SCOPED_TRACE(c.name);
-    Visit visit(c);
+    DamagedVisit visit(c);
     visit.run();
 
     const std::string& after = visit.platform.files["TODAY.DAT"];
@@ -263,7 +253,7 @@ TEST(DamagedFiles, PlayLogKeepsEarlierVisitsOrStartsTheDayAfresh) {
 TEST(DamagedFiles, RefusedCallerInADamagedLog) {
   DamagedCase c{"refused", record("ALICE", 2, {{2, 5000}}),
                 logRecord(kCaller, kToday) + randomBytes(29, 6), true};
-  Visit visit(c);
+  DamagedVisit visit(c);
   visit.run();
   EXPECT_TRUE(visit.refused);
   EXPECT_EQ(visit.platform.files["TODAY.DAT"],

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/board.h"
-#include "screen/title_menu.h"
 #include "tests/scenario/expected_texts.h"
 #include "tests/support/door_fixture.h"
+#include "visit/title_menu.h"
 
 namespace {
 
@@ -140,16 +140,6 @@ std::deque<double> dealDraws() {
 }
 
 // ---- Helpers for comparing --------------------------------------------
-
-// The caller's writes, in order.
-std::vector<std::string> serialWrites(const FakePlatform& platform) {
-  std::vector<std::string> writes;
-  for (const FakePlatform::Write& write : platform.writes) {
-    if (write.channel == 'S')
-      writes.push_back(write.bytes);
-  }
-  return writes;
-}
 
 bool matches(const Text& text, const std::string& actual) {
   if (!text.open)
@@ -439,9 +429,9 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
         drawing("\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL WELL "
                 "\x1b[0m\x1b[33;1m...... ")});
 
-  EXPECT_EQ(expectVisitOver([&] { titleMenu(door); }), 0);
+  EXPECT_EQ(runToTheEnd([&] { titleMenu(visit); }), 0);
 
-  expectSteps(steps, serialWrites(platform), 0);
+  expectSteps(steps, platform.writesTo('S'), 0);
   EXPECT_TRUE(random.scripted.empty())
       << random.scripted.size() << " scripted draws were not used";
   EXPECT_TRUE(platform.serialIn.empty()) << "a key was not taken";
@@ -450,20 +440,20 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
 
   // The game's end: the money of the first pump (the smiley took back the
   // second), no rig left, the pipe and the dynamite of the last rig unused.
-  const GameState& game = door.game;
-  EXPECT_EQ(game.level, 1);
-  EXPECT_EQ(game.money, 500);
-  EXPECT_EQ(game.bestScore, 500.0);
-  EXPECT_EQ(game.spareRigs, -1);
-  EXPECT_EQ(game.moneyBonuses, 0);
-  EXPECT_EQ(game.rigColumn, 12);
-  EXPECT_EQ(game.pipeLength, 0);
-  EXPECT_EQ(game.pipeStock, 21);
-  EXPECT_EQ(game.dynamite, 4);
-  EXPECT_EQ(door.levelNumber, 1);
+  const GameState& state = game.state;
+  EXPECT_EQ(state.level, 1);
+  EXPECT_EQ(state.money, 500);
+  EXPECT_EQ(scores.bestScore, 500.0);
+  EXPECT_EQ(state.spareRigs, -1);
+  EXPECT_EQ(state.moneyBonuses, 0);
+  EXPECT_EQ(state.rigColumn, 12);
+  EXPECT_EQ(state.pipeLength, 0);
+  EXPECT_EQ(state.pipeStock, 21);
+  EXPECT_EQ(state.dynamite, 4);
+  EXPECT_EQ(scores.levelNumber, 1);
 
   // The cells the game changed.
-  const Board& board = door.board;
+  const Board& board = game.board;
   EXPECT_EQ(board.cells[13][3], cellEmpty);
   EXPECT_EQ(board.cells[12][4], cellEmpty);
   EXPECT_EQ(board.cells[13][4], cellEmpty);

@@ -13,9 +13,9 @@
 
 #include "door/door.h"
 #include "scores/score_file.h"
-#include "screen/title_menu.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "visit/title_menu.h"
 
 namespace {
 
@@ -116,30 +116,17 @@ class SoakPlatform : public FakePlatform {
 struct SoakTest : ::testing::Test {
   SoakPlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
 
   SoakTest() {
-    door.config.callerName = "SOAK CALLER";
-    door.config.bbsName = "THE OIL WELL";
-    door.config.sysopFirstName = "Sam";
-    door.config.sysopLastName = "Sysop";
-    door.config.portSpeed = "2400";
-    door.config.minutesLeft = "45";
-    door.config.graphicsMode = "COLOR";
-    door.config.linkMode = "REMOTE";
-    door.config.commPort = "COM1:";
-    door.config.modemStatusPort = 1022;
-    platform.serialIsOpen = true;
-    door.clock.startTime = platform.now;
-    door.clock.endTime = platform.now + 1e7;
-    door.clock.idleDeadline = platform.now + 300;
+    setUpRemoteCaller(visit.door, platform, "SOAK CALLER");
+    visit.door.clock.endTime = platform.now + 1e7;  // ten thousand games
     platform.giveUpAt = platform.now + 2e7;
-    door.errorPathArmed = true;
   }
 };
 
 TEST_F(SoakTest, TenThousandGamesInConstantMemoryAndStack) {
-  int status = expectVisitOver([&] { titleMenu(door); });
+  int status = expectVisitOver(visit, [&] { titleMenu(visit); });
 
   EXPECT_EQ(status, 0);
   ASSERT_EQ(platform.gamesStarted, kGames);

@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "tests/scores/score_test_records.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
 namespace {
 
 using score_test::record;
 
-struct ScoreFileTest : ::testing::Test {
+struct ScoreFileTest : ::testing::Test, DoorFixture {
   ScoreFileTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
     door.config.callerName = "ALICE SMITH";
+    door.fileFaultsEndTheVisit = false;  // as before the clock starts
   }
   std::string& file() { return platform.files["PELKORN.DAT"]; }
   // Record r (1-based) of the file as it stands.
@@ -43,10 +42,6 @@ struct ScoreFileTest : ::testing::Test {
       return std::nullopt;
     return records;
   }
-
-  FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 // Eight zero MBF bytes followed by `pad` spaces.
@@ -55,8 +50,8 @@ std::string zeroField(size_t pad) {
 }
 
 TEST_F(ScoreFileTest, FirstVisitCreatesTheRecord) {
-  door.game.bestScore = 4200;  // left over from nothing: must be cleared
-  lookupScoreRecord(door, 0);
+  scores.bestScore = 4200;  // left over from nothing: must be cleared
+  lookupScoreRecord(door, scores, 0);
 
   std::string expected =
       std::string("ALICE SMITH         ") + std::string("\x01\x00", 2) +
@@ -64,14 +59,14 @@ TEST_F(ScoreFileTest, FirstVisitCreatesTheRecord) {
       zeroField(2) + zeroField(2) + zeroField(2);
   ASSERT_EQ(expected.size(), 113u);
   EXPECT_EQ(file(), expected);
-  EXPECT_EQ(door.game.bestScore, 0);
-  EXPECT_EQ(door.levelNumber, 1);
+  EXPECT_EQ(scores.bestScore, 0);
+  EXPECT_EQ(scores.levelNumber, 1);
 }
 
 TEST_F(ScoreFileTest, NewGameLookupOfANewCallerStillGivesLevelOne) {
-  lookupScoreRecord(door, 6);
-  EXPECT_EQ(door.levelNumber, 1);
-  EXPECT_EQ(door.game.bestScore, 0);
+  lookupScoreRecord(door, scores, 6);
+  EXPECT_EQ(scores.levelNumber, 1);
+  EXPECT_EQ(scores.bestScore, 0);
   EXPECT_EQ(file().size(), 113u);
 }
 
@@ -87,9 +82,9 @@ TEST_F(ScoreFileTest, SavingChangesOnlyTheLevelFieldAndLastLevel) {
   std::string other = record("BOB", 2, {{2, 300}});
   file() = other + mine;
 
-  door.game.level = 2;
-  door.game.bestScore = 1700;
-  saveBestScore(door);
+  game.state.level = 2;
+  scores.bestScore = 1700;
+  saveBestScore(door, scores, game.state.level);
 
   std::string expected = mine;
   expected.replace(20, 2, std::string("\x02\x00", 2));
@@ -98,41 +93,41 @@ TEST_F(ScoreFileTest, SavingChangesOnlyTheLevelFieldAndLastLevel) {
   EXPECT_EQ(recordAt(1), other);
   EXPECT_EQ(recordAt(2), expected);
   EXPECT_EQ(file().size(), 226u);
-  EXPECT_EQ(door.levelNumber, 2);
+  EXPECT_EQ(scores.levelNumber, 2);
 }
 
 TEST_F(ScoreFileTest, ReturningCallerStartsOnTheLastSavedLevel) {
   file() = record("BOB", 1, {{3, 900}}) +
            record("ALICE SMITH", 3, {{2, 100}, {3, 200000}});
-  lookupScoreRecord(door, 0);
-  EXPECT_EQ(door.levelNumber, 3);
-  EXPECT_EQ(door.game.bestScore, 200000);
+  lookupScoreRecord(door, scores, 0);
+  EXPECT_EQ(scores.levelNumber, 3);
+  EXPECT_EQ(scores.bestScore, 200000);
 
   // A new game on level 2 takes that level's best.
-  lookupScoreRecord(door, 2);
-  EXPECT_EQ(door.levelNumber, 2);
-  EXPECT_EQ(door.game.bestScore, 100);
+  lookupScoreRecord(door, scores, 2);
+  EXPECT_EQ(scores.levelNumber, 2);
+  EXPECT_EQ(scores.bestScore, 100);
   // And a level with no score yet gives 0.
-  lookupScoreRecord(door, 8);
-  EXPECT_EQ(door.game.bestScore, 0);
+  lookupScoreRecord(door, scores, 8);
+  EXPECT_EQ(scores.bestScore, 0);
   EXPECT_EQ(file().size(), 226u);
 }
 
 TEST_F(ScoreFileTest, LongNameIsStoredCutAndFoundAgain) {
   door.config.callerName = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 25 characters
-  lookupScoreRecord(door, 0);
+  lookupScoreRecord(door, scores, 0);
   ASSERT_EQ(file().size(), 113u);
   EXPECT_EQ(file().substr(0, 20), "ABCDEFGHIJKLMNOPQRST");
 
-  door.game.level = 4;
-  door.game.bestScore = 1700;
-  saveBestScore(door);
-  door.game.bestScore = 0;
-  door.levelNumber = 0;
-  lookupScoreRecord(door, 0);
+  game.state.level = 4;
+  scores.bestScore = 1700;
+  saveBestScore(door, scores, game.state.level);
+  scores.bestScore = 0;
+  scores.levelNumber = 0;
+  lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(file().size(), 113u);
-  EXPECT_EQ(door.levelNumber, 4);
-  EXPECT_EQ(door.game.bestScore, 1700);
+  EXPECT_EQ(scores.levelNumber, 4);
+  EXPECT_EQ(scores.bestScore, 1700);
 }
 
 TEST_F(ScoreFileTest, NamesThatOnlyResembleEachOtherAreDifferentCallers) {
@@ -149,18 +144,18 @@ TEST_F(ScoreFileTest, NamesThatOnlyResembleEachOtherAreDifferentCallers) {
     std::string theirs = record(c.stored, 4, {{4, 200000}});
     file() = theirs;
     door.config.callerName = c.caller;
-    door.levelNumber = 0;
-    door.game.bestScore = 55;
+    scores.levelNumber = 0;
+    scores.bestScore = 55;
 
-    lookupScoreRecord(door, 0);
-    EXPECT_EQ(door.levelNumber, 1);
-    EXPECT_EQ(door.game.bestScore, 0);
+    lookupScoreRecord(door, scores, 0);
+    EXPECT_EQ(scores.levelNumber, 1);
+    EXPECT_EQ(scores.bestScore, 0);
     ASSERT_EQ(file().size(), 226u);
     EXPECT_EQ(recordAt(2), record(c.caller, 1));
 
-    door.game.level = 4;
-    door.game.bestScore = 1700;
-    saveBestScore(door);
+    game.state.level = 4;
+    scores.bestScore = 1700;
+    saveBestScore(door, scores, game.state.level);
     EXPECT_EQ(recordAt(1), theirs);
     EXPECT_EQ(recordAt(2), record(c.caller, 4, {{4, 1700}}));
   }
@@ -172,15 +167,15 @@ TEST_F(ScoreFileTest, SeveralRecordsOfOneCaller) {
   std::string last = record("ALICE SMITH", 6, {{4, 1700}, {6, 900}});
   file() = first + between + last;
 
-  lookupScoreRecord(door, 0);
-  EXPECT_EQ(door.levelNumber, 4);        // from the first
-  EXPECT_EQ(door.game.bestScore, 1700);  // from the last
+  lookupScoreRecord(door, scores, 0);
+  EXPECT_EQ(scores.levelNumber, 4);   // from the first
+  EXPECT_EQ(scores.bestScore, 1700);  // from the last
   EXPECT_EQ(file().size(), 3 * 113u);
 
   // A save goes to the first record only.
-  door.game.level = 6;
-  door.game.bestScore = 2500;
-  saveBestScore(door);
+  game.state.level = 6;
+  scores.bestScore = 2500;
+  saveBestScore(door, scores, game.state.level);
   EXPECT_EQ(recordAt(1), record("ALICE SMITH", 6, {{4, 100}, {6, 2500}}));
   EXPECT_EQ(recordAt(2), between);
   EXPECT_EQ(recordAt(3), last);
@@ -189,12 +184,12 @@ TEST_F(ScoreFileTest, SeveralRecordsOfOneCaller) {
 TEST_F(ScoreFileTest, SaveWithoutARecordWritesNothing) {
   std::string theirs = record("BOB", 2, {{2, 300}});
   file() = theirs;
-  door.game.level = 3;
-  door.game.bestScore = 900;
-  saveBestScore(door);
+  game.state.level = 3;
+  scores.bestScore = 900;
+  saveBestScore(door, scores, game.state.level);
   EXPECT_EQ(file(), theirs);
-  EXPECT_EQ(door.levelNumber, 3);
-  EXPECT_EQ(door.game.bestScore, 900);
+  EXPECT_EQ(scores.levelNumber, 3);
+  EXPECT_EQ(scores.bestScore, 900);
 }
 
 TEST_F(ScoreFileTest, PartialTailIsNeverReadAndTheNewRecordGoesOverIt) {
@@ -203,9 +198,9 @@ TEST_F(ScoreFileTest, PartialTailIsNeverReadAndTheNewRecordGoesOverIt) {
   std::string tail = record("ALICE SMITH", 5, {{5, 9900}}).substr(0, 60);
   file() = bob + tail;
 
-  lookupScoreRecord(door, 0);
-  EXPECT_EQ(door.levelNumber, 1);
-  EXPECT_EQ(door.game.bestScore, 0);
+  lookupScoreRecord(door, scores, 0);
+  EXPECT_EQ(scores.levelNumber, 1);
+  EXPECT_EQ(scores.bestScore, 0);
   EXPECT_EQ(file(), bob + record("ALICE SMITH", 1));
 
   EXPECT_EQ(readAll()->size(), 2u);
@@ -233,12 +228,12 @@ TEST_F(ScoreFileTest, DamagedValuesReadHarmlessly) {
     std::string mine = record("ALICE SMITH", c.lastLevel);
     mine.replace(22, 8, c.levelField);
     file() = bob + mine;
-    door.levelNumber = 0;
-    door.game.bestScore = 1;
+    scores.levelNumber = 0;
+    scores.bestScore = 1;
 
-    lookupScoreRecord(door, 0);
-    EXPECT_EQ(door.levelNumber, c.wantLevel);
-    EXPECT_EQ(door.game.bestScore, c.wantScore);
+    lookupScoreRecord(door, scores, 0);
+    EXPECT_EQ(scores.levelNumber, c.wantLevel);
+    EXPECT_EQ(scores.bestScore, c.wantScore);
 
     ScoreRecord decoded = decodeScoreRecord(mine);
     EXPECT_EQ(decoded.lastLevel, c.wantLevel);
@@ -255,21 +250,21 @@ TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
     for (char& ch : junk)
       ch = static_cast<char>(gen());
     file() = junk;
-    door.levelNumber = static_cast<int>(gen() % 9);
+    scores.levelNumber = static_cast<int>(gen() % 9);
 
-    lookupScoreRecord(door, static_cast<int>(gen() % 9));
-    EXPECT_GE(door.game.bestScore, 0);
-    EXPECT_GE(door.levelNumber, 1);
-    EXPECT_LE(door.levelNumber, 8);
-    door.game.level = 1 + static_cast<int>(gen() % 8);
-    door.game.bestScore = 4500;
-    saveBestScore(door);
+    lookupScoreRecord(door, scores, static_cast<int>(gen() % 9));
+    EXPECT_GE(scores.bestScore, 0);
+    EXPECT_GE(scores.levelNumber, 1);
+    EXPECT_LE(scores.levelNumber, 8);
+    game.state.level = 1 + static_cast<int>(gen() % 8);
+    scores.bestScore = 4500;
+    saveBestScore(door, scores, game.state.level);
 
     size_t whole = length / 113;
     ASSERT_EQ(file().size(), (whole + 1) * 113);
     EXPECT_EQ(file().substr(0, whole * 113), junk.substr(0, whole * 113));
-    EXPECT_EQ(recordAt(whole + 1), record("ALICE SMITH", door.game.level,
-                                          {{door.game.level, 4500}}));
+    EXPECT_EQ(recordAt(whole + 1), record("ALICE SMITH", game.state.level,
+                                          {{game.state.level, 4500}}));
 
     std::vector<ScoreRecord> records = readAll().value();
     ASSERT_EQ(records.size(), whole + 1);
@@ -312,31 +307,36 @@ TEST_F(ScoreFileTest, ScanVisitsEveryRecordInFileOrder) {
 TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
   // Unopenable: nothing changes.
   platform.unopenable.insert("PELKORN.DAT");
-  door.game.bestScore = 300;
-  lookupScoreRecord(door, 0);
-  EXPECT_EQ(door.game.bestScore, 300);
-  EXPECT_EQ(door.levelNumber, 0);
+  scores.bestScore = 300;
+  lookupScoreRecord(door, scores, 0);
+  EXPECT_EQ(scores.bestScore, 300);
+  EXPECT_EQ(scores.levelNumber, 0);
   EXPECT_FALSE(readAll().has_value());
 
   // A file that failed is not opened again in the same visit.
   EXPECT_EQ(door.failedFile, "PELKORN.DAT");
   platform.unopenable.clear();
-  lookupScoreRecord(door, 0);
+  lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
 
   // Unwritable: the new record is not appended, the lookup is abandoned.
   door.failedFile.clear();
   platform.unwritable.insert("PELKORN.DAT");
-  lookupScoreRecord(door, 0);
+  lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(file(), "");
-  EXPECT_EQ(door.levelNumber, 0);
+  EXPECT_EQ(scores.levelNumber, 0);
 }
 
 TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
-  door.errorPathArmed = true;
+  door.fileFaultsEndTheVisit = true;
   platform.unopenable.insert("PELKORN.DAT");
   platform.typeKey(36005, "\r");  // leaves the viewer of the error path
-  EXPECT_THROW(lookupScoreRecord(door, 0), VisitOver);
+  EXPECT_EQ(endingOf([&] { lookupScoreRecord(door, scores, 0); }),
+            Ending::kFileFault);
+  // The ending's viewer does not open the file again; the closing screen
+  // follows.
+  EXPECT_EQ(endVisit(visit, Ending::kFileFault), 0);
+  EXPECT_EQ(platform.opens["PELKORN.DAT"], 1);
   EXPECT_NE(platform.consoleOut.find("Returning to"), std::string::npos);
 }
 

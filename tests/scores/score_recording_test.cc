@@ -5,23 +5,18 @@
 
 #include "scores/score_file.h"
 #include "tests/scores/score_test_records.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
 namespace {
 
 using score_test::record;
 
-struct ScoreRecordingTest : ::testing::Test {
+struct ScoreRecordingTest : ::testing::Test, DoorFixture {
   ScoreRecordingTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
     door.config.callerName = "ALICE SMITH";
+    door.fileFaultsEndTheVisit = false;
   }
   std::string& file() { return platform.files["PELKORN.DAT"]; }
-
-  FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 TEST_F(ScoreRecordingTest, MoneyNotAboveTheBestWritesNothing) {
@@ -39,58 +34,58 @@ TEST_F(ScoreRecordingTest, MoneyNotAboveTheBestWritesNothing) {
     // The file deliberately disagrees with bestScore, so any write shows.
     std::string stored = record("ALICE SMITH", 5, {{2, 2000}});
     file() = stored;
-    door.game.level = 2;
-    door.game.money = c.money;
-    door.game.bestScore = c.best;
-    door.levelNumber = 7;
+    game.state.level = 2;
+    game.state.money = c.money;
+    scores.bestScore = c.best;
+    scores.levelNumber = 7;
 
-    recordScore(door);
+    recordScore(door, scores, game.state.level, game.state.money);
     EXPECT_EQ(file(), stored);
-    EXPECT_EQ(door.game.bestScore, c.best);
-    EXPECT_EQ(door.levelNumber, 7);
+    EXPECT_EQ(scores.bestScore, c.best);
+    EXPECT_EQ(scores.levelNumber, 7);
   }
 }
 
 TEST_F(ScoreRecordingTest, BetterMoneyIsSavedOnceOnItsLevel) {
   std::string bob = record("BOB", 1, {{2, 9000}});
   file() = bob + record("ALICE SMITH", 5, {{2, 3000}, {5, 100}});
-  door.game.level = 2;
-  lookupScoreRecord(door, 2);
-  ASSERT_EQ(door.game.bestScore, 3000);
+  game.state.level = 2;
+  lookupScoreRecord(door, scores, 2);
+  ASSERT_EQ(scores.bestScore, 3000);
 
-  door.game.money = 4500;
-  recordScore(door);
-  EXPECT_EQ(door.game.bestScore, 4500);
-  EXPECT_EQ(door.levelNumber, 2);
+  game.state.money = 4500;
+  recordScore(door, scores, game.state.level, game.state.money);
+  EXPECT_EQ(scores.bestScore, 4500);
+  EXPECT_EQ(scores.levelNumber, 2);
   EXPECT_EQ(file(), bob + record("ALICE SMITH", 2, {{2, 4500}, {5, 100}}));
 
   // Quitting right afterwards records the same money again: no write. The
   // stored field is changed behind the door's back to see one.
   std::string changed = bob + record("ALICE SMITH", 2, {{2, 100}, {5, 100}});
   file() = changed;
-  recordScore(door);
+  recordScore(door, scores, game.state.level, game.state.money);
   EXPECT_EQ(file(), changed);
 }
 
 TEST_F(ScoreRecordingTest, SecondLowerGameOnTheSameLevelKeepsTheFirst) {
-  lookupScoreRecord(door, 0);  // first visit: a new record
-  door.game.level = 3;
-  lookupScoreRecord(door, 3);
-  door.game.money = 2000;
-  recordScore(door);
-  lookupScoreRecord(door, 3);
-  door.game.money = 1500;
-  recordScore(door);
-  EXPECT_EQ(door.game.bestScore, 2000);
+  lookupScoreRecord(door, scores, 0);  // first visit: a new record
+  game.state.level = 3;
+  lookupScoreRecord(door, scores, 3);
+  game.state.money = 2000;
+  recordScore(door, scores, game.state.level, game.state.money);
+  lookupScoreRecord(door, scores, 3);
+  game.state.money = 1500;
+  recordScore(door, scores, game.state.level, game.state.money);
+  EXPECT_EQ(scores.bestScore, 2000);
   EXPECT_EQ(file(), record("ALICE SMITH", 3, {{3, 2000}}));
 }
 
 TEST_F(ScoreRecordingTest, BestIsRaisedInMemoryEvenWithoutARecord) {
   file() = record("BOB", 1);
-  door.game.level = 4;
-  door.game.money = 700;
-  recordScore(door);
-  EXPECT_EQ(door.game.bestScore, 700);
+  game.state.level = 4;
+  game.state.money = 700;
+  recordScore(door, scores, game.state.level, game.state.money);
+  EXPECT_EQ(scores.bestScore, 700);
   EXPECT_EQ(file(), record("BOB", 1));
 }
 

@@ -11,24 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "screen/score_texts.h"
 #include "tests/scores/score_test_records.h"
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
 namespace {
 
 using score_test::record;
-
-// Counts the opens of the score file.
-class CountingPlatform : public FakePlatform {
- public:
-  std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
-                                             size_t recordSize,
-                                             std::string* err) override {
-    ++opens;
-    return FakePlatform::openRecordFile(path, recordSize, err);
-  }
-  int opens = 0;
-};
 
 // What the caller receives (serial line ends: CR, and CR LF CR for lines).
 const std::string kTitle = "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n\r";
@@ -90,13 +79,11 @@ std::vector<std::string> splitOn(const std::string& text,
   return parts;
 }
 
-struct ScoreViewerTest : ::testing::Test {
+struct ScoreViewerTest : ::testing::Test, DoorFixture {
   ScoreViewerTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
     door.config.callerName = "ALICE SMITH";
-    door.config.linkMode = "REMOTE";
-    platform.serialIsOpen = true;
+    makeRemote();
+    door.fileFaultsEndTheVisit = false;
   }
   std::string& file() { return platform.files["PELKORN.DAT"]; }
 
@@ -114,12 +101,8 @@ struct ScoreViewerTest : ::testing::Test {
     double at = platform.now;
     for (const std::string& key : keys)
       platform.typeKey(at += 10, key);
-    showHighScores(door);
+    showHighScores(door, scores);
   }
-
-  CountingPlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
@@ -132,7 +115,7 @@ TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
     SCOPED_TRACE(c.level);
     platform.takeSerial();
     platform.takeConsole();
-    door.levelNumber = c.level;
+    scores.levelNumber = c.level;
     view({"\r"});
     EXPECT_EQ(platform.takeSerial(),
               kTitle + levelLine(c.digit) + kRule + kPrompt);
@@ -148,7 +131,7 @@ TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
 
 TEST_F(ScoreViewerTest, ScoreRowGoesToBothChannelsWithTheirOwnLineEnds) {
   file() = record("ALICE SMITH", 4, {{4, 1234500}});
-  door.levelNumber = 4;
+  scores.levelNumber = 4;
   view({"\r"});
   const std::string row =
       "\x1b[32;1m           1  ALICE SMITH                           "
@@ -166,7 +149,7 @@ TEST_F(ScoreViewerTest, StoredControlBytesAreShownAsQuestionMarks) {
       "\x1b]0;X\x07\x81"
       "ber\x7f");
   file() = record(stored, 1, {{1, 100}});
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"\r"});
   EXPECT_NE(platform.serialOut.find(serialRow(1,
                                               "?]0;X?\x81"
@@ -182,7 +165,7 @@ TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
   door.config.linkMode = "LOCAL";
   platform.serialIsOpen = false;
   file() = record("BOB", 1, {{1, 100}});
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"\r"});
   EXPECT_EQ(platform.serialOut, "");
   EXPECT_NE(
@@ -193,7 +176,7 @@ TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
 
 TEST_F(ScoreViewerTest, FifteenScorersFitOnOnePage) {
   addScorers(15, 2);
-  door.levelNumber = 2;
+  scores.levelNumber = 2;
   view({"\r"});
   std::string expected = kTitle + levelLine('2') + kRule;
   const char* amounts[] = {"      $1,500", "      $1,400", "      $1,300",
@@ -213,7 +196,7 @@ TEST_F(ScoreViewerTest, FifteenScorersFitOnOnePage) {
 
 TEST_F(ScoreViewerTest, SixteenthScorerGoesOnASecondPageWithoutTheTitle) {
   addScorers(16, 1);
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"\r", "\r"});  // the page's Enter, then Enter at the prompt
   std::string expected = kTitle + levelLine('1') + kRule;
   for (int rank = 1; rank <= 15; ++rank) {
@@ -232,7 +215,7 @@ TEST_F(ScoreViewerTest, SixteenthScorerGoesOnASecondPageWithoutTheTitle) {
 
 TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
   addScorers(40, 6);
-  door.levelNumber = 6;
+  scores.levelNumber = 6;
   view({"\r", "\r", "\r"});
   std::vector<std::string> pages =
       splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
@@ -254,7 +237,7 @@ TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
 TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
   file() = record("ZED ONE", 1, {{2, 5000}}) + record("AMY", 1, {{1, 100}}) +
            record("ZED TWO", 1) + record("BEN", 1, {{1, 1700}});
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"\r"});
   EXPECT_EQ(platform.serialOut, kTitle + levelLine('1') + kRule +
                                     serialRow(1, "BEN", "      $1,700") +
@@ -265,7 +248,7 @@ TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
 TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
   file() = record("PAT", 1, {{1, 500}, {2, 100}}) +
            record("QUINN", 1, {{1, 500}, {2, 900}});
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"2", "1", "\r"});
   std::vector<std::string> screens =
       splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
@@ -279,16 +262,16 @@ TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
   EXPECT_NE(screens[2].find(serialRow(1, "QUINN", "        $500") +
                             serialRow(2, "PAT", "        $500")),
             std::string::npos);
-  EXPECT_EQ(door.levelNumber, 1);
+  EXPECT_EQ(scores.levelNumber, 1);
 }
 
 TEST_F(ScoreViewerTest, DigitShowsThatLevelReadAfresh) {
   file() = record("BOB", 1, {{1, 100}, {5, 200000}});
-  door.levelNumber = 1;
+  scores.levelNumber = 1;
   view({"5", "\r"});
   // Each level is read when it is shown, so no file takes the memory.
-  EXPECT_EQ(platform.opens, 2);
-  EXPECT_EQ(door.levelNumber, 5);
+  EXPECT_EQ(platform.opens["PELKORN.DAT"], 2);
+  EXPECT_EQ(scores.levelNumber, 5);
   std::string secondScreen = platform.serialOut.substr(
       platform.serialOut.find(kPrompt) + kPrompt.size());
   // The title comes back after a level change; only page breaks drop it.
@@ -298,7 +281,7 @@ TEST_F(ScoreViewerTest, DigitShowsThatLevelReadAfresh) {
   // The next call opens on the level last viewed.
   platform.takeSerial();
   view({"\r"});
-  EXPECT_EQ(platform.opens, 3);
+  EXPECT_EQ(platform.opens["PELKORN.DAT"], 3);
   const std::string opening = kTitle + levelLine('5');
   EXPECT_EQ(platform.serialOut.substr(0, opening.size()), opening);
 }
@@ -316,17 +299,17 @@ TEST_F(ScoreViewerTest, AnyOtherKeyLeaves) {
   for (const std::string& key : keys) {
     SCOPED_TRACE(static_cast<int>(key.back()));
     platform.takeSerial();
-    door.levelNumber = 3;
+    scores.levelNumber = 3;
     view({key});
     EXPECT_EQ(countOf(platform.serialOut, kPrompt), 1u);
-    EXPECT_EQ(door.levelNumber, 3);
+    EXPECT_EQ(scores.levelNumber, 3);
   }
 }
 
 TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
   door.clock.idleDeadline = platform.now + 300;
-  door.levelNumber = 1;
-  EXPECT_THROW(showHighScores(door), VisitOver);
+  scores.levelNumber = 1;
+  EXPECT_EQ(runToTheEnd([&] { showHighScores(door, scores); }), 0);
   EXPECT_NE(
       platform.serialOut.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
       std::string::npos);

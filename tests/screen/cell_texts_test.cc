@@ -8,7 +8,7 @@
 namespace {
 
 struct CellCase {
-  CellCode code;
+  CellLook look;
   const char* name;
   std::string whole;
   std::string blowOut;
@@ -16,15 +16,15 @@ struct CellCase {
 };
 
 const CellCase kCases[] = {
-    {cellDirt, "dirt", "\x1b[43;33;1m\xB0\xB0\xB0", "\x1b[43;33;1m\xB0\xB0\xB0",
-     "\x1b[43;33;1m\xB0"},
-    {cellOil, "oil", "\x1b[40;33m   ", "\x1b[40;33m   ", "\x1b[40;33m "},
-    {cellEmpty, "empty", "\x1b[46;36m\xDB\xDB\xDB", "\x1b[46;36;1m\xDB\xDB\xDB",
-     "\x1b[46;36m\xDB"},
-    {cellSea, "sea", "", "\x1b[43;34m\xDB\xDB\xDB", "\x1b[43;34m\xDB"},
-    {cellRock, "rock", "\x1b[45;35m\xD8\xD8\xD8", "", ""},
-    {cellHiddenRock, "hidden rock", "\x1b[43;33m\xB0\xB0\xB0", "", ""},
-    {cellSmiley, "smiley",
+    {CellLook::kDirt, "dirt", "\x1b[43;33;1m\xB0\xB0\xB0",
+     "\x1b[43;33;1m\xB0\xB0\xB0", "\x1b[43;33;1m\xB0"},
+    {CellLook::kOil, "oil", "\x1b[40;33m   ", "\x1b[40;33m   ", "\x1b[40;33m "},
+    {CellLook::kEmptied, "empty", "\x1b[46;36m\xDB\xDB\xDB",
+     "\x1b[46;36;1m\xDB\xDB\xDB", "\x1b[46;36m\xDB"},
+    {CellLook::kSea, "sea", "", "\x1b[43;34m\xDB\xDB\xDB", "\x1b[43;34m\xDB"},
+    {CellLook::kRock, "rock", "\x1b[45;35m\xD8\xD8\xD8", "", ""},
+    {CellLook::kHiddenRock, "hidden rock", "\x1b[43;33m\xB0\xB0\xB0", "", ""},
+    {CellLook::kSmiley, "smiley",
      std::string("\x1b[46;36m\xDB\x1b[47;31;5m") + '\x02' +
          "\x1b[0m\x1b[46;36;1m\xDB",
      "", ""},
@@ -32,22 +32,19 @@ const CellCase kCases[] = {
 
 }  // namespace
 
-TEST(CellTexts, EachCodeHasItsTexts) {
+TEST(CellTexts, EachLookHasItsTexts) {
   for (const CellCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(cellText(c.code), c.whole);
-    EXPECT_EQ(blowOutCellText(c.code), c.blowOut);
-    EXPECT_EQ(centreText(c.code), c.centre);
+    EXPECT_EQ(cellText(c.look), c.whole);
+    EXPECT_EQ(blowOutCellText(c.look), c.blowOut);
+    EXPECT_EQ(centreText(c.look), c.centre);
   }
 }
 
-TEST(CellTexts, UnusedCodesDrawNothing) {
-  for (int code : {0, 7, 9}) {
-    auto cell = static_cast<CellCode>(code);
-    EXPECT_EQ(cellText(cell), "") << code;
-    EXPECT_EQ(blowOutCellText(cell), "") << code;
-    EXPECT_EQ(centreText(cell), "") << code;
-  }
+TEST(CellTexts, NoLookDrawsNothing) {
+  EXPECT_EQ(cellText(CellLook::kNone), "");
+  EXPECT_EQ(blowOutCellText(CellLook::kNone), "");
+  EXPECT_EQ(centreText(CellLook::kNone), "");
 }
 
 TEST(CellTexts, WholeCellsFillThreeColumnsAndCentresOne) {
@@ -69,8 +66,8 @@ TEST(CellTexts, WholeCellsFillThreeColumnsAndCentresOne) {
 TEST(CellTexts, SmileyBlinksBetweenTwoCyanBlocksAndLeavesBrightOn) {
   ScreenModel screen;
   screen.feed("\x1b[6;5H\x1b[43;33;1m");
-  screen.feed(cellText(cellSmiley));
-  screen.feed(cellText(cellDirt));
+  screen.feed(cellText(CellLook::kSmiley));
+  screen.feed(cellText(CellLook::kDirt));
   EXPECT_EQ(screen.text(6, 5, 10), "\xDB\x02\xDB\xB0\xB0\xB0");
   const ModelCell& left = screen.at(6, 5);
   const ModelCell& face = screen.at(6, 6);
@@ -87,8 +84,8 @@ TEST(CellTexts, HiddenRockLooksLikeDirtOnceBrightIsOn) {
   ScreenModel hidden;
   for (ScreenModel* screen : {&dirt, &hidden})
     screen->feed("\x1b[7;8H\x1b[1m");
-  dirt.feed(cellText(cellDirt));
-  hidden.feed(cellText(cellHiddenRock));
+  dirt.feed(cellText(CellLook::kDirt));
+  hidden.feed(cellText(CellLook::kHiddenRock));
   for (int column = 8; column <= 10; ++column) {
     EXPECT_EQ(hidden.at(7, column), dirt.at(7, column)) << column;
   }

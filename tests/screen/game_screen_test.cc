@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_drawing.h"
 #include "tests/screen/screen_model.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/door_fixture.h"
@@ -151,10 +152,10 @@ TEST(GameScreenTexts, RefreshRowShowsEveryCellIn72Columns) {
   for (int i = 0; i < 19; ++i)
     expected += "\x1b[43;33;1m\xB0\xB0\xB0";
   expected += "\x1b[43;33;1m\xB0\xB0";
-  EXPECT_EQ(boardRowText(board, 2), expected);
+  EXPECT_EQ(boardRowText(2, boardRowLooks(board, 2)), expected);
 
   ScreenModel screen;
-  screen.feed(boardRowText(board, 2));
+  screen.feed(boardRowText(2, boardRowLooks(board, 2)));
   EXPECT_FALSE(screen.badSequence);
   // Margin, border, 72 columns of cells, border.
   EXPECT_EQ(screen.writtenCount(6), 78);
@@ -171,10 +172,10 @@ TEST(GameScreenTexts, RefreshRowShowsEveryCellIn72Columns) {
 }
 
 TEST_F(GameScreenTest, StatusOperationsSendTheirFieldsInOrder) {
-  door.game.dynamite = 2;
-  door.game.pipeStock = 1;
+  game.state.dynamite = 2;
+  game.state.pipeStock = 1;
   door.config.minutesLeft = "7";
-  drawDynamiteStatus(door);
+  drawDynamiteStatus(door, game.state);
   EXPECT_EQ(sends(), (std::vector<std::string>{
                          "\x1b[1;19H\x1b[40;31;1m\xDD\xDD ",
                          "\x1b[1;34H\x1b[40;33m\xBA ",
@@ -182,18 +183,18 @@ TEST_F(GameScreenTest, StatusOperationsSendTheirFieldsInOrder) {
                      }));
 
   platform.writes.clear();
-  door.game.pipeStock = 0;
-  drawPipeStatus(door);
+  game.state.pipeStock = 0;
+  drawPipeStatus(door, game.state);
   EXPECT_EQ(sends(), (std::vector<std::string>{
                          "\x1b[1;34H\x1b[40;33m ",
                          "\x1b[24;76H\x1b[44;37;1m7  ",
                      }));
 
   platform.writes.clear();
-  door.game.money = 2500;
-  door.game.spareRigs = 2;
-  drawMoneyField(door);
-  drawRigsField(door);
+  game.state.money = 2500;
+  game.state.spareRigs = 2;
+  drawMoneyField(door, game.state);
+  drawRigsField(door, game.state);
   EXPECT_EQ(sends(), (std::vector<std::string>{
                          "\x1b[1;66H\x1b[40;32;1m$ 2500",
                          "\x1b[1;3H\x1b[40;37;1m\xE3\xE3 ",
@@ -203,8 +204,8 @@ TEST_F(GameScreenTest, StatusOperationsSendTheirFieldsInOrder) {
 }
 
 TEST_F(GameScreenTest, BarsAreTheCommandBarThenTheLevelBar) {
-  door.game.level = 6;
-  drawBars(door);
+  game.state.level = 6;
+  drawBars(door, game.state);
   std::vector<std::string> texts = sends();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].substr(0, 8), "\x1b[24;3H\x1b");
@@ -249,10 +250,10 @@ TEST_F(GameScreenTest, CavernsAndRocksOfANewBoard) {
 }
 
 TEST_F(GameScreenTest, RefreshedBoardIsEighteenRowsOfTheBoard) {
-  door.board = boardFromPicture({"~~~~~~~~~~~~~~~~~~~~~~~~"});
-  door.board.cells[24][19] = cellHiddenRock;
-  door.board.cells[1][2] = cellOil;
-  drawBoard(door);
+  game.board = boardFromPicture({"~~~~~~~~~~~~~~~~~~~~~~~~"});
+  game.board.cells[24][19] = cellHiddenRock;
+  game.board.cells[1][2] = cellOil;
+  drawBoard(door, game.board);
   std::vector<std::string> texts = sends();
   ASSERT_EQ(texts.size(), 18u);
   ScreenModel screen;

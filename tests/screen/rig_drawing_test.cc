@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_drawing.h"
 #include "screen/game_screen.h"
 #include "tests/screen/screen_model.h"
 #include "tests/support/door_fixture.h"
@@ -32,7 +33,7 @@ std::vector<std::string> sendsOf(const FakePlatform& platform) {
 
 struct DrawingCase {
   const char* name;
-  void (*draw)(Door&);
+  void (*draw)(Door&, const GameState&);
   // The sends with the rig over board columns 1, 12 and 24; rows are board
   // row 3 (screen row 7) unless the name says otherwise.
   std::vector<std::string> sends[3];
@@ -40,7 +41,7 @@ struct DrawingCase {
 
 const DrawingCase kDrawings[] = {
     {"drawRig",
-     [](Door& d) { drawRig(d); },
+     [](Door& d, const GameState& g) { drawRig(d, g); },
      {{"\x1b[4;3H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "},
       {"\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
@@ -48,12 +49,12 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;72H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "}}},
     {"eraseRig",
-     [](Door& d) { eraseRig(d); },
+     [](Door& d, const GameState& g) { eraseRig(d, g); },
      {{"\x1b[4;3H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "},
       {"\x1b[4;36H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "},
       {"\x1b[4;72H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "}}},
     {"stepRigRight",
-     [](Door& d) { stepRigRight(d); },
+     [](Door& d, const GameState& g) { stepRigRight(d, g); },
      {{"\x1b[4;1H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "},
       {"\x1b[4;34H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
@@ -61,7 +62,7 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;70H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "}}},
     {"stepRigLeft",
-     [](Door& d) { stepRigLeft(d); },
+     [](Door& d, const GameState& g) { stepRigLeft(d, g); },
      {{"\x1b[4;3H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
        "\x1b[1B\x1b[5D\xCD\xCA\xCA\xD1   "},
       {"\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
@@ -69,52 +70,52 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;72H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
        "\x1b[1B\x1b[5D\xCD\xCA\xCA\xD1   "}}},
     {"drawPipeHead",
-     [](Door& d) { drawPipeHead(d); },
+     [](Door& d, const GameState& g) { drawPipeHead(d, g); },
      {{"\x1b[4;6H\x1b[37;40;1m\xCE"},
       {"\x1b[4;39H\x1b[37;40;1m\xCE"},
       {"\x1b[4;75H\x1b[37;40;1m\xCE"}}},
     {"drawRigHub",
-     [](Door& d) { drawRigHub(d); },
+     [](Door& d, const GameState& g) { drawRigHub(d, g); },
      {{"\x1b[4;6H\x1b[37;40;1m\xCA"},
       {"\x1b[4;39H\x1b[37;40;1m\xCA"},
       {"\x1b[4;75H\x1b[37;40;1m\xCA"}}},
     {"drawPipeSection",
-     [](Door& d) { drawPipeSection(d, 3); },
+     [](Door& d, const GameState& g) { drawPipeSection(d, g, 3); },
      {{"\x1b[7;6H\x1b[47;37m\xBA"},
       {"\x1b[7;39H\x1b[47;37m\xBA"},
       {"\x1b[7;75H\x1b[47;37m\xBA"}}},
     {"restoreCentre oil",
-     [](Door& d) { restoreCentre(d, 3, cellOil); },
+     [](Door& d, const GameState& g) { restoreCentre(d, g, 3, cellOil); },
      {{"\x1b[7;6H\x1b[40;33m "},
       {"\x1b[7;39H\x1b[40;33m "},
       {"\x1b[7;75H\x1b[40;33m "}}},
     {"restoreCentre sea",
-     [](Door& d) { restoreCentre(d, 1, cellSea); },
+     [](Door& d, const GameState& g) { restoreCentre(d, g, 1, cellSea); },
      {{"\x1b[5;6H\x1b[43;34m\xDB"},
       {"\x1b[5;39H\x1b[43;34m\xDB"},
       {"\x1b[5;75H\x1b[43;34m\xDB"}}},
     {"drawPumpedCell",
-     [](Door& d) { drawPumpedCell(d, d.game.rigColumn, 3); },
+     [](Door& d, const GameState& g) { drawPumpedCell(d, g, g.rigColumn, 3); },
      {{"\x1b[7;5H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"},
       {"\x1b[7;38H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"},
       {"\x1b[7;74H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"}}},
     {"drawSmiley",
-     [](Door& d) { drawSmiley(d, d.game.rigColumn, 3); },
+     [](Door& d, const GameState& g) { drawSmiley(d, g.rigColumn, 3); },
      {{"\x1b[7;6H\x1b[47;31;5m\x02\x1b[33;1;0m"},
       {"\x1b[7;39H\x1b[47;31;5m\x02\x1b[33;1;0m"},
       {"\x1b[7;75H\x1b[47;31;5m\x02\x1b[33;1;0m"}}},
     {"drawPipeHeadRed",
-     [](Door& d) { drawPipeHeadRed(d); },
+     [](Door& d, const GameState& g) { drawPipeHeadRed(d, g); },
      {{"\x1b[4;6H\x1b[31;40;1m\xCE"},
       {"\x1b[4;39H\x1b[31;40;1m\xCE"},
       {"\x1b[4;75H\x1b[31;40;1m\xCE"}}},
     {"drawStick",
-     [](Door& d) { drawStick(d, 3); },
+     [](Door& d, const GameState& g) { drawStick(d, g, 3); },
      {{"\x1b[7;6H\x1b[31m\xDB"},
       {"\x1b[7;39H\x1b[31m\xDB"},
       {"\x1b[7;75H\x1b[31m\xDB"}}},
     {"drawExplosion",
-     [](Door& d) { drawExplosion(d, 3); },
+     [](Door& d, const GameState& g) { drawExplosion(d, g, 3); },
      {{"\x1b[7;5H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
        "\x1b[7;5H\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB"},
       {"\x1b[7;38H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
@@ -122,7 +123,7 @@ const DrawingCase kDrawings[] = {
       {"\x1b[7;74H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
        "\x1b[7;74H\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB"}}},
     {"drawFlare dirt",
-     [](Door& d) { drawFlare(d, 3, cellDirt); },
+     [](Door& d, const GameState& g) { drawFlare(d, g, 3, cellDirt); },
      {{"\x1b[7;5H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"},
       {"\x1b[7;38H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
@@ -130,24 +131,24 @@ const DrawingCase kDrawings[] = {
       {"\x1b[7;74H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"}}},
     {"drawFlare sea",
-     [](Door& d) { drawFlare(d, 1, cellSea); },
+     [](Door& d, const GameState& g) { drawFlare(d, g, 1, cellSea); },
      {{"\x1b[5;5H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0"},
       {"\x1b[5;38H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"},
       {"\x1b[5;74H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"}}},
     {"drawWreckedDeck",
-     [](Door& d) { drawWreckedDeck(d); },
+     [](Door& d, const GameState& g) { drawWreckedDeck(d, g); },
      {{"\x1b[4;4H\x1b[31;40;1m\\\\*//"},
       {"\x1b[4;37H\x1b[31;40;1m\\\\*//"},
       {"\x1b[4;73H\x1b[31;40;1m\\\\*//"}}},
     {"drawGusher",
-     [](Door& d) { drawGusher(d); },
+     [](Door& d, const GameState& g) { drawGusher(d, g); },
      {{"\x1b[3;3H\\\\\\|///"},
       {"\x1b[3;36H\\\\\\|///"},
       {"\x1b[3;72H\\\\\\|///"}}},
     {"drawGusherGone",
-     [](Door& d) { drawGusherGone(d); },
+     [](Door& d, const GameState& g) { drawGusherGone(d, g); },
      {{"\x1b[3;3H\x1b[37;40;1m       "},
       {"\x1b[3;36H\x1b[37;40;1m       "},
       {"\x1b[3;72H\x1b[37;40;1m       "}}},
@@ -173,8 +174,8 @@ TEST(RigDrawing, EachDrawingAtTheEdgesAndInTheMiddle) {
                    std::to_string(columns[i]));
       DoorFixture fixture;
       fixture.makeRemote();
-      fixture.door.game.rigColumn = columns[i];
-      c.draw(fixture.door);
+      fixture.game.state.rigColumn = columns[i];
+      c.draw(fixture.door, fixture.game.state);
       EXPECT_EQ(sendsOf(fixture.platform), c.sends[i]);
     }
   }
@@ -183,9 +184,9 @@ TEST(RigDrawing, EachDrawingAtTheEdgesAndInTheMiddle) {
 TEST(RigDrawing, PumpedCellAwayFromTheRigIsThreeBlocks) {
   DoorFixture fixture;
   fixture.makeRemote();
-  fixture.door.game.rigColumn = 12;
-  drawPumpedCell(fixture.door, 1, 2);
-  drawPumpedCell(fixture.door, 24, 19);
+  fixture.game.state.rigColumn = 12;
+  drawPumpedCell(fixture.door, fixture.game.state, 1, 2);
+  drawPumpedCell(fixture.door, fixture.game.state, 24, 19);
   drawSmiley(fixture.door, 24, 19);
   EXPECT_EQ(sendsOf(fixture.platform),
             (std::vector<std::string>{
@@ -249,7 +250,8 @@ TEST(RigDrawing, BlowOutClimbsThePipeAndLeavesTheWreck) {
   const int c = 36;
   const int p = 39;
   // Pipe through sea, dirt, an oil cavern and an emptied cavern.
-  const CellCode cells[] = {cellSea, cellDirt, cellOil, cellEmpty};
+  const CellLook cells[] = {CellLook::kSea, CellLook::kDirt, CellLook::kOil,
+                            CellLook::kEmptied};
   ScreenModel screen =
       screenAfter({seaLineText(), dirtRowText(6), dirtRowText(7),
                    dirtRowText(8), rigText(column), pipeHeadText(column)});
@@ -292,7 +294,8 @@ TEST(RigDrawing, ExplosionEndsLookingLikeARefreshedEmptyCavern) {
       {dirtRowText(13), dirtRowText(14), stickText(column, row),
        explosionFireText(column, row), explosionClearText(column, row)});
   ScreenModel refreshed =
-      screenAfter({boardRowText(board, row - 1), boardRowText(board, row)});
+      screenAfter({boardRowText(row - 1, boardRowLooks(board, row - 1)),
+                   boardRowText(row, boardRowLooks(board, row))});
   for (int screenRow : {13, 14}) {
     for (int x = 23; x <= 25; ++x) {
       EXPECT_EQ(exploded.at(screenRow, x), refreshed.at(screenRow, x))

@@ -1,30 +1,73 @@
-// A door on the fake platform, ready for a scenario: a caller on the line
-// (remote) or at the console (local), deadlines far away.
+// A visit on the fake platform, ready for a scenario: a caller on the line
+// (remote) or at the console (local), deadlines far away, and the parts of
+// the visit under the names the code gives them.
 #ifndef TESTS_SUPPORT_DOOR_FIXTURE_H_
 #define TESTS_SUPPORT_DOOR_FIXTURE_H_
 
+#include <optional>
 #include <string>
 
 #include "door/door.h"
+#include "door/ending.h"
+#include "game/game_state.h"
 #include "game/random_source.h"
+#include "scores/score_file.h"
 #include "tests/support/fake_platform.h"
+#include "visit/endings.h"
+#include "visit/visit.h"
 
-// Runs f and expects the visit to end; returns the exit status, or -1 when
-// f returned.
+// Runs f and returns the ending it raised; nullopt when f returned.
 template <typename F>
-int expectVisitOver(F f) {
+std::optional<Ending> endingOf(F f) {
   try {
     f();
-  } catch (const VisitOver& over) {
-    return over.exitStatus;
+  } catch (const VisitEnding& raised) {
+    return raised.ending;
   }
-  return -1;
+  return std::nullopt;
+}
+
+// Runs f, and the ending it raises as the visit would; returns the exit
+// status, or -1 when f returned. The door is ready for another visit
+// after it.
+template <typename F>
+int expectVisitOver(Visit& visit, F f) {
+  std::optional<Ending> ending = endingOf(f);
+  if (!ending)
+    return -1;
+  int status = endVisit(visit, *ending);
+  visit.door.endingRuns = false;
+  return status;
+}
+
+// The caller of a scenario: on the serial line, 45 minutes granted from
+// the platform's time and five to each key, a data file that fails ending
+// the visit. The visit's other parts as they are.
+inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
+                              const std::string& callerName) {
+  door.config.callerName = callerName;
+  door.config.bbsName = "THE OIL WELL";
+  door.config.sysopFirstName = "Sam";
+  door.config.sysopLastName = "Sysop";
+  door.config.portSpeed = "2400";
+  door.config.minutesLeft = "45";
+  door.config.graphicsMode = "COLOR";
+  door.config.linkMode = "REMOTE";
+  door.config.commPort = "COM1:";
+  platform.serialIsOpen = true;
+  door.clock.startTime = platform.now;
+  door.clock.endTime = platform.now + 45 * 60;
+  door.clock.idleDeadline = platform.now + kIdleSeconds;
+  door.fileFaultsEndTheVisit = true;
 }
 
 struct DoorFixture {
   FakePlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
+  Game& game = visit.game;
+  ScoreState& scores = visit.scores;
 
   DoorFixture() {
     door.config.callerName = "JOE CALLER";
@@ -34,19 +77,24 @@ struct DoorFixture {
     door.clock.startTime = platform.now;
     door.clock.endTime = platform.now + 1e6;
     door.clock.idleDeadline = platform.now + 1e6;
-    door.errorPathArmed = true;
+    door.fileFaultsEndTheVisit = true;
   }
 
   // A caller on the serial line.
   void makeRemote() {
     door.config.linkMode = "REMOTE";
     door.config.commPort = "COM1:";
-    door.config.modemStatusPort = 1022;
     platform.serialIsOpen = true;
   }
 
   // The sysop at the console, as in a local run.
   void makeLocal() { door.config.linkMode = "LOCAL"; }
+
+  // Runs f and the ending it raises; the exit status, or -1.
+  template <typename F>
+  int runToTheEnd(F f) {
+    return expectVisitOver(visit, f);
+  }
 };
 
 #endif  // TESTS_SUPPORT_DOOR_FIXTURE_H_

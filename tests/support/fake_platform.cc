@@ -200,6 +200,7 @@ bool FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> FakePlatform::openRecordFile(
     const std::string& path, size_t recordSize, std::string* err) {
+  ++opens[path];
   if (unopenable.count(path)) {
     *err = "cannot open " + path;
     return nullptr;

@@ -77,6 +77,7 @@ class FakePlatform : public Platform {
   int serialCloses = 0;
   std::vector<std::string> deleted;  // paths deleteFile was called with
   std::vector<std::string> logged;   // what logProblem was given
+  std::map<std::string, int> opens;  // openRecordFile calls, by path
   int screensStarted = 0;            // calls of consoleStartScreen
   int waits = 0;                     // calls of waitForInput
 
@@ -86,6 +87,15 @@ class FakePlatform : public Platform {
   }
   void typeSerial(double at, std::string bytes) {
     serialIn.push_back({at, std::move(bytes)});
+  }
+  // Every write to one channel ('C' console, 'S' line), in order.
+  std::vector<std::string> writesTo(char channel) const {
+    std::vector<std::string> found;
+    for (const Write& write : writes) {
+      if (write.channel == channel)
+        found.push_back(write.bytes);
+    }
+    return found;
   }
   // Console bytes written since the last call, and clears them.
   std::string takeConsole() { return std::exchange(consoleOut, {}); }

@@ -1,16 +1,18 @@
 // The daily play limit: TODAY.DAT logs every visit of the day, is emptied by
 // the first visit of a new day (which on a Sunday also clears the high-score
 // file), and a caller past the day's plays is sent back to the BBS.
-#include "door/play_log.h"
+#include "visit/daily_plays.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "door/ending.h"
 #include "door/terminal.h"
-#include "door/watchdog.h"
 #include "scores/score_file.h"
+#include "screen/ansi.h"
+#include "screen/door_texts.h"
 
 namespace {
 
@@ -18,38 +20,21 @@ namespace {
 //   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
 //   offset 20, 10 bytes  playDate    mm-dd-yyyy
 constexpr size_t kRecordSize = 30;
-constexpr size_t kNameOffset = 0;
-constexpr size_t kNameWidth = 20;
+constexpr size_t kNameOffset = kNameFieldOffset;
+constexpr size_t kNameWidth = kNameFieldWidth;
 constexpr size_t kDateOffset = 20;
 constexpr size_t kDateWidth = 10;
 constexpr int kSunday = 0;
 
-// The text left-aligned in a field of `width` bytes: padded with blanks or
-// cut.
-std::string fitField(std::string_view text, size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  return field;
-}
-
 std::string makeRecord(std::string_view name, std::string_view date) {
-  return fitField(name, kNameWidth) + fitField(date, kDateWidth);
-}
-
-// The refusal's numbers: a blank, then the digits.
-std::string countText(int n) {
-  return " " + std::to_string(n);
+  return storedName(name) + fieldText(date, kDateWidth, FieldFit::kCut);
 }
 
 [[noreturn]] void refuseVisit(Door& door, int visits) {
   clearScreen(door);
-  door.term.outText = "\x1b[33;1m\x1b[10;10HYou are allowed \x1b[37;1m" +
-                      countText(door.config.playsPerDay) +
-                      " \x1b[33;1mPlays per Day, This is number\x1b[37;1m" +
-                      countText(visits);
-  sendText(door);
+  sendDrawing(door, refusalText(door.config.playsPerDay, visits));
   waitForEnter(door);
-  returnToBbs(door);
+  raiseEnding(Ending::kPlaysUsedUp);
 }
 
 // Records read per system call while counting.
@@ -71,7 +56,8 @@ bool readWhole(RecordFile& log, size_t first, size_t count, std::string* bytes,
 // the visit counter, or 0 with *err when the log failed.
 int logVisit(Door& door, RecordFile& log, std::string* err) {
   std::string records;
-  std::string today = fitField(door.platform.todayDate(), kDateWidth);
+  std::string today =
+      fieldText(door.platform.todayDate(), kDateWidth, FieldFit::kCut);
 
   size_t count = log.recordCount();
   if (count > 0) {
@@ -129,7 +115,7 @@ void checkDailyPlays(Door& door) {
     // and the error path opens the score file.
   }
   if (visits == 0) {
-    fileFailure(door, kPlayLogPath, err);
+    fileFault(door, kPlayLogPath, err);
     return;
   }
   if (visits > door.config.playsPerDay)

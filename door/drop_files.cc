@@ -1,4 +1,6 @@
-#include "door/start_up.h"
+// Reading the configuration file and the BBS's door-information file into
+// the DoorConfig, as start-up does and the sysop's check shows.
+#include "door/drop_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,12 +8,7 @@
 #include <vector>
 
 #include "door/items.h"
-#include "door/play_log.h"
-#include "door/terminal.h"
-#include "door/watchdog.h"
-#include "scores/score_file.h"
 #include "screen/ansi.h"
-#include "screen/title_menu.h"
 
 namespace {
 
@@ -201,54 +198,6 @@ std::string trimLeadingBlanks(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-// Ports the door does not serve: it says so on the console, rings the
-// bell there, and ends without serving the caller.
-[[noreturn]] void refusePort(Door& door) {
-  writeConsole(door, "ONLY COM1: AND COM2: ARE SUPPORTED!", true);
-  writeConsole(door, "\a", false);
-  throw VisitOver{1};
-}
-
-void startClock(Door& door) {
-  DoorConfig& config = door.config;
-  capMinutes(config);
-  DoorClock& clock = door.clock;
-  clock.startTime = door.platform.timeOfDay();
-  clock.endTime = clock.startTime + valueOf(config.minutesLeft) * 60 - 120;
-  clock.idleDeadline = clock.startTime + kIdleSeconds;
-}
-
-void openLine(Door& door) {
-  DoorConfig& config = door.config;
-  config.serialOpenSpec = config.commPort + config.portSpeed + ",N,8,1,CD3000";
-  if (!isRemote(door))
-    return;
-  std::string err;
-  if (!door.platform.serialOpen(config.commPort, config.portSpeed, &err)) {
-    // The caller cannot be reached: nothing may go to a line that is not
-    // open, so the sysop is told on the console and the door ends.
-    config.linkMode.clear();
-    writeConsole(door, "PELKORN OIL: cannot open the caller's line: " + err,
-                 true);
-    throw VisitOver{1};
-  }
-}
-
-// A caller without ANSI graphics is asked whether to go on.
-void checkGraphics(Door& door) {
-  if (door.config.graphicsMode == "COLOR")
-    return;
-  if (isRemote(door))
-    writeSerial(door, "\f   ", false);
-  clearScreen(door);
-  door.term.outText = "ANSI GRAPHICS REQUIRED, CONTINUE?   [Y/n] ";
-  sendText(door);
-  waitForKey(door);
-  const std::string& key = door.term.lastKey;
-  if (key != "Y" && key != "y" && key != "\r")
-    throw VisitOver{0};
-}
-
 }  // namespace
 
 bool readDoorFiles(Door& door, const std::string& commandLine,
@@ -267,9 +216,6 @@ bool readDoorFiles(Door& door, const std::string& commandLine,
   if (readConfigFile(door, reading) && readDropFile(door, reading)) {
     if (config.commPort != "COM0:")
       config.linkMode = "REMOTE";
-    config.modemStatusPort = config.commPort == "COM1:"   ? 1022
-                             : config.commPort == "COM2:" ? 766
-                                                          : 0;
     return true;
   }
   useLocalFallback(config);
@@ -284,7 +230,7 @@ bool refusesPort(const DoorConfig& config) {
 }
 
 void capMinutes(DoorConfig& config) {
-  if (valueOf(config.timeCap) < valueOf(config.minutesLeft)) {
+  if (leadingNumber(config.timeCap) < leadingNumber(config.minutesLeft)) {
     config.minutesLeft = config.timeCap;
   }
 }
@@ -293,19 +239,4 @@ void applySpeedOverride(DoorConfig& config) {
   if (config.speedOverride != "no" && config.speedOverride != "NO") {
     config.portSpeed = config.speedOverride;
   }
-}
-
-void startDoor(Door& door, const std::string& commandLine) {
-  readDoorFiles(door, commandLine);
-  if (refusesPort(door.config))
-    refusePort(door);
-  startClock(door);
-  door.errorPathArmed = true;
-  applySpeedOverride(door.config);
-  openLine(door);
-  checkGraphics(door);
-  checkDailyPlays(door);
-  door.game.money = 0;
-  lookupScoreRecord(door, 0);
-  titleMenu(door);
 }

@@ -1,17 +1,17 @@
 // The sysop's check: start-up's reading of the two files, laid out with
 // where each value came from.
-#include "door/check_report.h"
+#include "visit/check_report.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
-#include "door/play_log.h"
-#include "door/start_up.h"
-#include "game/random_source.h"
+#include "door/drop_files.h"
 #include "scores/score_file.h"
 #include "screen/ansi.h"
+#include "screen/door_texts.h"
+#include "visit/daily_plays.h"
 
 namespace {
 
@@ -34,15 +34,9 @@ std::string quoted(const std::string& text) {
   return "\"" + text + "\"";
 }
 
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width)
-    text.append(width - text.size(), ' ');
-  return text;
-}
-
 // One line of the summary: a label in a column of its own, then the value.
 std::string field(const std::string& label, const std::string& value) {
-  return padded(label + ":", 11) + value + "\n";
+  return fieldText(label + ":", 11) + value + "\n";
 }
 
 // A report line for each data file: ready, or what is in the way.
@@ -50,7 +44,7 @@ std::string dataFilesSection(Platform& platform) {
   std::string text = "Data files (in the working folder):\n";
   for (const char* path : {kPlayLogPath, kScoreFilePath}) {
     std::string problem = platform.dataFileProblem(path);
-    text += "  " + padded(path, 13) +
+    text += "  " + fieldText(path, 13) +
             (problem.empty() ? "ready" : "cannot be used: " + problem) + "\n";
   }
   return text;
@@ -88,8 +82,8 @@ std::string configSection(const DoorConfig& config,
     std::string value = number <= reading.configItems.size()
                             ? quoted(reading.configItems[number - 1])
                             : "(missing)";
-    text +=
-        "  " + padded(itemText(number), 8) + padded(meaning, 23) + value + "\n";
+    text += "  " + fieldText(itemText(number), 8) + fieldText(meaning, 23) +
+            value + "\n";
     ++number;
   }
   return text;
@@ -202,8 +196,7 @@ std::string runField(const DoorConfig& config, const DoorFilesReading& reading,
 }  // namespace
 
 std::string checkReport(Platform& platform, const std::string& commandLine) {
-  RandomSource random;
-  Door door(platform, random);
+  Door door(platform);
   DoorFilesReading reading;
   bool fallback = !readDoorFiles(door, commandLine, &reading);
   DoorConfig& config = door.config;
@@ -216,7 +209,7 @@ std::string checkReport(Platform& platform, const std::string& commandLine) {
   applySpeedOverride(config);
   bool remote = config.linkMode == "REMOTE" && !refusesPort(config);
 
-  std::string text = "PELKORN OIL v1.1: what a visit would use\n\n";
+  std::string text = std::string(kVersionText) + ": what a visit would use\n\n";
   text += configSection(config, reading);
   text += dropFileSection(config, reading);
   text += "\n";

@@ -1,12 +1,13 @@
 // The title menu: its texts, the sysop line's column, the keys it takes and
 // the ones it ignores, and where each key leads.
-#include "screen/title_menu.h"
+#include "visit/title_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "screen/title_menu.h"
 #include "tests/support/door_fixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ struct MenuDoor : DoorFixture {
   // Runs the menu until the visit ends; with no more keys that is the
   // inactivity time-out. Returns what the caller received.
   std::string runMenu() {
-    EXPECT_EQ(expectVisitOver([&] { titleMenu(door); }), 0);
+    EXPECT_EQ(runToTheEnd([&] { titleMenu(visit); }), 0);
     return platform.serialOut;
   }
 };
@@ -82,7 +83,9 @@ TEST(TitleMenuTexts, FourteenTextsByteForByte) {
   config.sysopFirstName = "John";
   config.sysopLastName = "Smith";
   config.minutesLeft = "45";
-  EXPECT_EQ(titleMenuTexts(config), kMenuTexts);
+  EXPECT_EQ(titleMenuTexts(config.minutesLeft, config.sysopFirstName,
+                           config.sysopLastName),
+            kMenuTexts);
 }
 
 TEST(TitleMenuTexts, SysopColumnIsTheFloorOfHalfTheNameBack) {
@@ -118,7 +121,9 @@ TEST(TitleMenuTexts, SysopLineWithLongNames) {
     DoorConfig config;
     config.sysopFirstName = std::string(static_cast<size_t>(c.first), 'F');
     config.sysopLastName = std::string(static_cast<size_t>(c.last), 'L');
-    std::string line = titleMenuTexts(config).back();
+    std::string line = titleMenuTexts(config.minutesLeft, config.sysopFirstName,
+                                      config.sysopLastName)
+                           .back();
     EXPECT_EQ(line, std::string(c.start) + "\x1b[33;1mYour Sysop is \x1b[34m" +
                         config.sysopFirstName + " " + config.sysopLastName)
         << c.first + c.last + 1;
@@ -183,11 +188,11 @@ TEST_F(TitleMenuTest, IgnoredKeysChangeNothingOnTheScreen) {
 }
 
 TEST_F(TitleMenuTest, EntryRecordsABetterScore) {
-  door.game.level = 3;
-  door.game.money = 4200;
-  door.game.bestScore = 1000;
+  game.state.level = 3;
+  game.state.money = 4200;
+  scores.bestScore = 1000;
   runMenu();
-  EXPECT_EQ(door.game.bestScore, 4200);
+  EXPECT_EQ(scores.bestScore, 4200);
 }
 
 TEST_F(TitleMenuTest, InstructionsThenTheMenuAgain) {
@@ -214,11 +219,11 @@ TEST_F(TitleMenuTest, QuitEndsTheVisitThroughTheViewer) {
   platform.typeSerial(platform.now + 10, "q");
   platform.typeSerial(platform.now + 20, "\r");
   std::string received = runMenu();
-  size_t scores = received.find("HIGH SCORES");
+  size_t viewer = received.find("HIGH SCORES");
   size_t closing = received.find("Returning to");
-  ASSERT_NE(scores, std::string::npos);
+  ASSERT_NE(viewer, std::string::npos);
   ASSERT_NE(closing, std::string::npos);
-  EXPECT_LT(scores, closing);
+  EXPECT_LT(viewer, closing);
   EXPECT_EQ(received.find(kAsleep), std::string::npos);
   EXPECT_EQ(count(received, menuBytes()), 1u);
 }
@@ -234,6 +239,6 @@ TEST(TitleMenuGames, EachDigitStartsItsOwnLevel) {
                       "\xB5 LEVEL " + std::string(1, digit) + " \xC6" +
                       std::string(34, '\xCD') + kPark;
     EXPECT_NE(received.find(bar), std::string::npos);
-    EXPECT_EQ(fresh.door.game.level, level);
+    EXPECT_EQ(fresh.game.state.level, level);
   }
 }

@@ -1,6 +1,6 @@
 // The daily play limit: the log TODAY.DAT of the day's visits.
-#ifndef DOOR_PLAY_LOG_H_
-#define DOOR_PLAY_LOG_H_
+#ifndef VISIT_DAILY_PLAYS_H_
+#define VISIT_DAILY_PLAYS_H_
 
 #include "door/door.h"
 
@@ -8,7 +8,8 @@
 constexpr const char* kPlayLogPath = "TODAY.DAT";
 
 // Logs this visit and returns when the caller may play; otherwise shows the
-// refusal and ends the visit through the closing screen.
+// refusal and the Enter prompt, then raises kPlaysUsedUp. A log that
+// cannot be read or written is a file fault.
 void checkDailyPlays(Door& door);
 
-#endif  // DOOR_PLAY_LOG_H_
+#endif  // VISIT_DAILY_PLAYS_H_

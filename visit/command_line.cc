@@ -1,9 +1,10 @@
 // The program's command line and the sysop's commands.
-#include "door/command_line.h"
+#include "visit/command_line.h"
 
 #include <cassert>
 
-#include "door/check_report.h"
+#include "screen/door_texts.h"
+#include "visit/check_report.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-  return "PELKORN OIL v1.1\n";
+  return std::string(kVersionText) + "\n";
 }
 
 int runSysopCommand(const CommandLine& line, Platform& platform,

@@ -1,39 +1,35 @@
 // The daily play limit: the log's day change, the counting rule, damaged
 // logs, and the refusal screen byte for byte.
-#include "door/play_log.h"
+#include "visit/daily_plays.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_platform.h"
+#include "tests/support/door_fixture.h"
 
 namespace {
 
 constexpr const char* kToday = "12-22-2026";
 constexpr const char* kYesterday = "12-21-2026";
 
-struct PlayLogTest : testing::Test {
+struct PlayLogTest : testing::Test, DoorFixture {
   PlayLogTest() {
-    door.clock.endTime = 1e9;
-    door.clock.idleDeadline = 1e9;
     door.config.callerName = "JOHN SMITH";
     door.config.bbsName = "THE OIL BBS";
     door.config.linkMode = "REMOTE";
-    door.errorPathArmed = true;
+    door.fileFaultsEndTheVisit = true;
     platform.serialIsOpen = true;
     platform.date = kToday;
   }
 
   // Runs the check for `name`; true when the caller may play. A refused
   // caller presses Enter a second later.
-  bool visit(const std::string& name) {
+  bool playAs(const std::string& name) {
     door.config.callerName = name;
     platform.typeSerial(platform.now + 1, "\r");
-    try {
-      checkDailyPlays(door);
-    } catch (const VisitOver&) {
+    if (runToTheEnd([&] { checkDailyPlays(door); }) >= 0) {
       platform.serialIn.clear();
       return false;
     }
@@ -42,28 +38,24 @@ struct PlayLogTest : testing::Test {
   }
 
   std::string& log() { return platform.files["TODAY.DAT"]; }
-
-  FakePlatform platform;
-  RandomSource random;
-  Door door{platform, random};
 };
 
 TEST_F(PlayLogTest, FirstVisitEverPlaysAndIsLogged) {
-  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_TRUE(playAs("JOHN SMITH"));
   EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
   EXPECT_TRUE(platform.deleted.empty());
   EXPECT_EQ(platform.serialOut, "");  // an allowed caller sees nothing
 }
 
 TEST_F(PlayLogTest, RefusedVisitsAreLoggedAndCounted) {
-  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_TRUE(playAs("JOHN SMITH"));
 
-  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_FALSE(playAs("JOHN SMITH"));
   EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 2\x1b[5;3H"),
             std::string::npos);
   EXPECT_EQ(log().size(), 60u);
 
-  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_FALSE(playAs("JOHN SMITH"));
   EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 3\x1b[5;3H"),
             std::string::npos);
   EXPECT_EQ(log(),
@@ -76,7 +68,7 @@ TEST_F(PlayLogTest, RefusalScreenBytes) {
   log() = "JOHN SMITH          12-22-2026";
   platform.typeSerial(platform.now + 5, "x");  // thrown away by the prompt
   platform.typeSerial(platform.now + 6, "\r");
-  EXPECT_THROW(checkDailyPlays(door), VisitOver);
+  EXPECT_EQ(runToTheEnd([&] { checkDailyPlays(door); }), 0);
   EXPECT_EQ(platform.serialOut,
             // clearScreen and the status bar's share of the line
             "\x1b[0m\x1b[2J\r"
@@ -114,7 +106,7 @@ TEST_F(PlayLogTest, NewDayEmptiesTheLogAndSundayClearsTheScores) {
     log() = std::string("JOHN SMITH          ") + kYesterday +
             "JANE DOE            " + kYesterday;
 
-    EXPECT_TRUE(visit("JOHN SMITH"));
+    EXPECT_TRUE(playAs("JOHN SMITH"));
     EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
     // The log is emptied in place, never deleted.
     EXPECT_EQ(platform.deleted, c.deleted);
@@ -125,9 +117,9 @@ TEST_F(PlayLogTest, NewDayEmptiesTheLogAndSundayClearsTheScores) {
 TEST_F(PlayLogTest, OnlyTheFirstSundayVisitClearsTheScores) {
   platform.weekdayNumber = 0;
   log() = std::string("JANE DOE            ") + kYesterday;
-  EXPECT_TRUE(visit("JOHN SMITH"));
-  EXPECT_TRUE(visit("JANE DOE"));
-  EXPECT_FALSE(visit("JOHN SMITH"));
+  EXPECT_TRUE(playAs("JOHN SMITH"));
+  EXPECT_TRUE(playAs("JANE DOE"));
+  EXPECT_FALSE(playAs("JOHN SMITH"));
   EXPECT_EQ(platform.deleted, std::vector<std::string>{"PELKORN.DAT"});
   EXPECT_EQ(log().size(), 90u);
 }
@@ -135,7 +127,7 @@ TEST_F(PlayLogTest, OnlyTheFirstSundayVisitClearsTheScores) {
 TEST_F(PlayLogTest, EmptyLogIsNoDayChange) {
   platform.weekdayNumber = 0;
   log() = "";
-  EXPECT_TRUE(visit("JOHN SMITH"));
+  EXPECT_TRUE(playAs("JOHN SMITH"));
   EXPECT_TRUE(platform.deleted.empty());
 }
 
@@ -166,15 +158,15 @@ TEST_F(PlayLogTest, NameOccursInsideStoredField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log() = c.earlier;
-    EXPECT_EQ(visit(c.caller), c.plays);
+    EXPECT_EQ(playAs(c.caller), c.plays);
   }
 }
 
 TEST_F(PlayLogTest, LongNameIsStoredCutAndNeverRefused) {
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  EXPECT_TRUE(visit(name));
-  EXPECT_TRUE(visit(name));
-  EXPECT_TRUE(visit(name));
+  EXPECT_TRUE(playAs(name));
+  EXPECT_TRUE(playAs(name));
+  EXPECT_TRUE(playAs(name));
   EXPECT_EQ(log(),
             "ABCDEFGHIJKLMNOPQRST12-22-2026"
             "ABCDEFGHIJKLMNOPQRST12-22-2026"
@@ -182,9 +174,9 @@ TEST_F(PlayLogTest, LongNameIsStoredCutAndNeverRefused) {
 }
 
 TEST_F(PlayLogTest, FallbackRunsBlankNameIsStoredPadded) {
-  EXPECT_TRUE(visit(" "));
+  EXPECT_TRUE(playAs(" "));
   EXPECT_EQ(log(), "                    12-22-2026");
-  EXPECT_FALSE(visit(" "));
+  EXPECT_FALSE(playAs(" "));
 }
 
 TEST_F(PlayLogTest, DamagedLogCountsWholeRecordsOnly) {
@@ -221,7 +213,7 @@ TEST_F(PlayLogTest, DamagedLogCountsWholeRecordsOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log() = c.before;
-    EXPECT_EQ(visit("JOHN SMITH"), c.plays);
+    EXPECT_EQ(playAs("JOHN SMITH"), c.plays);
     EXPECT_EQ(log(), c.after);
   }
 }
@@ -238,7 +230,7 @@ TEST_F(PlayLogTest, LogFailureRunsTheErrorPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    door.inErrorPath = false;  // each case is a visit of its own
+    door.failedFile.clear();  // each case is a visit of its own
     platform.unopenable.clear();
     platform.unwritable.clear();
     (c.unopenable ? platform.unopenable : platform.unwritable)
@@ -247,7 +239,7 @@ TEST_F(PlayLogTest, LogFailureRunsTheErrorPath) {
     platform.files["PELKORN.DAT"] = "";
     log() = c.before;
     platform.takeSerial();
-    EXPECT_FALSE(visit("JOHN SMITH"));
+    EXPECT_FALSE(playAs("JOHN SMITH"));
     EXPECT_EQ(log(), c.before);
     EXPECT_NE(platform.takeSerial().find("Returning to"), std::string::npos);
     EXPECT_EQ(platform.serialOut.find("You are allowed"), std::string::npos);

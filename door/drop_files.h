@@ -1,19 +1,13 @@
-// Start-up: the configuration file and the BBS's door-information file
-// become the DoorConfig, the clock starts, the line opens, and the caller
-// is handed to the title menu.
-#ifndef DOOR_START_UP_H_
-#define DOOR_START_UP_H_
+// The two files start-up reads: the door's configuration file and the
+// BBS's door-information file, which become the DoorConfig.
+#ifndef DOOR_DROP_FILES_H_
+#define DOOR_DROP_FILES_H_
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
-
-// The door's entry: runs start-up with the command-line text (the
-// configuration file's path, "PELKORN.CFG" when blank), then the title
-// menu. Never returns: every visit ends by throwing VisitOver.
-[[noreturn]] void startDoor(Door& door, const std::string& commandLine);
 
 // What start-up's reading of the two files found, beyond the DoorConfig:
 // for the sysop's check.
@@ -53,4 +47,4 @@ void capMinutes(DoorConfig& config);
 // it replaces portSpeed (also when it is empty).
 void applySpeedOverride(DoorConfig& config);
 
-#endif  // DOOR_START_UP_H_
+#endif  // DOOR_DROP_FILES_H_

@@ -1,8 +1,8 @@
 // The sysop's check: what the door would use for a visit started with a
 // configuration path, read the way start-up reads it, and nothing opened,
 // written or changed.
-#ifndef DOOR_CHECK_REPORT_H_
-#define DOOR_CHECK_REPORT_H_
+#ifndef VISIT_CHECK_REPORT_H_
+#define VISIT_CHECK_REPORT_H_
 
 #include <string>
 
@@ -20,4 +20,4 @@
 // isFolder, lineTarget and consoleEncoding of the platform.
 std::string checkReport(Platform& platform, const std::string& commandLine);
 
-#endif  // DOOR_CHECK_REPORT_H_
+#endif  // VISIT_CHECK_REPORT_H_

@@ -1,6 +1,6 @@
 // The sysop's check: what it reports for a configuration, and that it
 // leaves every file and the line alone.
-#include "door/check_report.h"
+#include "visit/check_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Start-up scenarios: the two files, the local fallback, the clock, the
 // line and the graphics prompt.
-#include "door/start_up.h"
+#include "visit/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "door/drop_files.h"
 #include "tests/support/door_fixture.h"
 
 namespace {
@@ -41,7 +42,8 @@ std::string dropFile(std::map<int, std::string> changes = {}) {
 struct StartUpTest : ::testing::Test {
   FakePlatform platform;
   RandomSource random;
-  Door door{platform, random};
+  Visit visit{platform, random};
+  Door& door = visit.door;
 
   StartUpTest() {
     platform.files["PELKORN.CFG"] = configFile();
@@ -50,7 +52,7 @@ struct StartUpTest : ::testing::Test {
   // Runs a whole start-up; with no keys scripted the visit ends by the
   // inactivity time-out at the first key wait.
   int start(const std::string& commandLine = "") {
-    return expectVisitOver([&] { startDoor(door, commandLine); });
+    return runVisit(visit, commandLine);
   }
   bool consoleHas(const std::string& text) {
     return platform.consoleOut.find(text) != std::string::npos;
@@ -71,7 +73,6 @@ TEST_F(StartUpTest, ReadsTheCallerFromTheDoorInformationFile) {
   EXPECT_EQ(config.minutesLeft, "60");
   EXPECT_EQ(config.graphicsMode, "COLOR");
   EXPECT_EQ(config.linkMode, "REMOTE");
-  EXPECT_EQ(config.modemStatusPort, 1022);
 }
 
 TEST_F(StartUpTest, ControlBytesOfTheCallersNameBecomeQuestionMarks) {
@@ -114,7 +115,7 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Door fresh(platform, random);
+    Door fresh(platform);
     platform.files["DOOR.SYS"] = dropFile(c.changes);
     EXPECT_EQ(readDoorFiles(fresh, ""), c.read);
     EXPECT_EQ(fresh.config.minutesLeft, c.minutes);
@@ -150,8 +151,9 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
           std::string(c.name) == "short door-information file" ? "COM1:\n2400\n"
                                                                : dropFile();
     }
-    Door d(fresh, random);
-    expectVisitOver([&] { startDoor(d, ""); });
+    Visit v(fresh, random);
+    Door& d = v.door;
+    runVisit(v, "");
     EXPECT_EQ(d.config.linkMode, "LOCAL");
     EXPECT_EQ(d.config.callerName, c.caller);
     EXPECT_EQ(d.config.commPort, "CON");
@@ -178,8 +180,9 @@ TEST_F(StartUpTest, MinutesAreCappedAndTheClockStarted) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, c.minutes}});
-    Door d(fresh, random);
-    expectVisitOver([&] { startDoor(d, ""); });
+    Visit v(fresh, random);
+    Door& d = v.door;
+    runVisit(v, "");
     EXPECT_DOUBLE_EQ(d.clock.startTime, 36000);
     EXPECT_DOUBLE_EQ(d.clock.endTime - d.clock.startTime, c.length);
     EXPECT_DOUBLE_EQ(d.clock.idleDeadline - d.clock.startTime, 300);
@@ -207,7 +210,6 @@ TEST_F(StartUpTest, SpeedOverrideOpensTheLineAtItsSpeed) {
   start();
   EXPECT_EQ(platform.openedPort, "COM1:");
   EXPECT_EQ(platform.openedSpeed, "19200");
-  EXPECT_EQ(door.config.serialOpenSpec, "COM1:19200,N,8,1,CD3000");
   EXPECT_TRUE(consoleHas("\x1b[25;60H19200\x1b[25;76H"));
 }
 
@@ -215,7 +217,6 @@ TEST_F(StartUpTest, NoOverrideKeepsTheBbsSpeed) {
   start("  PELKORN.CFG");
   EXPECT_EQ(door.config.configPath, "PELKORN.CFG");
   EXPECT_EQ(platform.openedSpeed, "2400");
-  EXPECT_EQ(door.config.serialOpenSpec, "COM1:2400,N,8,1,CD3000");
 }
 
 TEST_F(StartUpTest, UnservedPortsAreRefusedOnTheConsole) {
@@ -224,8 +225,8 @@ TEST_F(StartUpTest, UnservedPortsAreRefusedOnTheConsole) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{1, port}});
-    Door d(fresh, random);
-    EXPECT_NE(expectVisitOver([&] { startDoor(d, ""); }), 0);
+    Visit v(fresh, random);
+    EXPECT_NE(runVisit(v, ""), 0);
     EXPECT_EQ(fresh.consoleOut, "ONLY COM1: AND COM2: ARE SUPPORTED!\r\n\a");
     EXPECT_EQ(fresh.serialOpenCalls, 0);
   }
@@ -258,8 +259,8 @@ TEST_F(StartUpTest, GraphicsPromptAcceptsYesAndEnter) {
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{20, "NG"}});
     fresh.typeSerial(fresh.now + 1, key);
-    Door d(fresh, random);
-    expectVisitOver([&] { startDoor(d, ""); });
+    Visit v(fresh, random);
+    runVisit(v, "");
     // The visit went on to the daily check and the menu.
     EXPECT_EQ(fresh.files["TODAY.DAT"].size(), 30u);
     EXPECT_NE(fresh.serialOut.find("Select Difficulty Level"),
@@ -284,7 +285,6 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
     const char* found;  // "" when the run falls back
     const char* port;
     const char* linkMode;
-    int statusPort;
   } cases[] = {
       {"COM0 without its colon",
        "DOOR.SYS",
@@ -292,64 +292,56 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
        {},
        "DOOR.SYS",
        "COM0:",
-       "",
-       0},
+       ""},
       {"COM1 without its colon",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile({{1, "COM1"}})}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"COM2 without its colon",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile({{1, "COM2"}})}},
        {},
        "DOOR.SYS",
        "COM2:",
-       "REMOTE",
-       766},
+       "REMOTE"},
       {"lines ending in LF",
        "DOOR.SYS",
        {{"DOOR.SYS", lfOnly}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"lines ending in CR LF",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile()}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a 31-line file",
        "DOOR.SYS",
        {{"DOOR.SYS", extended}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a lower-case name",
        "DOOR.SYS",
        {{"door.sys", dropFile()}},
        {},
        "door.sys",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a mixed-case name in another folder",
        "/bbs/node1/DOOR.SYS",
        {{"/bbs/node1/Door.Sys", dropFile()}},
        {},
        "/bbs/node1/Door.Sys",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"the exact name wins over another case",
        "/bbs/node1",
        {{"/bbs/node1/door.sys", dropFile({{10, "WRONG ONE"}})},
@@ -357,40 +349,35 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
        {"/bbs/node1"},
        "/bbs/node1/DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a folder as the path",
        "/bbs/node1",
        {{"/bbs/node1/door.sys", dropFile()}},
        {"/bbs/node1"},
        "/bbs/node1/door.sys",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a folder with a slash at its end",
        "/bbs/node1/",
        {{"/bbs/node1/DOOR.SYS", dropFile()}},
        {"/bbs/node1"},
        "/bbs/node1/DOOR.SYS",
        "COM1:",
-       "REMOTE",
-       1022},
+       "REMOTE"},
       {"a folder without a DOOR.SYS",
        "/bbs/node1",
        {{"/bbs/node1/DOOR32.SYS", dropFile()}},
        {"/bbs/node1"},
        "",
        "CON",
-       "LOCAL",
-       0},
+       "LOCAL"},
       {"another name in any case is no match",
        "DOOR.SYS",
        {{"door.sys.bak", dropFile()}},
        {},
        "",
        "CON",
-       "LOCAL",
-       0},
+       "LOCAL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,14 +386,13 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
     fresh.files["PELKORN.CFG"] = configFile("no", c.configItem1);
     for (const std::string& folder : c.folders)
       fresh.folders[folder];
-    Door d(fresh, random);
+    Door d(fresh);
     DoorFilesReading reading;
     EXPECT_EQ(readDoorFiles(d, "", &reading), std::string(c.found) != "");
     EXPECT_EQ(reading.dropFileFound, c.found);
     EXPECT_EQ(d.config.dropFilePath, c.configItem1);
     EXPECT_EQ(d.config.commPort, c.port);
     EXPECT_EQ(d.config.linkMode, c.linkMode);
-    EXPECT_EQ(d.config.modemStatusPort, c.statusPort);
     if (*c.found != '\0') {
       EXPECT_EQ(d.config.callerName, "JOE CALLER");
       EXPECT_EQ(d.config.minutesLeft, "60");
@@ -419,7 +405,6 @@ TEST_F(StartUpTest, PortWithoutColonOpensTheLine) {
   platform.files["DOOR.SYS"] = dropFile({{1, "COM2"}});
   start();
   EXPECT_EQ(platform.openedPort, "COM2:");
-  EXPECT_EQ(door.config.serialOpenSpec, "COM2:2400,N,8,1,CD3000");
 }
 
 TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
@@ -450,7 +435,7 @@ TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
     fresh.files = c.files;
-    Door d(fresh, random);
+    Door d(fresh);
     DoorFilesReading reading;
     EXPECT_FALSE(readDoorFiles(d, "", &reading));
     EXPECT_EQ(reading.fallbackReason, c.reason);

@@ -1,6 +1,6 @@
 // The command line: which command runs and with which configuration path,
 // and what the sysop's commands print.
-#include "door/command_line.h"
+#include "visit/command_line.h"
 
 #include <gtest/gtest.h>
 

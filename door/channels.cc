@@ -1,0 +1,123 @@
+// Writes and keys on the two channels, and the handling of line faults.
+#include "door/channels.h"
+
+#include <algorithm>
+
+#include "door/ending.h"
+
+namespace {
+
+// How long a stalled modem may keep clear-to-send low before the caller is
+// given up, and how often it is looked at meanwhile.
+constexpr double kClearToSendWaitSeconds = 60;
+constexpr double kModemPollSeconds = 0.05;
+// A line that keeps failing while its modem lines look fine is treated as
+// gone after this many faults in a row, so a broken driver cannot loop us.
+constexpr int kMaxFaultsInARow = 10;
+
+// A line operation failed with carrier and clear-to-send to be checked:
+// returns when the line may be tried again.
+void lineFault(Door& door, int* faultsInARow) {
+  if (++*faultsInARow > kMaxFaultsInARow)
+    raiseEnding(Ending::kCallerGone);
+  waitForClearToSend(door);
+}
+
+}  // namespace
+
+bool isRemote(const Door& door) {
+  return door.config.linkMode == "REMOTE";
+}
+
+void writeConsole(Door& door, std::string_view text, bool lineEnd) {
+  if (!lineEnd) {
+    door.platform.consoleWrite(text);
+    return;
+  }
+  std::string line(text);
+  line += "\r\n";
+  door.platform.consoleWrite(line);
+}
+
+void writeSerial(Door& door, std::string_view text, bool lineEnd) {
+  std::string bytes(text);
+  if (lineEnd)
+    bytes += '\r';
+  size_t done = 0;
+  int faults = 0;
+  while (done < bytes.size() && isRemote(door)) {
+    size_t written = 0;
+    LineStatus status = door.platform.serialWrite(
+        std::string_view(bytes).substr(done), &written);
+    done += std::min(written, bytes.size() - done);
+    if (status == LineStatus::kOk)
+      break;
+    if (status == LineStatus::kInterrupted) {
+      actOnSignals(door);  // ends the visit; the write goes on otherwise
+      continue;
+    }
+    lineFault(door, &faults);
+  }
+}
+
+void waitForClearToSend(Door& door) {
+  // A lost carrier ends the visit; a stalled modem is waited for, and the
+  // interrupted line operation then carries on with what it had not sent.
+  double giveUpAt = door.platform.timeOfDay() + kClearToSendWaitSeconds;
+  for (;;) {
+    uint8_t status = door.platform.modemStatus();
+    if ((status & kCarrierDetect) == 0)
+      raiseEnding(Ending::kCallerGone);
+    if ((status & kClearToSend) != 0)
+      return;
+    if (door.platform.timeOfDay() > giveUpAt)
+      raiseEnding(Ending::kCallerGone);
+    door.platform.pause(kModemPollSeconds);
+    actOnSignals(door);
+  }
+}
+
+std::string takeInputKey(Door& door) {
+  int faults = 0;
+  while (isRemote(door)) {
+    size_t waiting = 0;
+    LineStatus status = door.platform.serialBytesWaiting(&waiting);
+    if (status == LineStatus::kOk && waiting > 0) {
+      char byte = 0;
+      status = door.platform.serialReadByte(&byte);
+      if (status == LineStatus::kOk)
+        return std::string(1, byte);
+    }
+    if (status == LineStatus::kOk)
+      break;  // nothing on the line
+    lineFault(door, &faults);
+  }
+  if (door.term.keyboardClosed)
+    return {};
+  std::string key;
+  switch (door.platform.readConsoleKey(&key)) {
+  case ConsoleInput::kKey:
+    return key;
+  case ConsoleInput::kNone:
+    return {};
+  case ConsoleInput::kClosed:
+    door.term.keyboardClosed = true;
+    // In a local run the keyboard is the caller's: its end is the
+    // caller's hang-up. In a remote run the caller goes on on the line.
+    if (!isRemote(door))
+      raiseEnding(Ending::kCallerGone);
+    return {};
+  }
+  return {};
+}
+
+void actOnSignals(Door& door) {
+  switch (door.platform.takeSignal()) {
+  case DoorSignal::kNone:
+    return;
+  case DoorSignal::kHangUp:
+    raiseEnding(Ending::kCallerGone);
+  case DoorSignal::kTerminate:
+    raiseEnding(Ending::kTerminated);
+  }
+}

@@ -1,0 +1,42 @@
+// The two channels of a visit, the caller's line and the sysop's console,
+// at the level of single writes and keys: every byte out goes through
+// writeSerial or writeConsole, every key in through takeInputKey. A line
+// fault is handled here, the one place that retries; a caller who is gone
+// or a signal of the BBS raises the ending.
+#ifndef DOOR_CHANNELS_H_
+#define DOOR_CHANNELS_H_
+
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+
+// True when the Terminal also talks over the serial line.
+bool isRemote(const Door& door);
+
+// Writes text to the console, with the console's line end (CR LF) after
+// it when lineEnd is set.
+void writeConsole(Door& door, std::string_view text, bool lineEnd);
+
+// Writes text to the line, with the line's end (CR) after it when lineEnd
+// is set; nothing once the caller is gone. A stalled modem is waited for
+// (waitForClearToSend) and the bytes not yet sent follow; a carrier that
+// drops, a line that keeps failing or a signal raises the ending.
+void writeSerial(Door& door, std::string_view text, bool lineEnd);
+
+// Waits for clear-to-send to come back after a line fault, up to 60
+// seconds, waking for signals. Returns once it is back; raises
+// kCallerGone when the carrier drops meanwhile or the modem never
+// recovers.
+void waitForClearToSend(Door& door);
+
+// Takes one key without touching lastKey or the inactivity deadline: the
+// line's bytes first, then the local keyboard; "" when none waits. A local
+// caller whose keyboard closes is a caller gone.
+std::string takeInputKey(Door& door);
+
+// Acts on a signal of the BBS or the system: a hang-up is a caller gone,
+// SIGTERM or SIGINT ends the visit at once (kTerminated).
+void actOnSignals(Door& door);
+
+#endif  // DOOR_CHANNELS_H_

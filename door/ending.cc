@@ -1,0 +1,20 @@
+// Raising an ending, and the one rule for data files that fail.
+#include "door/ending.h"
+
+void raiseEnding(Ending ending) {
+  throw VisitEnding{ending};
+}
+
+bool fileFailedBefore(const Door& door, const std::string& path) {
+  return !door.failedFile.empty() && door.failedFile == path;
+}
+
+void fileFault(Door& door, const std::string& path, const std::string& reason) {
+  if (door.failedFile.empty()) {
+    door.failedFile = path;
+    door.platform.logProblem("the visit of " + door.config.callerName +
+                             " cannot use its file: " + reason);
+  }
+  if (door.fileFaultsEndTheVisit && !door.endingRuns)
+    raiseEnding(Ending::kFileFault);
+}

@@ -1,0 +1,78 @@
+// The start-up sequence, in the order a visit needs it.
+#include "visit/start_up.h"
+
+#include <string>
+
+#include "door/drop_files.h"
+#include "door/ending.h"
+#include "door/items.h"
+#include "door/terminal.h"
+#include "scores/score_file.h"
+#include "screen/door_texts.h"
+#include "visit/daily_plays.h"
+
+namespace {
+
+// The door's clock: the caller is let go two minutes before the minutes
+// granted run out, and after five without a key.
+void startClock(Door& door) {
+  DoorConfig& config = door.config;
+  capMinutes(config);
+  DoorClock& clock = door.clock;
+  clock.startTime = door.platform.timeOfDay();
+  clock.endTime =
+      clock.startTime + leadingNumber(config.minutesLeft) * 60 - 120;
+  clock.idleDeadline = clock.startTime + kIdleSeconds;
+}
+
+// False when the caller cannot be reached: nothing may go to a line that
+// is not open, so the sysop is told on the console.
+bool openLine(Door& door) {
+  DoorConfig& config = door.config;
+  if (!isRemote(door))
+    return true;
+  std::string err;
+  if (door.platform.serialOpen(config.commPort, config.portSpeed, &err))
+    return true;
+  config.linkMode.clear();
+  writeConsole(door, lineUnopenableText(err), true);
+  return false;
+}
+
+// A caller without ANSI graphics is asked whether to go on.
+void checkGraphics(Door& door) {
+  if (door.config.graphicsMode == "COLOR")
+    return;
+  if (isRemote(door))
+    writeSerial(door, kGraphicsPromptLead, false);
+  clearScreen(door);
+  sendDrawing(door, std::string(kGraphicsPromptText));
+  waitForKey(door);
+  const std::string& key = door.term.lastKey;
+  if (key != "Y" && key != "y" && key != "\r")
+    raiseEnding(Ending::kGraphicsDeclined);
+}
+
+}  // namespace
+
+std::optional<int> startVisit(Visit& visit, const std::string& commandLine) {
+  Door& door = visit.door;
+  readDoorFiles(door, commandLine);
+  if (refusesPort(door.config)) {
+    // Not served: the sysop hears of it, with the bell, at the console.
+    writeConsole(door, kUnservedPortText, true);
+    writeConsole(door, "\a", false);
+    return 1;
+  }
+  startClock(door);
+  // From here on a data file that fails ends the visit.
+  door.fileFaultsEndTheVisit = true;
+  applySpeedOverride(door.config);
+  if (!openLine(door))
+    return 1;
+  checkGraphics(door);
+  checkDailyPlays(door);
+  visit.game.state.money = 0;
+  lookupScoreRecord(door, visit.scores, 0);
+  return std::nullopt;
+}

@@ -1,0 +1,20 @@
+// Start-up: from the two files to the caller's first screen. The files
+// become the DoorConfig, the clock starts, the line opens, a caller without
+// ANSI graphics is asked whether to go on, the day's plays are counted and
+// the caller's score record is looked up.
+#ifndef VISIT_START_UP_H_
+#define VISIT_START_UP_H_
+
+#include <optional>
+#include <string>
+
+#include "visit/visit.h"
+
+// Runs start-up with the command line's configuration path. Returns the
+// exit status when the door cannot serve the caller (a port it does not
+// serve, a line that cannot be opened: the sysop is told on the console);
+// nullopt when the title menu is next. Raises the ending of a caller who
+// declines the graphics prompt or has used the day's plays.
+std::optional<int> startVisit(Visit& visit, const std::string& commandLine);
+
+#endif  // VISIT_START_UP_H_

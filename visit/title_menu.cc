@@ -1,0 +1,67 @@
+// The title menu's loop and its keys.
+#include "visit/title_menu.h"
+
+#include <string>
+
+#include "door/ending.h"
+#include "door/terminal.h"
+#include "game/new_game.h"
+#include "help/instructions.h"
+#include "scores/score_recording.h"
+#include "scores/score_viewer.h"
+#include "screen/title_menu.h"
+
+MenuChoice menuChoice(std::string_view key) {
+  if (key.size() != 1)
+    return {};
+  char c = key[0];
+  if (c == 'Q' || c == 'q')
+    return {MenuChoice::kQuit};
+  if (c == 'I' || c == 'i')
+    return {MenuChoice::kInstructions};
+  if (c == 'V' || c == 'v')
+    return {MenuChoice::kScores};
+  if (c >= '1' && c < '1' + kLevelCount)
+    return {MenuChoice::kPlay, c - '0'};
+  return {};
+}
+
+void titleMenu(Visit& visit) {
+  Door& door = visit.door;
+  for (;;) {
+    // Every entry of the menu records a better result of the last game.
+    recordScore(door, visit.scores, visit.game.state.level,
+                visit.game.state.money);
+    clearScreen(door);
+    const DoorConfig& config = door.config;
+    for (std::string& text : titleMenuTexts(
+             config.minutesLeft, config.sysopFirstName, config.sysopLastName)) {
+      sendDrawing(door, std::move(text));
+    }
+    door.term.outText.clear();
+    door.term.lastKey.clear();
+
+    // Keys that ask for nothing are dropped without touching the screen.
+    MenuChoice choice;
+    while (choice.kind == MenuChoice::kIgnore) {
+      waitForKey(door);
+      choice = menuChoice(door.term.lastKey);
+    }
+    switch (choice.kind) {
+    case MenuChoice::kQuit:
+      raiseEnding(Ending::kQuit);
+    case MenuChoice::kInstructions:
+      showInstructions(door);
+      break;
+    case MenuChoice::kScores:
+      clearScreen(door);
+      showHighScores(door, visit.scores);
+      break;
+    case MenuChoice::kPlay:
+      newGame(door, visit.game, visit.scores, choice.level);
+      break;
+    case MenuChoice::kIgnore:
+      break;
+    }
+  }
+}
