@@ -55,7 +55,7 @@ TEST(Items, LongItemIsCutAndTheNextOneStillFound) {
   std::string text = std::string(size_t{10} * 1024 * 1024, 'x') + "\nnext\n";
   Items items = readItems(text, 2);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0], std::string(kMaxItemLength, 'x'));
+  EXPECT_EQ(items[0], std::string(255, 'x'));  // the item's longest
   EXPECT_EQ(items[1], "next");
 }
 

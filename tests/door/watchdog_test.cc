@@ -6,6 +6,7 @@
 #include <string>
 
 #include "door/terminal.h"
+#include "screen/door_texts.h"
 #include "tests/support/door_fixture.h"
 
 namespace {
@@ -152,6 +153,87 @@ TEST_F(WatchdogTest, ModemThatNeverRecoversGivesTheCallerUp) {
   EXPECT_EQ(runToTheEnd([&] { sendText(door); }), 0);
   EXPECT_LT(platform.now, t + 70);
   EXPECT_TRUE(contains(platform.consoleOut, "JOE CALLER DROPPED CARRIER"));
+}
+
+TEST_F(WatchdogTest, TheTimeLimitIsPassedOnlyOnceTheEndIsBehind) {
+  door.clock.endTime = platform.now;
+  EXPECT_FALSE(endingOf([&] { checkDoorClock(door); }));
+  door.clock.idleDeadline = platform.now;
+  EXPECT_FALSE(endingOf([&] { checkDoorClock(door); }));
+  platform.now += 0.01;
+  EXPECT_EQ(endingOf([&] { checkDoorClock(door); }), Ending::kTimeLimit);
+}
+
+TEST_F(WatchdogTest, ConsoleMinutesChangeWithinASecondOfTheMinute) {
+  // Five minutes and a half left, and no key: the field follows the clock
+  // while the door waits, a minute at a time, never showing a minute that
+  // is over.
+  makeRemote();
+  door.clock.endTime = platform.now + 5 * 60 + 30;
+  door.clock.idleDeadline = door.clock.endTime;
+  checkDoorClock(door);  // the field shows 5
+  platform.writes.clear();
+  expectVisitOver(visit, [&] { waitForKey(door); });
+  for (int minutes = 4; minutes >= 0; --minutes) {
+    SCOPED_TRACE(minutes);
+    std::string field = consoleMinutesText(std::to_string(minutes));
+    double due = door.clock.endTime - 60.0 * (minutes + 1);
+    bool shown = false;
+    for (const FakePlatform::Write& write : platform.writes) {
+      if (write.channel == 'C' && write.bytes == field) {
+        shown = true;
+        EXPECT_GE(write.at, due);
+        EXPECT_LE(write.at, due + 1.0);
+      }
+    }
+    EXPECT_TRUE(shown);
+  }
+}
+
+TEST_F(WatchdogTest, StalledModemIsWaitedForUpToAMinute) {
+  struct Case {
+    double stallSeconds;
+    bool carriesOn;
+  } cases[] = {{30, true}, {58, true}, {65, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stallSeconds);
+    DoorFixture fixture;
+    fixture.makeRemote();
+    FakePlatform& line = fixture.platform;
+    double t = line.now;
+    line.writeFaults.push_back({0, LineStatus::kTimeout});
+    line.ctsLowUntil = t + c.stallSeconds;
+    fixture.door.term.outText = "X";
+    std::optional<Ending> ending = endingOf([&] { sendText(fixture.door); });
+    if (c.carriesOn) {
+      EXPECT_FALSE(ending);
+      EXPECT_EQ(line.serialOut, "X" + kPark);
+    } else {
+      EXPECT_EQ(ending, Ending::kCallerGone);
+      EXPECT_GE(line.now, t + 60);
+      EXPECT_LT(line.now, t + 63);
+    }
+  }
+}
+
+TEST_F(WatchdogTest, TenLineFaultsInARowAreBorneTheEleventhGivesTheCallerUp) {
+  // Faults with carrier and clear-to-send up all along: a driver that
+  // fails for a while is retried, one that keeps failing is not.
+  for (int faults : {1, 10, 11}) {
+    SCOPED_TRACE(faults);
+    DoorFixture fixture;
+    fixture.makeRemote();
+    for (int i = 0; i < faults; ++i)
+      fixture.platform.writeFaults.push_back({0, LineStatus::kIoError});
+    fixture.door.term.outText = "X";
+    std::optional<Ending> ending = endingOf([&] { sendText(fixture.door); });
+    if (faults <= 10) {
+      EXPECT_FALSE(ending);
+      EXPECT_EQ(fixture.platform.serialOut, "X" + kPark);
+    } else {
+      EXPECT_EQ(ending, Ending::kCallerGone);
+    }
+  }
 }
 
 TEST_F(WatchdogTest, StatusBarGoesToTheConsoleAndOnlyTheParkToTheLine) {

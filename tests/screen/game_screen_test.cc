@@ -14,26 +14,11 @@
 
 namespace {
 
-constexpr char kPark[] = "\x1b[5;3H";
 
 class GameScreenTest : public ::testing::Test, public DoorFixture {
  protected:
   GameScreenTest() { makeRemote(); }
-
-  // The texts the caller received, one per send, without the cursor park
-  // that ends each of them.
-  std::vector<std::string> sends() {
-    std::vector<std::string> texts;
-    for (const FakePlatform::Write& write : platform.writes) {
-      if (write.channel != 'S')
-        continue;
-      std::string text = write.bytes;
-      EXPECT_GE(text.size(), 6u);
-      EXPECT_EQ(text.substr(text.size() - 6), kPark);
-      texts.push_back(text.substr(0, text.size() - 6));
-    }
-    return texts;
-  }
+  std::vector<std::string> sends() const { return drawingsSent(); }
 };
 
 std::string glyphs(char glyph, int count) {

@@ -14,22 +14,6 @@
 
 namespace {
 
-constexpr char kPark[] = "\x1b[5;3H";
-
-// The texts the caller received, one per send, each without the cursor
-// park that ends it.
-std::vector<std::string> sendsOf(const FakePlatform& platform) {
-  std::vector<std::string> texts;
-  for (const FakePlatform::Write& write : platform.writes) {
-    if (write.channel != 'S')
-      continue;
-    std::string text = write.bytes;
-    EXPECT_GE(text.size(), 6u);
-    EXPECT_EQ(text.substr(text.size() - 6), kPark);
-    texts.push_back(text.substr(0, text.size() - 6));
-  }
-  return texts;
-}
 
 struct DrawingCase {
   const char* name;
@@ -176,7 +160,7 @@ TEST(RigDrawing, EachDrawingAtTheEdgesAndInTheMiddle) {
       fixture.makeRemote();
       fixture.game.state.rigColumn = columns[i];
       c.draw(fixture.door, fixture.game.state);
-      EXPECT_EQ(sendsOf(fixture.platform), c.sends[i]);
+      EXPECT_EQ(fixture.drawingsSent(), c.sends[i]);
     }
   }
 }
@@ -188,7 +172,7 @@ TEST(RigDrawing, PumpedCellAwayFromTheRigIsThreeBlocks) {
   drawPumpedCell(fixture.door, fixture.game.state, 1, 2);
   drawPumpedCell(fixture.door, fixture.game.state, 24, 19);
   drawSmiley(fixture.door, 24, 19);
-  EXPECT_EQ(sendsOf(fixture.platform),
+  EXPECT_EQ(fixture.drawingsSent(),
             (std::vector<std::string>{
                 "\x1b[6;5H\x1b[46;36m\xDB\xDB\xDB",
                 "\x1b[23;74H\x1b[46;36m\xDB\xDB\xDB",

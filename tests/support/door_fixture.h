@@ -4,14 +4,18 @@
 #ifndef TESTS_SUPPORT_DOOR_FIXTURE_H_
 #define TESTS_SUPPORT_DOOR_FIXTURE_H_
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/door.h"
 #include "door/ending.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
 #include "scores/score_file.h"
+#include "screen/door_texts.h"
 #include "tests/support/fake_platform.h"
 #include "visit/endings.h"
 #include "visit/visit.h"
@@ -89,6 +93,19 @@ struct DoorFixture {
 
   // The sysop at the console, as in a local run.
   void makeLocal() { door.config.linkMode = "LOCAL"; }
+
+  // The drawings the caller received, one per send, each without the
+  // cursor park that ends it (a send without the park fails the test).
+  std::vector<std::string> drawingsSent() const {
+    std::vector<std::string> drawings;
+    for (const std::string& text : platform.writesTo('S')) {
+      bool parked = text.ends_with(kCursorPark);
+      EXPECT_TRUE(parked) << text;
+      drawings.push_back(
+          parked ? text.substr(0, text.size() - kCursorPark.size()) : text);
+    }
+    return drawings;
+  }
 
   // Runs f and the ending it raises; the exit status, or -1.
   template <typename F>

@@ -71,7 +71,7 @@ void FakePlatform::advanceTo(double t) {
 
 void FakePlatform::consoleWrite(std::string_view bytes) {
   consoleOut.append(bytes);
-  writes.push_back({'C', std::string(bytes)});
+  writes.push_back({'C', std::string(bytes), now});
 }
 
 ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
@@ -114,7 +114,7 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
     writeFaults.pop_front();
     size_t part = std::min(fault.after, bytes.size());
     serialOut.append(bytes.substr(0, part));
-    writes.push_back({'S', std::string(bytes.substr(0, part))});
+    writes.push_back({'S', std::string(bytes.substr(0, part)), now});
     *written = part;
     advanceTo(now + 1.0);
     return fault.status;
@@ -128,7 +128,7 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
     return LineStatus::kTimeout;
   }
   serialOut.append(bytes);
-  writes.push_back({'S', std::string(bytes)});
+  writes.push_back({'S', std::string(bytes), now});
   *written = bytes.size();
   return LineStatus::kOk;
 }

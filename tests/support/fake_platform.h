@@ -31,6 +31,7 @@ class FakePlatform : public Platform {
   struct Write {
     char channel = 'C';  // 'C' console, 'S' serial line
     std::string bytes;
+    double at = 0;  // the virtual time of the write
   };
 
   // ---- What a test scripts -------------------------------------------
