@@ -7,7 +7,7 @@
 #include "game/random_source.h"
 #include "platform/posix_platform.h"
 #include "visit/command_line.h"
-#include "visit/visit.h"
+#include "visit/run_visit.h"
 
 int main(int argc, char** argv) {
   openStandardDescriptors();

@@ -19,6 +19,7 @@
 #include "game/drilling.h"
 #include "game/game_state.h"
 #include "game/hazards.h"
+#include "game/new_board.h"
 #include "game/new_game.h"
 #include "game/pumping.h"
 #include "game/random_source.h"

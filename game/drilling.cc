@@ -4,7 +4,7 @@
 #include "door/terminal.h"
 #include "game/game_drawing.h"
 #include "game/hazards.h"
-#include "game/new_game.h"
+#include "game/new_board.h"
 #include "game/rigs.h"
 
 namespace {

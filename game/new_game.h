@@ -1,4 +1,4 @@
-// The start of a game and the dealing of a board.
+// The start of a game.
 #ifndef GAME_NEW_GAME_H_
 #define GAME_NEW_GAME_H_
 
@@ -10,9 +10,5 @@
 // the first board, places the first rig and runs the command loop. Returns
 // when the game ends.
 void newGame(Door& door, Game& game, ScoreState& scores, int level);
-
-// Deals a fresh board and draws it as it is dealt, then the bars. Changes
-// no GameState field and does not touch the rig.
-void newBoard(Door& door, Game& game);
 
 #endif  // GAME_NEW_GAME_H_

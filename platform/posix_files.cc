@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix_line.h"
+#include "platform/posix_helpers.h"
 #include "platform/posix_signals.h"
 
 namespace {

@@ -373,66 +373,6 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
 
 }  // namespace
 
-// ---- Helpers the POSIX files share ------------------------------------------
-
-std::string posixError(const std::string& context, int errorNumber) {
-  return context + ": " + std::strerror(errorNumber);
-}
-
-double coarseMonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-double monotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-short pollNow(int fd, short events) {
-  pollfd p{fd, events, 0};
-  int r;
-  do {
-    r = poll(&p, 1, 0);
-  } while (r < 0 && errno == EINTR);
-  return r > 0 ? p.revents : 0;
-}
-
-int openRetrying(const std::string& path, int flags, mode_t mode) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-void closeFd(int fd) {
-  if (fd >= 0)
-    close(fd);
-}
-
-int privateOutput(int fd) {
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  int own = openRetrying(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (own < 0)
-    return -1;
-  struct stat shared {
-  }, mine{};
-  if (fstat(fd, &shared) != 0 || fstat(own, &mine) != 0 ||
-      shared.st_dev != mine.st_dev || shared.st_ino != mine.st_ino) {
-    closeFd(own);
-    return -1;
-  }
-  return own;
-}
-
-bool isSocket(int fd) {
-  struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
-}
-
 // ---- Settings ---------------------------------------------------------------
 
 bool parseLineSetting(const std::string& value, LineSetting* setting,

@@ -17,30 +17,8 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix_helpers.h"
 #include "platform/telnet.h"
-
-// ---- Helpers the POSIX files share -----------------------------------------
-
-// The one helper that turns errno into a message: "context: reason".
-std::string posixError(const std::string& context, int errorNumber);
-// CLOCK_MONOTONIC in seconds.
-double monotonicSeconds();
-// CLOCK_MONOTONIC_COARSE in seconds: the same clock to the kernel's tick (a
-// few milliseconds), a fraction of the cost to read.
-double coarseMonotonicSeconds();
-// poll() on one descriptor without waiting, retrying EINTR: the revents, 0
-// when nothing is ready.
-short pollNow(int fd, short events);
-// open() retrying EINTR.
-int openRetrying(const std::string& path, int flags, mode_t mode = 0);
-// close() when fd >= 0. Not retried on EINTR: Linux has closed it by then.
-void closeFd(int fd);
-// A new open file description of the file open on fd, non-blocking and for
-// writing only, so a descriptor shared with the BBS keeps its own flags.
-// -1 when the system gives none (sockets, terminals opened exclusively).
-int privateOutput(int fd);
-// True for a socket.
-bool isSocket(int fd);
 
 // ---- Settings ---------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "platform/posix_line.h"
+#include "platform/posix_helpers.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// A visit from start-up to the exit: the records it holds together, and
-// the one function that runs it.
+// A visit: the records it holds together for the whole run.
 #ifndef VISIT_VISIT_H_
 #define VISIT_VISIT_H_
 
@@ -21,12 +20,5 @@ struct Visit {
   Game game;
   ScoreState scores;
 };
-
-// Runs a visit for the configuration path of the command line (blank means
-// "PELKORN.CFG"): start-up, the title menu, and the ending the visit comes
-// to. Returns the exit status: 0 for every way a visit ends, 1 when the
-// door cannot serve the caller at all. Closes nothing: the platform's
-// owner does.
-int runVisit(Visit& visit, const std::string& commandLine);
 
 #endif  // VISIT_VISIT_H_

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/new_board.h"
 #include "game/new_game.h"
 #include "tests/game/engine_fixture.h"
 

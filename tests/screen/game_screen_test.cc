@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class GameScreenTest : public ::testing::Test, public DoorFixture {
  protected:
   GameScreenTest() { makeRemote(); }

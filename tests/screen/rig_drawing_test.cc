@@ -14,7 +14,6 @@
 
 namespace {
 
-
 struct DrawingCase {
   const char* name;
   void (*draw)(Door&, const GameState&);

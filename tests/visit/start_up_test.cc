@@ -10,6 +10,7 @@
 
 #include "door/drop_files.h"
 #include "tests/support/door_fixture.h"
+#include "visit/run_visit.h"
 
 namespace {
 

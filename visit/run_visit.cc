@@ -1,6 +1,6 @@
 // A visit's run: start-up and the title menu until an ending is raised,
 // then that ending.
-#include "visit/visit.h"
+#include "visit/run_visit.h"
 
 #include <optional>
 
