@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& after = platform.files[kLogPath];
   if (faulty) {
     check(!refused || door.fileFaultsEndTheVisit,
-          "a failing log ended a visit without the error path");
+          "a failing log ended a visit before its clock ran");
     if (flags & 0x40)
       check(after == log, "an unopenable log was changed");
     return 0;

@@ -4,7 +4,7 @@
 // Input: a flags byte, a record selector, a level byte, three bytes of
 // money in hundreds of dollars, then the file's bytes. The flags choose the
 // caller's name (a fixed one, or the name field of a record in the file, as
-// stored or with its padding cut), file faults and the error path.
+// stored or with its padding cut), and file faults.
 #include "scores/score_file.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 // Waits for keys and runs the commands they stand for until the game ends
 // (Q, or no rig left). With no pipe in the ground the surface keys apply,
 // otherwise the drilling keys; other keys are ignored without output. Ends
-// the visit (throws VisitOver) on the time limit or inactivity.
+// the visit (raises its ending) on the time limit or inactivity.
 void commandLoop(Door& door, Game& game);
 
 // Moves the rig one column right (step +1) or left (step -1) and draws the

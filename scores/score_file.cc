@@ -121,7 +121,7 @@ bool withScoreFile(Door& door,
     err = std::string(kScoreFilePath) + " failed earlier in this visit";
   } else {
     // The file is closed, and its lock let go, before any failure is
-    // handled: the error path opens it again for the viewer.
+    // handled: the ending opens it again for the viewer.
     std::unique_ptr<RecordFile> file =
         door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
     ok = file != nullptr && use(*file, &err);

@@ -10,7 +10,8 @@
 // A digit 1-8 sets levelNumber, clears the screen and shows that level,
 // read from the file again, its ties in the order the levels shown before
 // it left them; any other key returns. levelNumber keeps the last level viewed.
-// The waits may end the visit (throws VisitOver). REQUIRES: a cleared screen.
+// The waits may end the visit (raise its ending). REQUIRES: a cleared
+// screen.
 void showHighScores(Door& door, ScoreState& scores);
 
 #endif  // SCORES_SCORE_VIEWER_H_

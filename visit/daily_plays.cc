@@ -112,7 +112,7 @@ void checkDailyPlays(Door& door) {
       visits = logVisit(door, *log, &err);
     // Released before anything is shown: a refused caller may sit at the
     // Enter prompt for minutes, other nodes must not wait for the lock,
-    // and the error path opens the score file.
+    // and the ending of a file fault opens the score file.
   }
   if (visits == 0) {
     fileFault(door, kPlayLogPath, err);
