@@ -12,12 +12,17 @@
 int main(int argc, char** argv) {
   openStandardDescriptors();
   CommandLine line = parseCommandLine({argv, argv + argc});
+  if (!line.error.empty()) {
+    std::cerr << usageLine(line.error);
+    return 2;
+  }
   if (line.command != Command::kPlay) {
     // The sysop's commands leave the keyboard and the signals alone.
     PosixOptions options = posixOptionsFromEnvironment();
     options.keyboardFd = -1;
     options.handleSignals = false;
-    return runSysopCommand(line, *makePosixPlatform(options), std::cout);
+    return runSysopCommand(line, *makePosixPlatform(options), std::cout,
+                           std::cerr);
   }
   // The platform's end closes the line and gives the console back as it
   // was, whatever way the visit ended.
@@ -25,7 +30,7 @@ int main(int argc, char** argv) {
   RandomSource random;
   Visit visit(*platform, random);
   try {
-    return runVisit(visit, line.configText);
+    return runVisit(visit, line.start);
   } catch (const std::exception&) {
     return 1;
   }

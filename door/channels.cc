@@ -77,24 +77,24 @@ void waitForClearToSend(Door& door) {
   }
 }
 
-std::string takeInputKey(Door& door) {
+std::string takeLineKey(Door& door) {
   int faults = 0;
+  std::string key;
   while (isRemote(door)) {
-    size_t waiting = 0;
-    LineStatus status = door.platform.serialBytesWaiting(&waiting);
-    if (status == LineStatus::kOk && waiting > 0) {
-      char byte = 0;
-      status = door.platform.serialReadByte(&byte);
-      if (status == LineStatus::kOk)
-        return std::string(1, byte);
-    }
+    LineStatus status = door.platform.serialReadKey(&key);
     if (status == LineStatus::kOk)
-      break;  // nothing on the line
+      return key;  // "" when nothing waits on the line
     lineFault(door, &faults);
   }
+  return {};
+}
+
+std::string takeInputKey(Door& door) {
+  std::string key = takeLineKey(door);
+  if (!key.empty())
+    return key;
   if (door.term.keyboardClosed)
     return {};
-  std::string key;
   switch (door.platform.readConsoleKey(&key)) {
   case ConsoleInput::kKey:
     return key;

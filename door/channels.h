@@ -31,9 +31,14 @@ void writeSerial(Door& door, std::string_view text, bool lineEnd);
 void waitForClearToSend(Door& door);
 
 // Takes one key without touching lastKey or the inactivity deadline: the
-// line's bytes first, then the local keyboard; "" when none waits. A local
-// caller whose keyboard closes is a caller gone.
+// line's keys first, then the local keyboard; "" when none waits. A key is
+// one byte, or NUL + PC scan code for a cursor or function key, from
+// either side. A local caller whose keyboard closes is a caller gone.
 std::string takeInputKey(Door& door);
+
+// The same for the line alone: "" when no key waits there, or in a local
+// run.
+std::string takeLineKey(Door& door);
 
 // Acts on a signal of the BBS or the system: a hang-up is a caller gone,
 // SIGTERM or SIGINT ends the visit at once (kTerminated).

@@ -23,6 +23,10 @@ struct DoorConfig {
   std::string graphicsMode;    // "COLOR", "NG" or "MONO"
   std::string minutesLeft;     // whole minutes as text
   std::string linkMode;        // "REMOTE", "LOCAL" or empty
+  // The caller's line when the command line or a DOOR32.SYS names it
+  // ("telnet:fd:5", "stdio", a device); "" for the port's own setting.
+  std::string lineSetting;
+  std::string nodeName;  // the BBS's node, shown to the sysop; "" for none
   std::string timeCap = "45";  // minutes
   int playsPerDay = 1;
 };

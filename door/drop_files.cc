@@ -16,8 +16,11 @@ constexpr size_t kConfigItems = 9;
 constexpr size_t kDropFileItems = 24;
 constexpr size_t kMarkFirstItem = 18;  // the graphics mark is searched in
 constexpr size_t kMarkLastItem = 24;   // items 18 to 24
-// The file a folder given as the door-information file's path stands for.
-constexpr const char* kDropFileName = "DOOR.SYS";
+// The files a folder given as the door-information file's path stands
+// for, the first one there.
+constexpr const char* kDropFileNames[] = {"DOOR.SYS", "DOOR32.SYS"};
+constexpr const char* kDoor32Name = "DOOR32.SYS";
+constexpr size_t kDoor32Lines = 11;
 // Both files are small; anything past this is never needed for 24 items.
 constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 
@@ -87,8 +90,12 @@ bool readMatchInFolder(Door& door, const std::string& folder,
 bool readDropFileText(Door& door, const std::string& path, std::string* found,
                       std::string* text, std::string* err) {
   if (door.platform.isFolder(path)) {
-    *err = path + " holds no " + kDropFileName + " (in any letter case)";
-    return readMatchInFolder(door, path, kDropFileName, found, text, err);
+    *err = path + " holds no DOOR.SYS or DOOR32.SYS (in any letter case)";
+    for (const char* name : kDropFileNames) {
+      if (readMatchInFolder(door, path, name, found, text, err))
+        return true;
+    }
+    return false;
   }
   if (door.platform.readTextFile(path, kMaxFileBytes, text, err)) {
     *found = path;
@@ -137,22 +144,25 @@ bool readConfigFile(Door& door, DoorFilesReading* reading) {
   return true;
 }
 
-// The door-information file: port, speed, name, and the graphics mark with
-// the minutes in the item before it.
-bool readDropFile(Door& door, DoorFilesReading* reading) {
-  const std::string& path = door.config.dropFilePath;
-  std::string text;
-  std::string err;
-  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err)) {
-    reading->fallbackReason = "the door-information file " + path +
-                              " is not there (in any letter case) or cannot "
-                              "be read: " +
-                              err;
-    reading->dropFileError = err;
-    return false;
-  }
-  reading->dropFileOpened = true;
-  std::vector<std::string> items = readItems(text, kDropFileItems);
+// DOOR32.SYS: known by its name in any letter case, or by its shape: its
+// first line is the comm type 0, 1 or 2, where DOOR.SYS has a port.
+bool isDoor32(const std::string& found, const std::string& text) {
+  size_t slash = found.rfind('/');
+  std::string name =
+      slash == std::string::npos ? found : found.substr(slash + 1);
+  if (sameIgnoringCase(name, kDoor32Name))
+    return true;
+  std::vector<std::string> first = readLines(text, 1);
+  return !first.empty() &&
+         (first[0] == "0" || first[0] == "1" || first[0] == "2");
+}
+
+// DOOR.SYS: port, speed, name, and the graphics mark with the minutes in
+// the item before it. One item per line: a comma belongs to its line.
+bool readDoorSys(Door& door, const std::string& text,
+                 DoorFilesReading* reading) {
+  std::vector<std::string> items =
+      readItems(text, kDropFileItems, ItemBreaks::kLines);
   reading->dropItems = items;
   const std::string& found = reading->dropFileFound;
   if (items.size() < kDropFileItems) {
@@ -183,6 +193,75 @@ bool readDropFile(Door& door, DoorFilesReading* reading) {
   return true;
 }
 
+// DOOR32.SYS, eleven numbered lines: 1 the comm type (0 local, 1 serial,
+// 2 telnet), 2 the handle the door inherits, 3 the speed, 4 the BBS's name,
+// 5 the user's record, 6 the real name, 7 the alias, 8 the security level,
+// 9 the minutes left, 10 the emulation (0 ASCII, 1 ANSI and up), 11 the
+// node.
+bool readDoor32(Door& door, const std::string& text,
+                DoorFilesReading* reading) {
+  std::vector<std::string> lines = readLines(text, kDoor32Lines);
+  reading->dropItems = lines;
+  reading->door32 = true;
+  const std::string& found = reading->dropFileFound;
+  if (lines.size() < kDoor32Lines) {
+    reading->fallbackReason = found + " holds " + std::to_string(lines.size()) +
+                              " of the " + std::to_string(kDoor32Lines) +
+                              " lines of a DOOR32.SYS";
+    return false;
+  }
+  const std::string& type = lines[0];
+  const std::string& handle = lines[1];
+  if (type != "0" && type != "1" && type != "2") {
+    reading->fallbackReason = found +
+                              " line 1 holds no comm type 0, 1 or 2: \"" +
+                              printableText(type) + "\"";
+    return false;
+  }
+  if (type != "0" &&
+      handle.find_first_not_of("0123456789") != std::string::npos) {
+    reading->fallbackReason =
+        found + " line 2 holds no handle: \"" + printableText(handle) + "\"";
+    return false;
+  }
+  DoorConfig& config = door.config;
+  // The BBS's line: a telnet connection, or a line the BBS holds itself;
+  // a --line of the sysop's says better.
+  config.commPort = type == "0" ? "COM0:" : "COM1:";
+  if (config.lineSetting.empty() && type != "0") {
+    config.lineSetting = (type == "2" ? "telnet:fd:" : "fd:") + handle;
+  }
+  config.portSpeed = lines[2];
+  if (config.bbsName.empty())
+    config.bbsName = lines[3];
+  reading->nameLine = lines[6].empty() ? 6 : 7;
+  config.callerName = printableText(lines[reading->nameLine - 1]);
+  config.minutesLeft = lines[8];
+  config.graphicsMode = leadingNumber(lines[9]) >= 1 ? "COLOR" : "NG";
+  if (config.nodeName.empty())
+    config.nodeName = printableText(lines[10]);
+  return true;
+}
+
+// The door-information file, DOOR.SYS or DOOR32.SYS.
+bool readDropFile(Door& door, DoorFilesReading* reading) {
+  const std::string& path = door.config.dropFilePath;
+  std::string text;
+  std::string err;
+  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err)) {
+    reading->fallbackReason = "the door-information file " + path +
+                              " is not there (in any letter case) or cannot "
+                              "be read: " +
+                              err;
+    reading->dropFileError = err;
+    return false;
+  }
+  reading->dropFileOpened = true;
+  if (isDoor32(reading->dropFileFound, text))
+    return readDoor32(door, text, reading);
+  return readDoorSys(door, text, reading);
+}
+
 void useLocalFallback(DoorConfig& config) {
   config.linkMode = "LOCAL";
   config.callerName =
@@ -202,6 +281,13 @@ std::string trimLeadingBlanks(const std::string& text) {
 
 bool readDoorFiles(Door& door, const std::string& commandLine,
                    DoorFilesReading* reading) {
+  StartOptions options;
+  options.configPath = commandLine;
+  return readDoorFiles(door, options, reading);
+}
+
+bool readDoorFiles(Door& door, const StartOptions& options,
+                   DoorFilesReading* reading) {
   DoorFilesReading unused;
   if (reading == nullptr)
     reading = &unused;
@@ -209,11 +295,16 @@ bool readDoorFiles(Door& door, const std::string& commandLine,
   DoorConfig& config = door.config;
   config.timeCap = "45";
   config.playsPerDay = 1;
-  config.configPath = trimLeadingBlanks(commandLine);
+  config.configPath = trimLeadingBlanks(options.configPath);
   if (config.configPath.empty())
     config.configPath = "PELKORN.CFG";
+  config.lineSetting = options.line;
+  config.nodeName = printableText(options.node);
 
-  if (readConfigFile(door, reading) && readDropFile(door, reading)) {
+  bool configRead = readConfigFile(door, reading);
+  if (configRead && !options.dropFile.empty())
+    config.dropFilePath = options.dropFile;  // in place of item 1
+  if (configRead && readDropFile(door, reading)) {
     if (config.commPort != "COM0:")
       config.linkMode = "REMOTE";
     return true;

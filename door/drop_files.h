@@ -9,6 +9,15 @@
 
 #include "door/door.h"
 
+// What the command line sets for a visit.
+struct StartOptions {
+  std::string configPath;  // blank means "PELKORN.CFG"
+  std::string dropFile;    // the drop file, or its folder, in place of the
+                           // configuration's item 1; "" keeps item 1
+  std::string line;        // a line setting over the environment's ("")
+  std::string node;        // the node, for the sysop's eyes ("")
+};
+
 // What start-up's reading of the two files found, beyond the DoorConfig:
 // for the sysop's check.
 struct DoorFilesReading {
@@ -16,7 +25,11 @@ struct DoorFilesReading {
   std::vector<std::string> configItems;  // the items read, at most nine
   bool dropFileOpened = false;
   std::string dropFileFound;  // the path read, after the look-ups below
-  std::vector<std::string> dropItems;  // the items read, at most 24
+  bool door32 = false;  // the door-information file is a DOOR32.SYS
+  // The items read, at most 24 of a DOOR.SYS, or the 11 lines of a
+  // DOOR32.SYS.
+  std::vector<std::string> dropItems;
+  size_t nameLine = 0;  // DOOR32.SYS: the line the caller's name came from
   size_t markItem = 0;         // item number of the graphics mark, 0 for none
   std::string fallbackReason;  // why the run falls back; empty when it does not
   std::string configError;     // why the configuration could not be read
@@ -29,9 +42,15 @@ struct DoorFilesReading {
 // `reading` is given it receives what was found.
 //
 // The door-information file is looked for the way BBSes write it: a path
-// that names a folder means the DOOR.SYS inside it, and a path that does
-// not exist is matched in its folder in any letter case ("door.sys"). A
-// port written without its colon ("COM0", "COM1", "COM2") is read with it.
+// that names a folder means the DOOR.SYS (else the DOOR32.SYS) inside it,
+// and a path that does not exist is matched in its folder in any letter
+// case ("door.sys"). A DOOR.SYS port written without its colon ("COM0",
+// "COM1", "COM2") is read with it. A DOOR32.SYS gives the line setting of
+// its comm type and handle (telnet:fd:N, fd:N, or a local call) unless the
+// options name a line, and the node unless they name one.
+bool readDoorFiles(Door& door, const StartOptions& options,
+                   DoorFilesReading* reading = nullptr);
+// The same with the configuration path alone.
 bool readDoorFiles(Door& door, const std::string& commandLine,
                    DoorFilesReading* reading = nullptr);
 

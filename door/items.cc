@@ -1,5 +1,7 @@
 #include "door/items.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c) {
@@ -11,7 +13,10 @@ bool isLineEnd(char c) {
 
 }  // namespace
 
-std::vector<std::string> readItems(std::string_view text, size_t count) {
+std::vector<std::string> readItems(std::string_view text, size_t count,
+                                   ItemBreaks breaks) {
+  bool commas = breaks == ItemBreaks::kCommasAndLines;
+  auto ends = [&](char c) { return (commas && c == ',') || isLineEnd(c); };
   std::vector<std::string> items;
   size_t at = 0;
   while (items.size() < count) {
@@ -28,24 +33,45 @@ std::vector<std::string> readItems(std::string_view text, size_t count) {
       item = text.substr(at + 1, std::min(end - at - 1, kMaxItemLength));
       at = end == text.size() ? end : end + 1;
       // Whatever follows the closing quote belongs to no item.
-      while (at < text.size() && text[at] != ',' && !isLineEnd(text[at])) {
+      while (at < text.size() && !ends(text[at]))
         ++at;
-      }
     } else {
       size_t start = at;
-      while (at < text.size() && text[at] != ',' && !isLineEnd(text[at])) {
+      while (at < text.size() && !ends(text[at]))
         ++at;
-      }
       std::string_view raw = text.substr(start, at - start);
       while (!raw.empty() && isBlank(raw.back()))
         raw.remove_suffix(1);
       item = raw.substr(0, kMaxItemLength);
     }
-    if (at < text.size() && text[at] == ',')
+    if (commas && at < text.size() && text[at] == ',')
       ++at;
     items.push_back(std::move(item));
   }
   return items;
+}
+
+std::vector<std::string> readLines(std::string_view text, size_t count) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (lines.size() < count && at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && !isLineEnd(text[end]))
+      ++end;
+    std::string_view line = text.substr(at, end - at);
+    while (!line.empty() && isBlank(line.front()))
+      line.remove_prefix(1);
+    while (!line.empty() && isBlank(line.back()))
+      line.remove_suffix(1);
+    lines.emplace_back(line.substr(0, kMaxItemLength));
+    // CR LF is one line end.
+    at = end;
+    if (at < text.size() && text[at] == '\r')
+      ++at;
+    if (at < text.size() && text[at] == '\n')
+      ++at;
+  }
+  return lines;
 }
 
 double leadingNumber(std::string_view text) {

@@ -18,7 +18,7 @@ void pollKey(Door& door) {
   actOnSignals(door);
   door.term.lastKey = takeInputKey(door);
   if (!door.term.lastKey.empty()) {
-    door.clock.idleDeadline = door.platform.timeOfDay() + kIdleSeconds;
+    door.clock.idleDeadline = clockNow(door) + kIdleSeconds;
   }
 }
 
@@ -59,10 +59,10 @@ void clearScreen(Door& door) {
 
 void drawStatusBar(Door& door) {
   const DoorConfig& config = door.config;
-  writeConsole(
-      door,
-      statusBarText(config.callerName, config.portSpeed, config.minutesLeft),
-      true);
+  writeConsole(door,
+               statusBarText(config.callerName, config.portSpeed,
+                             config.minutesLeft, config.nodeName),
+               true);
   door.term.consoleMinutes = config.minutesLeft;
   sendDrawing(door, std::string(kParkOnBlack));
 }
@@ -99,7 +99,7 @@ void waitForEnter(Door& door) {
     if (key.empty())
       door.platform.waitForInput(nextDutyDelay(door));
   }
-  door.clock.idleDeadline = door.platform.timeOfDay() + kIdleSeconds;
+  door.clock.idleDeadline = clockNow(door) + kIdleSeconds;
   sendDrawing(door, enterPromptEraseText());
 }
 
@@ -116,10 +116,14 @@ void waitForKey(Door& door) {
 
 void discardWaitingInput(Door& door) {
   if (isRemote(door)) {
-    size_t waiting = 0;
-    while (door.platform.serialBytesWaiting(&waiting) == LineStatus::kOk &&
-           waiting > 0) {
-      pollKey(door);
+    // Every key waiting on the line, each as a poll would take it.
+    for (;;) {
+      actOnSignals(door);
+      std::string key = takeLineKey(door);
+      if (key.empty())
+        break;
+      door.term.lastKey = std::move(key);
+      door.clock.idleDeadline = clockNow(door) + kIdleSeconds;
     }
   } else {
     for (int i = 0; i < kLocalKeysDiscarded; ++i) {

@@ -9,9 +9,15 @@
 #include "door/ending.h"
 #include "screen/door_texts.h"
 
+double clockNow(const Door& door) {
+  constexpr double kTicksPerSecond = 100;
+  return std::round(door.platform.timeOfDay() * kTicksPerSecond) /
+         kTicksPerSecond;
+}
+
 void checkDoorClock(Door& door) {
   actOnSignals(door);
-  double now = door.platform.timeOfDay();
+  double now = clockNow(door);
   if (now > door.clock.endTime)
     raiseEnding(Ending::kTimeLimit);
   if (now > door.clock.idleDeadline)
@@ -28,7 +34,7 @@ void checkDoorClock(Door& door) {
 }
 
 double nextDutyDelay(const Door& door) {
-  double now = door.platform.timeOfDay();
+  double now = clockNow(door);
   double delay = 1.0;
   delay = std::min(delay, door.clock.endTime - now + 0.001);
   delay = std::min(delay, door.clock.idleDeadline - now + 0.001);

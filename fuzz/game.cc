@@ -96,14 +96,14 @@ class CheckedPlatform : public FakePlatform {
   CellCopy checked;         // the cells as the last check found them
   long long mostMoney = 0;  // the most money a poll saw
 
-  LineStatus serialBytesWaiting(size_t* count) override {
+  LineStatus serialReadKey(std::string* key) override {
     ++polls;
     if (game != nullptr) {
       checkInvariants(*game, &checked);
       if (game->state.money > mostMoney)
         mostMoney = game->state.money;
     }
-    return FakePlatform::serialBytesWaiting(count);
+    return FakePlatform::serialReadKey(key);
   }
 };
 

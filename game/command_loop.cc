@@ -12,6 +12,7 @@
 #include "game/hazards.h"
 #include "game/pumping.h"
 #include "game/rigs.h"
+#include "platform/key_decoder.h"
 
 namespace {
 
@@ -100,6 +101,26 @@ constexpr KeyCommand kDrillingKeys[] = {
     {"r", always, refresh, "refresh"},
 };
 
+// The number pad's own keys for the arrows, from the line and the local
+// keyboard alike: up withdraws (8), down drills (2), left and right move
+// the rig (4, 6). Any other key as it is.
+std::string_view numberPadKey(std::string_view key) {
+  if (key.size() != 2 || key[0] != '\0')
+    return key;
+  switch (static_cast<uint8_t>(key[1])) {
+  case kScanUp:
+    return "8";
+  case kScanDown:
+    return "2";
+  case kScanLeft:
+    return "4";
+  case kScanRight:
+    return "6";
+  default:
+    return key;
+  }
+}
+
 // The first row of the table with this key, or null. A key matches only as
 // the exact one-character text, so extended keys never do.
 const KeyCommand* findCommand(std::span<const KeyCommand> table,
@@ -119,7 +140,8 @@ void commandLoop(Door& door, Game& game) {
     std::span<const KeyCommand> table = kDrillingKeys;
     if (game.state.pipeLength == 0)
       table = kSurfaceKeys;
-    const KeyCommand* command = findCommand(table, door.term.lastKey);
+    const KeyCommand* command =
+        findCommand(table, numberPadKey(door.term.lastKey));
     // The first row with the key decides; a refused condition is a no-op.
     if (command == nullptr || !command->allowed(game.state))
       continue;

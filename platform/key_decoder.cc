@@ -128,16 +128,22 @@ bool timedOut(const KeyDecoder& decoder, double now) {
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now) {
   if (bytes.empty())
     return;
+  if (!hasPendingBytes(decoder)) {
+    decoder.pending.clear();
+    decoder.at = 0;
+  }
   decoder.pending.append(bytes);
   decoder.lastFeed = now;
 }
 
 bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
-  std::string& in = decoder.pending;
-  while (!in.empty()) {
+  // Taken from a read position rather than erased from the front, so a
+  // block of bytes costs no more than the bytes themselves.
+  while (hasPendingBytes(decoder)) {
+    std::string_view in = std::string_view(decoder.pending).substr(decoder.at);
     if (in[0] != kEsc) {
       key->assign(1, in[0]);
-      in.erase(0, 1);
+      ++decoder.at;
       return true;
     }
     Parsed p = parseEscape(in);
@@ -148,10 +154,10 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
     }
     if (p.match == Match::kLoneEscape) {
       key->assign(1, kEsc);
-      in.erase(0, 1);
+      ++decoder.at;
       return true;
     }
-    in.erase(0, p.length);
+    decoder.at += p.length;
     uint8_t scan = lookUp(p.normal);
     if (scan != 0) {
       key->assign(1, '\0');
@@ -165,11 +171,12 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
 }
 
 double secondsUntilKey(const KeyDecoder& decoder, double now) {
-  if (decoder.pending.empty())
+  if (!hasPendingBytes(decoder))
     return -1;
-  if (decoder.pending[0] != kEsc)
+  std::string_view in = std::string_view(decoder.pending).substr(decoder.at);
+  if (in[0] != kEsc)
     return 0;
-  Parsed p = parseEscape(decoder.pending);
+  Parsed p = parseEscape(in);
   if (p.match != Match::kIncomplete)
     return 0;
   double left = decoder.lastFeed + kLoneEscapeSeconds - now;

@@ -1,6 +1,7 @@
-// Turns the bytes a local terminal sends for its keys into the door's keys:
+// Turns the bytes a terminal sends for its keys into the door's keys:
 // ordinary bytes as they are, cursor and function keys as NUL + PC scan
-// code, the way a PC keyboard reports them.
+// code, the way a PC keyboard reports them. The local keyboard and the
+// caller's line both go through it.
 #ifndef PLATFORM_KEY_DECODER_H_
 #define PLATFORM_KEY_DECODER_H_
 
@@ -22,14 +23,24 @@ constexpr uint8_t kScanInsert = 82;
 constexpr uint8_t kScanDelete = 83;
 
 // How long an escape sequence may stay unfinished before its ESC counts as
-// the Esc key alone, in seconds.
-constexpr double kLoneEscapeSeconds = 0.1;
+// the Esc key alone, in seconds: long enough for the rest of a sequence
+// that a line cut between two reads, short enough not to be noticed.
+constexpr double kLoneEscapeSeconds = 0.05;
 
-// Bytes read from the keyboard and not yet handed out as keys.
+// Bytes read and not yet handed out as keys.
 struct KeyDecoder {
-  std::string pending;  // bytes in arrival order
+  std::string pending;  // bytes in arrival order, from `at` on
+  size_t at = 0;        // the first byte not handed out yet
   double lastFeed = 0;  // when bytes last arrived, seconds on any clock
 };
+
+// The bytes that wait to be handed out (keys, or part of a sequence).
+inline size_t pendingBytes(const KeyDecoder& decoder) {
+  return decoder.pending.size() - decoder.at;
+}
+inline bool hasPendingBytes(const KeyDecoder& decoder) {
+  return pendingBytes(decoder) > 0;
+}
 
 // Adds bytes that arrived at time `now`.
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now);

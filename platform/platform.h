@@ -97,20 +97,27 @@ class Platform {
   virtual ConsoleInput readConsoleKey(std::string* key) = 0;
 
   // ---- Serial line ---------------------------------------------------
-  // Opens the port named by the door-information file ("COM1:", "COM2:")
-  // at the speed text, 8N1. A speed that is no known rate keeps the line's
-  // speed. False + *err (naming the device) when it cannot be opened.
-  virtual bool serialOpen(const std::string& port, const std::string& speed,
-                          std::string* err) = 0;
+  // Opens the caller's line: the setting `line` names when it is not empty
+  // ("stdio", "fd:N", "telnet:fd:N", "telnet:stdio" or a device path), else
+  // the one the environment gives the port of the door-information file
+  // ("COM1:", "COM2:"). A device is set to the speed text, 8N1; a speed
+  // that is no known rate keeps the line's speed. False + *err (naming the
+  // device or the setting) when it cannot be opened.
+  virtual bool serialOpen(const std::string& port, const std::string& line,
+                          const std::string& speed, std::string* err) = 0;
+  // Gives the caller's terminal the time to take the last text (at most
+  // two seconds; none once the caller is gone), then closes the line.
+  virtual void serialFinish() { serialClose(); }
   virtual void serialClose() = 0;
   // Writes bytes; *written says how many went out, also on failure.
   // kInterrupted when a door signal came first (see takeSignal).
   virtual LineStatus serialWrite(std::string_view bytes, size_t* written) = 0;
-  // Number of received bytes waiting; kIoError once the line hung up and
-  // nothing is left to read.
-  virtual LineStatus serialBytesWaiting(size_t* count) = 0;
-  // Takes one waiting byte. REQUIRES: serialBytesWaiting gave at least 1.
-  virtual LineStatus serialReadByte(char* byte) = 0;
+  // Takes the next key the caller typed: one byte, or NUL + PC scan code
+  // for a cursor or function key that came as an escape sequence. *key is
+  // empty when none is complete (an unfinished sequence waits a few tens of
+  // milliseconds for its end); kIoError once the line hung up and nothing
+  // is left to read.
+  virtual LineStatus serialReadKey(std::string* key) = 0;
   // The modem lines as kCarrierDetect | kClearToSend bits.
   virtual uint8_t modemStatus() = 0;
 
@@ -170,12 +177,15 @@ class Platform {
     (void)path;
     return "";
   }
-  // Where a port's line would be reached ("/dev/ttyS0", "stdio", ...).
+  // Where a port's line would be reached by the environment's settings
+  // ("/dev/ttyS0", "stdio", ...); "none" for a port without one.
   virtual std::string lineTarget(const std::string& port) { return port; }
-  // The console's encoding for a run that is or is not remote: "utf8",
-  // "cp437", or "none" when the caller's line takes the console's place.
-  virtual std::string consoleEncoding(bool remote) {
-    (void)remote;
+  // The console's encoding for a run on the line setting `line` ("" for a
+  // local run): "utf8", "cp437", or "none" when there is no console (the
+  // caller is on standard input and output, or a remote run's standard
+  // output is no terminal and nobody asked for the console).
+  virtual std::string consoleEncoding(const std::string& line) {
+    (void)line;
     return "cp437";
   }
 

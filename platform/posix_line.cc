@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/sockios.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -35,7 +36,7 @@ constexpr int kModemPollMs = 50;
 // it is empty, so this bounds it too.
 constexpr size_t kReadChunk = 4096;
 // Reads in a row that may pass without a data byte (telnet negotiation
-// only) before serialBytesWaiting says none is waiting.
+// only) before a key read says none is waiting.
 constexpr int kMaxEmptyReads = 16;
 // The largest piece written at once on a shared blocking description, so
 // that room poll() saw is rarely too little.
@@ -238,10 +239,26 @@ bool meansGone(int errorNumber) {
          errorNumber == EBADF;
 }
 
-// Moves what is readable now into the inbox, without waiting.
-void fillInbox(PosixLine& line) {
+ssize_t writeOnce(PosixLine& line, std::string_view bytes, int* error);
+
+// Sends what it can of the telnet negotiation now, without waiting; the
+// rest goes before the next data.
+void flushControl(PosixLine& line) {
+  if (line.controlOut.empty() || line.hungUp)
+    return;
+  int error = 0;
+  ssize_t n = writeOnce(line, line.controlOut, &error);
+  if (n > 0) {
+    line.controlOut.erase(0, static_cast<size_t>(n));
+    line.lastWriteAt = monotonicSeconds();
+  }
+}
+
+// Moves what is readable now into the key decoder, without waiting, as
+// long as no whole key waits there.
+void fillKeys(PosixLine& line) {
   for (int round = 0; round < kMaxEmptyReads; ++round) {
-    if (line.readEnded || lineHasInput(line))
+    if (line.readEnded || lineSecondsUntilKey(line) == 0)
       return;
     short revents = pollNow(line.readFd, POLLIN);
     if (revents == 0)
@@ -259,12 +276,13 @@ void fillInbox(PosixLine& line) {
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
       std::string_view bytes(buffer, static_cast<size_t>(n));
-      line.inbox.clear();
-      line.inboxAt = 0;
       if (line.setting.telnet) {
-        telnetFilterInput(line.telnet, bytes, &line.inbox);
+        std::string data;
+        telnetFilterInput(line.telnet, bytes, &data, &line.controlOut);
+        flushControl(line);
+        feedKeyBytes(line.keys, data, monotonicSeconds());
       } else {
-        line.inbox.append(bytes);
+        feedKeyBytes(line.keys, bytes, monotonicSeconds());
       }
       continue;  // telnet commands alone: look for data behind them
     }
@@ -348,6 +366,7 @@ LineStatus sendBytes(PosixLine& line, std::string_view bytes, size_t* sent) {
     if (n > 0) {
       *sent += static_cast<size_t>(n);
       lastProgress = monotonicSeconds();
+      line.lastWriteAt = lastProgress;
       continue;
     }
     if (n < 0) {
@@ -442,6 +461,12 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   }
   int bits = 0;
   line.hasModemLines = ioctl(line.readFd, TIOCMGET, &bits) == 0;
+  if (setting.telnet) {
+    // What a BBS says first: the door echoes, no go-aheads either way, and
+    // 8-bit data both ways, so byte 255 and code page 437 pass.
+    line.controlOut = telnetOffer(line.telnet);
+    flushControl(line);
+  }
   return true;
 }
 
@@ -468,6 +493,13 @@ LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written) {
   if (!line.setting.telnet)
     return sendBytes(line, bytes, written);
 
+  if (!line.controlOut.empty()) {
+    size_t sent = 0;
+    LineStatus status = sendBytes(line, line.controlOut, &sent);
+    line.controlOut.erase(0, sent);
+    if (status != LineStatus::kOk)
+      return status;
+  }
   std::string owed = std::move(line.owedOut);
   line.owedOut.clear();
   std::string out = owed + telnetEscapeOutput(bytes);
@@ -498,25 +530,53 @@ LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written) {
   return status;
 }
 
-LineStatus lineBytesWaiting(PosixLine& line, size_t* count) {
-  *count = 0;
+LineStatus lineReadKey(PosixLine& line, std::string* key) {
+  key->clear();
   if (!lineIsOpen(line))
     return LineStatus::kIoError;
-  fillInbox(line);
-  *count = line.inbox.size() - line.inboxAt;
-  if (*count > 0)
+  fillKeys(line);
+  if (line.readEnded)
+    flushKeys(line.keys);  // nothing can finish a sequence any more
+  if (takeKey(line.keys, monotonicSeconds(), key))
     return LineStatus::kOk;
-  return line.hungUp ? LineStatus::kIoError : LineStatus::kOk;
+  return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
+                                            : LineStatus::kOk;
 }
 
-LineStatus lineReadByte(PosixLine& line, char* byte) {
-  if (!lineIsOpen(line))
-    return LineStatus::kIoError;
-  fillInbox(line);
-  if (!lineHasInput(line))
-    return LineStatus::kIoError;
-  *byte = line.inbox[line.inboxAt++];
-  return LineStatus::kOk;
+double lineSecondsUntilKey(const PosixLine& line) {
+  return secondsUntilKey(line.keys, monotonicSeconds());
+}
+
+void finishLine(PosixLine& line) {
+  if (!lineIsOpen(line) || line.hungUp || line.lastWriteAt < 0)
+    return;
+  constexpr double kMostSeconds = 2.0;
+  constexpr double kTerminalLinger = 1.0;
+  double giveUpAt = monotonicSeconds() + kMostSeconds;
+  int queueRequest = -1;
+  if (line.hasModemLines) {
+    queueRequest = TIOCOUTQ;  // a serial device: what the driver still holds
+  } else if (line.writeIsSocket) {
+    queueRequest = SIOCOUTQ;  // unsent and unacknowledged bytes
+  }
+  if (queueRequest < 0) {
+    // A pseudo-terminal answers that its queue is empty at once, whether
+    // the other side has read or not, and a pipe keeps what it holds for
+    // its reader anyway: a terminal gets a second after the last text.
+    if (!isatty(line.writeFd))
+      return;
+    giveUpAt = std::min(giveUpAt, line.lastWriteAt + kTerminalLinger);
+    sleepUnlessSignalled(giveUpAt - monotonicSeconds());
+    return;
+  }
+  for (;;) {
+    int queued = 0;
+    if (ioctl(line.writeFd, queueRequest, &queued) != 0 || queued <= 0)
+      return;
+    double left = giveUpAt - monotonicSeconds();
+    if (left <= 0 || !sleepUnlessSignalled(std::min(left, 0.01)))
+      return;
+  }
 }
 
 uint8_t lineModemStatus(PosixLine& line) {

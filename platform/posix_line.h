@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/key_decoder.h"
 #include "platform/posix_helpers.h"
 #include "platform/telnet.h"
 
@@ -71,11 +72,13 @@ struct PosixLine {
   bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
-  std::string inbox;            // data bytes read, taken from inboxAt on
-  size_t inboxAt = 0;
-  TelnetFilter telnet;  // telnet's place in the input
+  KeyDecoder keys;      // data bytes read, and not taken as keys yet
+  TelnetFilter telnet;  // telnet's place in the input, and its options
+  std::string controlOut;  // telnet: the negotiation not sent yet; it goes
+                           // out before the next data
   std::string owedOut;  // telnet: the second byte of a doubled 0xFF that a
                         // short write left unsent; it goes out first
+  double lastWriteAt = -1;  // when bytes last went out, monotonic seconds
   std::array<SavedTty, 2> ttys{};
 };
 
@@ -104,24 +107,33 @@ bool openLine(PosixLine& line, const LineSetting& setting,
 // Puts back the terminal settings and closes what the line opened itself;
 // inherited descriptors stay open for the BBS. Safe on a closed line.
 void closeLine(PosixLine& line);
+// True when the caller's bytes wait to be taken as keys.
 inline bool lineHasInput(const PosixLine& line) {
-  return line.inboxAt < line.inbox.size();
+  return hasPendingBytes(line.keys);
 }
 inline bool lineIsOpen(const PosixLine& line) {
   return line.readFd >= 0;
 }
 
-// Writes bytes (0xFF doubled on telnet), bounded in time: a device waits up
+// Writes bytes (0xFF doubled on telnet, after any telnet negotiation not
+// sent yet), bounded in time: a device waits up
 // to 3 s for carrier and 1 s for clear-to-send, any line up to 3 s for room.
 // *written counts the bytes of `bytes` that went out, also on failure.
 // kIoError once the caller is gone, kTimeout for a line that took nothing.
 LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written);
-// Reads what is readable now into the inbox (through the telnet filter)
-// and counts the data bytes waiting; kIoError once the caller is gone and
-// nothing is left.
-LineStatus lineBytesWaiting(PosixLine& line, size_t* count);
-// Takes one data byte. REQUIRES: lineBytesWaiting gave at least 1.
-LineStatus lineReadByte(PosixLine& line, char* byte);
+// Takes the next key: what is readable now goes through the telnet filter
+// into the line's key decoder, which hands out a byte, or NUL + scan code
+// for a cursor or function key's escape sequence. *key is empty when no key
+// is complete; kIoError once the caller is gone and nothing is left.
+LineStatus lineReadKey(PosixLine& line, std::string* key);
+// Seconds until an unfinished escape sequence counts as a lone Esc, 0 when
+// a key is ready, negative when nothing waits.
+double lineSecondsUntilKey(const PosixLine& line);
+// Gives the caller's end the time to take the last text before the line
+// closes, at most two seconds and not at all once the caller is gone: a
+// serial device or a socket until its output queue is empty, a terminal
+// (where that cannot be seen) a second after the last write.
+void finishLine(PosixLine& line);
 // kCarrierDetect | kClearToSend: from the modem lines of a device, else
 // carrier while the caller has not gone, and always clear to send.
 uint8_t lineModemStatus(PosixLine& line);

@@ -148,12 +148,12 @@ class PosixPlatformImpl : public PosixPlatform {
   void consoleWrite(std::string_view bytes) override;
   void consoleStartScreen() override;
   ConsoleInput readConsoleKey(std::string* key) override;
-  bool serialOpen(const std::string& port, const std::string& speed,
-                  std::string* err) override;
+  bool serialOpen(const std::string& port, const std::string& line,
+                  const std::string& speed, std::string* err) override;
+  void serialFinish() override;
   void serialClose() override;
   LineStatus serialWrite(std::string_view bytes, size_t* written) override;
-  LineStatus serialBytesWaiting(size_t* count) override;
-  LineStatus serialReadByte(char* byte) override;
+  LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
@@ -172,11 +172,21 @@ class PosixPlatformImpl : public PosixPlatform {
   void logProblem(const std::string& message) override;
   std::string dataFileProblem(const std::string& path) override;
   std::string lineTarget(const std::string& port) override;
-  std::string consoleEncoding(bool remote) override;
+  std::string consoleEncoding(const std::string& line) override;
   DoorSignal takeSignal() override;
 
  private:
   bool consoleIsUtf8(bool remote) const;
+  // Whether PELKORN_CONSOLE names an encoding: the sysop wants the console.
+  bool consoleAskedFor() const {
+    return options_.consoleMode == "utf8" || options_.consoleMode == "cp437";
+  }
+  // A remote run writes the console only to a terminal, unless the sysop
+  // asks for it: a BBS's log file or pipe on standard output is no console.
+  bool remoteConsoleWanted() const {
+    return consoleAskedFor() ||
+           (options_.consoleFd >= 0 && isatty(options_.consoleFd));
+  }
   void readKeyboard();
   void closeKeyboard();
   // In a stdio run standard input is the caller's, not the keyboard.
@@ -196,11 +206,11 @@ class PosixPlatformImpl : public PosixPlatform {
   // The caller is on standard input and output: console output goes
   // nowhere and no local keys are read, for the rest of the run.
   bool noConsole_ = false;
+  // A remote run's console that is no terminal: nothing is written to it.
+  bool consoleOff_ = false;
 
-  // The caller's line, and the port last opened or looked up, which
-  // decides consoleEncoding.
+  // The caller's line.
   PosixLine line_;
-  std::string lastPort_ = "COM1:";
 
   bool signalsInstalled_ = false;
 
@@ -272,8 +282,8 @@ bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
 }
 
 void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
-  if (noConsole_ || console_.fd < 0 || console_.failed || console_.behind ||
-      bytes.empty()) {
+  if (noConsole_ || consoleOff_ || console_.fd < 0 || console_.failed ||
+      console_.behind || bytes.empty()) {
     return;
   }
   std::string translated;
@@ -304,7 +314,7 @@ void PosixPlatformImpl::closeKeyboard() {
 
 // Moves what the keyboard has sent into the decoder, without waiting.
 void PosixPlatformImpl::readKeyboard() {
-  if (!keyboardOpen() || decoder_.pending.size() >= kKeyboardReadAhead) {
+  if (!keyboardOpen() || pendingBytes(decoder_) >= kKeyboardReadAhead) {
     return;
   }
   int fd = options_.keyboardFd;
@@ -336,7 +346,7 @@ ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
   readKeyboard();
   if (takeKey(decoder_, monotonicSeconds(), key))
     return ConsoleInput::kKey;
-  if (keyboardClosed_ && decoder_.pending.empty())
+  if (keyboardClosed_ && !hasPendingBytes(decoder_))
     return ConsoleInput::kClosed;
   return ConsoleInput::kNone;
 }
@@ -353,14 +363,14 @@ const std::string* PosixPlatformImpl::lineSettingOf(
 }
 
 bool PosixPlatformImpl::serialOpen(const std::string& port,
+                                   const std::string& line,
                                    const std::string& speed, std::string* err) {
   serialClose();
-  const std::string* value = lineSettingOf(port);
+  const std::string* value = line.empty() ? lineSettingOf(port) : &line;
   if (value == nullptr) {
     *err = "no serial device for port " + port;
     return false;
   }
-  lastPort_ = port;
   LineSetting setting;
   if (!parseLineSetting(*value, &setting, err)) {
     *err = port + " " + *err;
@@ -380,8 +390,14 @@ bool PosixPlatformImpl::serialOpen(const std::string& port,
   // nothing, or every screen would reach them twice.
   if (takesStdio(setting))
     noConsole_ = true;
+  consoleOff_ = !remoteConsoleWanted();
   remote_ = true;
   return true;
+}
+
+void PosixPlatformImpl::serialFinish() {
+  finishLine(line_);
+  closeLine(line_);
 }
 
 void PosixPlatformImpl::serialClose() {
@@ -397,37 +413,38 @@ LineStatus PosixPlatformImpl::serialWrite(std::string_view bytes,
   return lineWrite(line_, bytes, written);
 }
 
-LineStatus PosixPlatformImpl::serialBytesWaiting(size_t* count) {
-  return lineBytesWaiting(line_, count);
-}
-
-LineStatus PosixPlatformImpl::serialReadByte(char* byte) {
-  return lineReadByte(line_, byte);
+LineStatus PosixPlatformImpl::serialReadKey(std::string* key) {
+  return lineReadKey(line_, key);
 }
 
 // ---- Waiting and time --------------------------------------------------
 
 void PosixPlatformImpl::waitForInput(double maxSeconds) {
-  if (lineHasInput(line_) || doorSignalPending())
-    return;  // the caller's bytes, or a signal, are waiting
+  if (doorSignalPending())
+    return;
   double timeout = maxSeconds > 0 ? maxSeconds : 0;
-  double keyDue = secondsUntilKey(decoder_, monotonicSeconds());
-  if (keyDue == 0)
-    return;  // a key (or a lone Esc) is ready
-  if (keyDue > 0)
-    timeout = std::min(timeout, keyDue);
+  // A key (or a lone Esc) ready on either side ends the wait at once; an
+  // unfinished escape sequence shortens it to when its ESC counts alone.
+  double now = monotonicSeconds();
+  for (double keyDue :
+       {secondsUntilKey(decoder_, now), lineSecondsUntilKey(line_)}) {
+    if (keyDue == 0)
+      return;
+    if (keyDue > 0)
+      timeout = std::min(timeout, keyDue);
+  }
 
   std::array<pollfd, 2> fds{};
   nfds_t n = 0;
   int lineSlot = -1, keyboardSlot = -1;
   // A line that hung up would report POLLHUP at once for ever; it is no
-  // longer watched, and the next serialBytesWaiting ends the visit.
+  // longer watched, and the next key read ends the visit.
   int lineFd = lineWaitFd(line_);
   if (lineFd >= 0) {
     lineSlot = static_cast<int>(n);
     fds[n++] = {lineFd, POLLIN, 0};
   }
-  if (keyboardOpen() && decoder_.pending.size() < kKeyboardReadAhead) {
+  if (keyboardOpen() && pendingBytes(decoder_) < kKeyboardReadAhead) {
     keyboardSlot = static_cast<int>(n);
     fds[n++] = {options_.keyboardFd, POLLIN, 0};
   }
@@ -550,25 +567,21 @@ std::string PosixPlatformImpl::dataFileProblem(const std::string& path) {
 
 std::string PosixPlatformImpl::lineTarget(const std::string& port) {
   const std::string* value = lineSettingOf(port);
-  if (value == nullptr)
-    return "none";
-  lastPort_ = port;
-  return *value;
+  return value != nullptr ? *value : "none";
 }
 
-std::string PosixPlatformImpl::consoleEncoding(bool remote) {
+std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
+  bool remote = !line.empty();
   if (remote) {
-    // The line that is open, else the one the port last asked about would
-    // use: on standard input and output there is no console at all.
-    bool stdio = noConsole_;
+    // On standard input and output there is no console at all; elsewhere
+    // a remote run's console must be a terminal or asked for.
     LineSetting setting;
     std::string ignored;
-    const std::string* value = lineSettingOf(lastPort_);
-    if (!lineIsOpen(line_) && value != nullptr &&
-        parseLineSetting(*value, &setting, &ignored)) {
-      stdio = stdio || takesStdio(setting);
+    if (noConsole_ || (parseLineSetting(line, &setting, &ignored) &&
+                       takesStdio(setting))) {
+      return "none";
     }
-    if (stdio)
+    if (!remoteConsoleWanted())
       return "none";
   }
   return consoleIsUtf8(remote) ? "utf8" : "cp437";

@@ -19,8 +19,9 @@ struct PosixOptions {
   // that share the process with a test runner.
   bool handleSignals = true;
   // "utf8" translates console output from code page 437 to UTF-8, "cp437"
-  // sends it as it is; anything else decides by the run and the locale:
-  // UTF-8 in a remote run whose locale names UTF-8, as it is otherwise.
+  // sends it as it is (and either writes a remote run's console that is no
+  // terminal); anything else decides by the run and the locale: UTF-8 in a
+  // remote run whose locale names UTF-8, as it is otherwise.
   std::string consoleMode;
   std::string locale;  // the first of LC_ALL, LC_CTYPE, LANG set non-empty
   // Where the caller of "COM1:" and "COM2:" is:
@@ -31,11 +32,16 @@ struct PosixOptions {
   //                   nowhere and no local keys are read, from the line's
   //                   opening to the end of the run
   //   "fd:N"          descriptor N, inherited from the BBS: a socket or a
-  //                   terminal; the console stays as it is
-  //   "telnet:fd:N"   the same carrying raw telnet: commands are taken out
-  //                   of the input, CR NUL and CR LF come in as CR, 0xFF
-  //                   goes out doubled; nothing is negotiated
+  //                   terminal
+  //   "telnet:fd:N"   the same carrying raw telnet, which the door then
+  //                   speaks: it offers echo, no go-aheads and binary both
+  //                   ways, answers the client's options, takes commands
+  //                   out of the input (CR NUL and CR LF come in as CR) and
+  //                   doubles 0xFF going out
   //   "telnet:stdio"  telnet on standard input and output
+  // A serialOpen may name its own setting instead (a --line or a
+  // DOOR32.SYS handle). In a remote run the console is written only when
+  // it is a terminal or consoleMode asks for it.
   // A terminal among standard input and output or descriptor N is raw while
   // the line is open. The carrier drops on end of file, a hang-up, EIO, a
   // reset or closed connection, or SIGHUP.
@@ -68,12 +74,6 @@ class PosixPlatform : public Platform {
   // Whether the caller is on the serial line (a remote run); it decides
   // the automatic console mode. A successful serialOpen sets it.
   virtual void setRemote(bool remote) = 0;
-
-  // Of the sysop's look-ups: lineTarget gives the setting behind "COM1:"
-  // or "COM2:" as written (a device path, "stdio", "fd:N", "telnet:fd:N"),
-  // "none" for any other port. consoleEncoding(true) is "none" when the
-  // line that is open, or else the port last given to serialOpen or
-  // lineTarget ("COM1:" before any), takes standard input and output.
 };
 
 // Takes the keyboard into raw mode (when it is a terminal) and, when asked,

@@ -1,5 +1,5 @@
-// The telnet input filter, one byte at a time through a small state
-// machine, and the output escape.
+// The telnet filter, one byte at a time through a small state machine,
+// the option negotiation, and the output escape.
 #include "platform/telnet.h"
 
 #include <string>
@@ -19,6 +19,48 @@ void takeData(TelnetFilter& filter, uint8_t byte, std::string* data) {
   data->push_back(static_cast<char>(byte));
 }
 
+void command(std::string* out, uint8_t verb, uint8_t option) {
+  out->push_back(static_cast<char>(kTelnetIac));
+  out->push_back(static_cast<char>(verb));
+  out->push_back(static_cast<char>(option));
+}
+
+// Whether the door speaks an option on its own side, or on the client's.
+bool weSpeak(uint8_t option) {
+  return option == kTelnetBinary || option == kTelnetEcho ||
+         option == kTelnetSuppressGoAhead;
+}
+bool theySpeak(uint8_t option) {
+  return option == kTelnetBinary || option == kTelnetSuppressGoAhead;
+}
+
+// The client's WILL, WONT, DO or DONT for an option, and the answer it
+// needs: only a change that the client starts is answered; an answer to a
+// request of the door's is taken as it is.
+void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option,
+               std::string* replies) {
+  bool asksUs = verb == kTelnetDo || verb == kTelnetDont;
+  bool wantsOn = verb == kTelnetDo || verb == kTelnetWill;
+  bool spoken = asksUs ? weSpeak(option) : theySpeak(option);
+  uint8_t agree = asksUs ? kTelnetWill : kTelnetDo;
+  uint8_t refuse = asksUs ? kTelnetWont : kTelnetDont;
+  if (!spoken) {
+    if (wantsOn)
+      command(replies, refuse, option);
+    return;  // it is off, as a DONT or WONT wants it
+  }
+  TelnetOptionState& side = asksUs ? filter.us[option] : filter.them[option];
+  if (side.asked) {
+    side.asked = false;
+    side.on = wantsOn;
+    return;
+  }
+  if (side.on == wantsOn)
+    return;
+  side.on = wantsOn;
+  command(replies, wantsOn ? agree : refuse, option);
+}
+
 // The byte after an IAC, outside a sub-negotiation.
 State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
   switch (byte) {
@@ -31,6 +73,7 @@ State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
   case kTelnetWont:
   case kTelnetDo:
   case kTelnetDont:
+    filter.verb = byte;
     return State::kOption;
   default:
     return State::kData;  // NOP, GA, AYT, a stray SE, ...: dropped
@@ -39,8 +82,22 @@ State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
 
 }  // namespace
 
+std::string telnetOffer(TelnetFilter& filter) {
+  std::string offer;
+  for (uint8_t option :
+       {kTelnetEcho, kTelnetSuppressGoAhead, kTelnetBinary}) {
+    command(&offer, kTelnetWill, option);
+    filter.us[option].asked = true;
+    if (theySpeak(option)) {
+      command(&offer, kTelnetDo, option);
+      filter.them[option].asked = true;
+    }
+  }
+  return offer;
+}
+
 void telnetFilterInput(TelnetFilter& filter, std::string_view input,
-                       std::string* data) {
+                       std::string* data, std::string* replies) {
   for (char c : input) {
     auto byte = static_cast<uint8_t>(c);
     switch (filter.state) {
@@ -55,7 +112,8 @@ void telnetFilterInput(TelnetFilter& filter, std::string_view input,
       filter.state = afterIac(filter, byte, data);
       break;
     case State::kOption:
-      filter.state = State::kData;  // the option byte goes with it
+      negotiate(filter, filter.verb, byte, replies);
+      filter.state = State::kData;
       break;
     case State::kSub:
       if (byte == kTelnetIac)

@@ -1,15 +1,16 @@
-// Telnet on the caller's line: taking the protocol's commands out of what a
-// raw telnet connection brings in, and the one escape the door's output
-// needs. A filter only: the door negotiates nothing and answers nothing, as
-// the BBS has settled the connection's options before it starts the door.
+// Telnet on the caller's line, when the door itself holds the connection:
+// the options it offers at the start, the answers to what the client asks,
+// taking the protocol's commands out of the input, and the one escape the
+// output needs.
 #ifndef PLATFORM_TELNET_H_
 #define PLATFORM_TELNET_H_
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// The telnet bytes the filter knows by name.
+// The telnet bytes the door knows by name.
 constexpr uint8_t kTelnetIac = 255;   // "interpret as command"
 constexpr uint8_t kTelnetDont = 254;  // DONT option
 constexpr uint8_t kTelnetDo = 253;    // DO option
@@ -18,8 +19,24 @@ constexpr uint8_t kTelnetWill = 251;  // WILL option
 constexpr uint8_t kTelnetSb = 250;    // start of a sub-negotiation
 constexpr uint8_t kTelnetSe = 240;    // end of a sub-negotiation
 
-// Where the filter stands in the byte stream; kept between reads, so a
-// command or a sub-negotiation split across them is still removed whole.
+// The options the door speaks.
+constexpr uint8_t kTelnetBinary = 0;          // 8-bit data both ways
+constexpr uint8_t kTelnetEcho = 1;            // the door echoes (it shows
+                                              // what it wants), the client
+                                              // does not
+constexpr uint8_t kTelnetSuppressGoAhead = 3;  // character at a time
+
+// One side of one option: whether it is on, and whether a request of ours
+// waits for its answer. Only a change of state is ever answered, so two
+// ends can never bounce an option between them.
+struct TelnetOptionState {
+  bool on = false;
+  bool asked = false;
+};
+
+// Where the filter stands in the byte stream and what is agreed; kept
+// between reads, so a command or a sub-negotiation split across them is
+// still removed whole.
 struct TelnetFilter {
   enum class State : uint8_t {
     kData,        // ordinary bytes
@@ -29,18 +46,31 @@ struct TelnetFilter {
     kSubCommand,  // after IAC inside a sub-negotiation
   };
   State state = State::kData;
+  uint8_t verb = 0;      // the WILL, WONT, DO or DONT before an option
   bool afterCr = false;  // the last data byte was CR
+  // Indexed by option code 0-3: what the door does (us) and what the
+  // client does (them).
+  std::array<TelnetOptionState, 4> us{};
+  std::array<TelnetOptionState, 4> them{};
 };
 
-// Appends the data bytes among `input` to *data. Removed: IAC WILL, WONT,
-// DO and DONT with their option byte, every sub-negotiation from IAC SB to
+// The door's opening: WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO
+// SUPPRESS-GO-AHEAD, WILL BINARY and DO BINARY, noted as asked.
+std::string telnetOffer(TelnetFilter& filter);
+
+// Appends the data bytes among `input` to *data, and the answers the
+// client's negotiation calls for to *replies. Removed: IAC WILL, WONT, DO
+// and DONT with their option byte, every sub-negotiation from IAC SB to
 // IAC SE, and every other two-byte command IAC x. IAC IAC is one data byte
 // 0xFF. A NUL or LF straight after a CR (the telnet form of Enter) is
 // dropped. Inside a sub-negotiation IAC IAC stays part of it, and IAC
 // followed by any byte x other than SE ends it and counts as the command
 // IAC x, so a client that forgets SE loses no keys after its next command.
+// An option the door does not speak is refused (WONT or DONT); one it
+// speaks is agreed to once, and an answer to a request of its own is taken
+// without another answer.
 void telnetFilterInput(TelnetFilter& filter, std::string_view input,
-                       std::string* data);
+                       std::string* data, std::string* replies);
 
 // The bytes that carry `data` over telnet: every 0xFF doubled.
 std::string telnetEscapeOutput(std::string_view data);

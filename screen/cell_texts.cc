@@ -22,7 +22,8 @@ std::string cellText(CellLook look) {
   case CellLook::kRock:
     return "\x1b[45;35m" + repeat(kRock, 3);
   case CellLook::kHiddenRock:
-    return "\x1b[43;33m" + repeat(kLightShade, 3);
+    // Exactly dirt's text: nothing on the line may tell them apart.
+    return kDirtColours + repeat(kLightShade, 3);
   case CellLook::kSmiley:
     return kEmptyColours + std::string(1, kFullBlock) + "\x1b[47;31;5m" +
            kSmiley + "\x1b[0m" + "\x1b[46;36;1m" + kFullBlock;

@@ -7,6 +7,7 @@ namespace {
 
 constexpr size_t kMinutesWidth = 3;  // columns 76 to 78 of row 25
 constexpr size_t kEnterPromptWidth = 27;
+constexpr size_t kNodeWidth = 5;  // "Node " and five at 49 end before 59
 
 // The refusal's numbers: a blank, then the digits.
 std::string countText(int n) {
@@ -17,9 +18,13 @@ std::string countText(int n) {
 
 std::string statusBarText(const std::string& callerName,
                           const std::string& portSpeed,
-                          const std::string& minutesLeft) {
+                          const std::string& minutesLeft,
+                          const std::string& nodeName) {
+  std::string node;
+  if (!nodeName.empty())
+    node = "\x1b[25;49HNode " + nodeName.substr(0, kNodeWidth);
   return "\x1b[25;3H\x1b[37;44;1m" + std::string(76, ' ') + "\x1b[25;5H" +
-         callerName + "\x1b[25;32H" + std::string(kVersionText) +
+         callerName + "\x1b[25;32H" + std::string(kVersionText) + node +
          "\x1b[25;60H" + portSpeed + "\x1b[25;76H" +
          fieldText(minutesLeft, kMinutesWidth) + std::string(kParkOnBlack);
 }

@@ -16,12 +16,14 @@ constexpr std::string_view kCursorPark = "\x1b[5;3H";
 constexpr std::string_view kClearScreenText = "\x1b[0m\x1b[2J";
 
 // The sysop's status bar on row 25, bright white on blue from column 3 to
-// 78: the caller's name at column 5, the product at 32, the speed (or
-// "Local") at 60 and the minutes at 76; it ends at row 5, column 3 with a
-// black background.
+// 78: the caller's name at column 5, the product at 32, the node (when
+// there is one, its first five characters) at 49, the speed (or "Local")
+// at 60 and the minutes at 76; it ends at row 5, column 3 with a black
+// background.
 std::string statusBarText(const std::string& callerName,
                           const std::string& portSpeed,
-                          const std::string& minutesLeft);
+                          const std::string& minutesLeft,
+                          const std::string& nodeName = "");
 // What the status bar sends both screens after it: the park on black.
 constexpr std::string_view kParkOnBlack = "\x1b[5;3H\x1b[40m";
 // The status bar's minutes field alone, leaving the cursor at row 1,

@@ -90,7 +90,8 @@ std::string configSection(const DoorConfig& config,
 }
 
 std::string dropFileSection(const DoorConfig& config,
-                            const DoorFilesReading& reading) {
+                            const DoorFilesReading& reading,
+                            bool dropFileFromOptions) {
   std::string text = "Door-information file: ";
   if (config.dropFilePath.empty() && !reading.dropFileOpened) {
     return text + "not read (the configuration names none)\n";
@@ -102,8 +103,11 @@ std::string dropFileSection(const DoorConfig& config,
   }
   text += reading.dropFileFound;
   if (reading.dropFileFound != config.dropFilePath) {
-    text += " (item 1 names " + config.dropFilePath + ")";
+    text += " (" + std::string(dropFileFromOptions ? "-d" : "item 1") +
+            " names " + config.dropFilePath + ")";
   }
+  if (reading.door32)
+    text += ", read as a DOOR32.SYS";
   return text + "\n";
 }
 
@@ -111,6 +115,16 @@ std::string portField(const DoorConfig& config, const DoorFilesReading& reading,
                       bool fallback) {
   if (fallback)
     return field("Port", config.commPort + " (local fallback)");
+  if (reading.door32) {
+    const std::string& type = reading.dropItems[0];
+    std::string kind = type == "0"   ? "a local call"
+                       : type == "1" ? "a serial line on handle " +
+                                           reading.dropItems[1]
+                                     : "telnet on handle " +
+                                           reading.dropItems[1];
+    return field("Port", config.commPort + " (line 1: comm type " + type +
+                             ", " + kind + ")");
+  }
   const std::string& written = reading.dropItems[0];
   std::string source =
       written == config.commPort ? "(item 1)" : "(item 1 says " + written + ")";
@@ -120,7 +134,9 @@ std::string portField(const DoorConfig& config, const DoorFilesReading& reading,
 // `before` is the speed before the override.
 std::string speedField(const DoorConfig& config, const std::string& before,
                        const DoorFilesReading& reading, bool fallback) {
-  std::string source = fallback ? "the local fallback" : "item 5";
+  std::string source = fallback         ? "the local fallback"
+                       : reading.door32 ? "line 3"
+                                        : "item 5";
   if (config.speedOverride == "no" || config.speedOverride == "NO") {
     return field("Speed", shown(before) + " (" + source +
                               "; configuration item 9 is " +
@@ -136,19 +152,23 @@ std::string speedField(const DoorConfig& config, const std::string& before,
                             source + ")");
 }
 
-std::string callerField(const DoorConfig& config, bool fallback) {
+std::string callerField(const DoorConfig& config,
+                        const DoorFilesReading& reading, bool fallback) {
   std::string source =
       fallback ? "(local fallback: the sysop's names, configuration items 3 "
                  "and 4)"
-               : "(item 10)";
+      : !reading.door32      ? "(item 10)"
+      : reading.nameLine == 7 ? "(line 7, the alias)"
+                              : "(line 6, the real name: line 7 is empty)";
   return field("Caller", quoted(config.callerName) + " " + source);
 }
 
 // `before` is the minutes before the cap.
 std::string minutesField(const DoorConfig& config, const std::string& before,
                          const DoorFilesReading& reading, bool fallback) {
-  std::string source =
-      fallback ? "the local fallback" : itemText(reading.markItem - 1);
+  std::string source = fallback         ? "the local fallback"
+                       : reading.door32 ? "line 9"
+                                        : itemText(reading.markItem - 1);
   if (config.minutesLeft == before) {
     return field("Minutes", shown(before) + " (" + source + ")");
   }
@@ -165,9 +185,14 @@ std::string graphicsField(const DoorConfig& config,
     return field("Graphics",
                  config.graphicsMode + " (local fallback" + asked + ")");
   }
-  std::string mark = reading.dropItems[reading.markItem - 1];
-  std::string source = "(mark " + mark + " at " + itemText(reading.markItem) +
-                       ", minutes at " + itemText(reading.markItem - 1);
+  std::string source;
+  if (reading.door32) {
+    source = "(emulation " + reading.dropItems[9] + " at line 10";
+  } else {
+    std::string mark = reading.dropItems[reading.markItem - 1];
+    source = "(mark " + mark + " at " + itemText(reading.markItem) +
+             ", minutes at " + itemText(reading.markItem - 1);
+  }
   if (config.graphicsMode != "COLOR")
     source += asked;
   return field("Graphics", config.graphicsMode + " " + source + ")");
@@ -195,10 +220,10 @@ std::string runField(const DoorConfig& config, const DoorFilesReading& reading,
 
 }  // namespace
 
-std::string checkReport(Platform& platform, const std::string& commandLine) {
+std::string checkReport(Platform& platform, const StartOptions& options) {
   Door door(platform);
   DoorFilesReading reading;
-  bool fallback = !readDoorFiles(door, commandLine, &reading);
+  bool fallback = !readDoorFiles(door, options, &reading);
   DoorConfig& config = door.config;
 
   // Start-up's later steps change two of the values: the cap and the
@@ -211,23 +236,46 @@ std::string checkReport(Platform& platform, const std::string& commandLine) {
 
   std::string text = std::string(kVersionText) + ": what a visit would use\n\n";
   text += configSection(config, reading);
-  text += dropFileSection(config, reading);
+  text += dropFileSection(config, reading, !options.dropFile.empty());
   text += "\n";
   text += portField(config, reading, fallback);
   text += speedField(config, speedBefore, reading, fallback);
-  text += callerField(config, fallback);
+  text += callerField(config, reading, fallback);
   text += minutesField(config, minutesBefore, reading, fallback);
   text += graphicsField(config, reading, fallback);
   text += runField(config, reading, fallback);
-  text += field("Line", remote ? config.commPort + " through " +
-                                     platform.lineTarget(config.commPort)
-                               : "none: no line is opened");
-  std::string encoding = platform.consoleEncoding(remote);
+
+  // The line a visit would open, and where its setting comes from.
+  std::string line;
+  if (remote) {
+    line = config.lineSetting.empty() ? platform.lineTarget(config.commPort)
+                                      : config.lineSetting;
+    std::string source = !options.line.empty() ? "--line"
+                         : reading.door32 && !config.lineSetting.empty()
+                             ? "DOOR32.SYS lines 1 and 2"
+                             : "PELKORN_" + config.commPort.substr(0, 4) +
+                                   " or its default";
+    text += field("Line", config.commPort + " through " + line + " (" +
+                              source + ")");
+  } else {
+    text += field("Line", "none: no line is opened");
+  }
+  if (!config.nodeName.empty()) {
+    text += field("Node", config.nodeName + " (" +
+                              (options.node.empty() ? "DOOR32.SYS line 11"
+                                                    : "-n") +
+                              ")");
+  }
+  std::string encoding = platform.consoleEncoding(remote ? line : "");
   std::string meaning = " (code page 437 is sent as it is)";
   if (encoding == "utf8")
     meaning = " (code page 437 is shown as UTF-8)";
-  if (encoding == "none")
-    meaning = " (the caller is on it: no console)";
+  if (encoding == "none") {
+    meaning = line == "stdio" || line == "telnet:stdio"
+                  ? " (the caller is on it: no console)"
+                  : " (standard output is no terminal: no console unless "
+                    "PELKORN_CONSOLE asks for one)";
+  }
   text += field("Console", encoding + meaning);
   text += "\n" + dataFilesSection(platform);
   return printableReport(text);

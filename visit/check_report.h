@@ -6,18 +6,18 @@
 
 #include <string>
 
+#include "door/drop_files.h"
 #include "platform/platform.h"
 
-// Reads the configuration file named by `commandLine` (blank means
-// "PELKORN.CFG") and the door-information file it names, as start-up does,
-// and returns a text for the sysop, one line end ("\n") per line: each
-// configuration item with its number and meaning, the door-information
-// file found, the port, the speed after the override, the caller, the
-// minutes after the cap, the graphics mode with the items of its mark and
-// of the minutes, whether the run falls back to a local one and why, the
-// line the port is reached through (Platform::lineTarget) and the console's
-// encoding (Platform::consoleEncoding). Uses only readTextFile, listFolder,
-// isFolder, lineTarget and consoleEncoding of the platform.
-std::string checkReport(Platform& platform, const std::string& commandLine);
+// Reads the configuration file and the door-information file the options
+// name, as start-up does, and returns a text for the sysop, one line end
+// ("\n") per line: each configuration item with its number and meaning,
+// the door-information file found (DOOR.SYS or DOOR32.SYS), the port, the
+// speed after the override, the caller, the minutes after the cap, the
+// graphics mode with where it and the minutes came from, whether the run
+// falls back to a local one and why, the line setting it would open and
+// where that comes from, the node, the console's encoding, and whether
+// each data file is ready. Opens, writes and changes nothing.
+std::string checkReport(Platform& platform, const StartOptions& options);
 
 #endif  // VISIT_CHECK_REPORT_H_

@@ -1,59 +1,158 @@
 // The program's command line and the sysop's commands.
 #include "visit/command_line.h"
 
+#include <array>
 #include <cassert>
+#include <optional>
+#include <string_view>
 
 #include "screen/door_texts.h"
 #include "visit/check_report.h"
 
 namespace {
 
-std::string joined(std::vector<std::string>::const_iterator first,
-                   std::vector<std::string>::const_iterator last) {
-  std::string text;
-  for (auto it = first; it != last; ++it) {
-    if (it != first)
-      text += ' ';
-    text += *it;
-  }
-  return text;
+struct OptionName {
+  std::string_view shortName;
+  std::string_view longName;
+};
+
+constexpr OptionName kConfig = {"-c", "--config"};
+constexpr OptionName kDropFile = {"-d", "--dropfile"};
+constexpr OptionName kLine = {"-l", "--line"};
+constexpr OptionName kNode = {"-n", "--node"};
+constexpr OptionName kFormat = {"", "--format"};
+constexpr OptionName kOutput = {"-o", "--output"};
+
+struct CommandName {
+  std::string_view name;
+  Command command;
+};
+constexpr std::array<CommandName, 4> kCommands = {{
+    {"--check", Command::kCheck},
+    {"--scores", Command::kScores},
+    {"--help", Command::kHelp},
+    {"--version", Command::kVersion},
+}};
+
+bool isLevelWord(std::string_view text) {
+  return text == "all" ||
+         (text.size() == 1 && text[0] >= '1' && text[0] <= '8');
 }
 
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   CommandLine line;
-  auto rest = argv.empty() ? argv.end() : argv.begin() + 1;
-  if (rest != argv.end()) {
-    if (*rest == "--check") {
-      line.command = Command::kCheck;
-      ++rest;
-    } else if (*rest == "--help") {
-      line.command = Command::kHelp;
-    } else if (*rest == "--version") {
-      line.command = Command::kVersion;
+  bool configGiven = false;
+  bool levelGiven = false;
+  bool commandGiven = false;
+  auto fail = [&](const std::string& why) {
+    if (line.error.empty())
+      line.error = why;
+  };
+  for (size_t i = 1; i < argv.size(); ++i) {
+    std::string_view arg = argv[i];
+    // A long option's value may follow "=".
+    std::optional<std::string> inlineValue;
+    std::string_view name = arg;
+    if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
+      name = arg.substr(0, arg.find('='));
+      inlineValue = std::string(arg.substr(arg.find('=') + 1));
+    }
+    auto value = [&](const OptionName& option,
+                     std::string* into) -> bool {
+      if (name != option.longName &&
+          (option.shortName.empty() || name != option.shortName)) {
+        return false;
+      }
+      if (inlineValue) {
+        *into = *inlineValue;
+      } else if (i + 1 < argv.size()) {
+        *into = argv[++i];
+      } else {
+        fail(std::string(name) + " needs a value");
+      }
+      return true;
+    };
+    std::string configPath;
+    if (value(kConfig, &configPath)) {
+      line.start.configPath = configPath;
+      configGiven = true;
+      continue;
+    }
+    if (value(kDropFile, &line.start.dropFile) ||
+        value(kLine, &line.start.line) || value(kNode, &line.start.node) ||
+        value(kFormat, &line.scoresFormat) ||
+        value(kOutput, &line.scoresOutput)) {
+      continue;
+    }
+    bool isCommand = false;
+    for (const CommandName& command : kCommands) {
+      if (arg == command.name) {
+        if (commandGiven)
+          fail("one command at a time: " + std::string(arg));
+        line.command = command.command;
+        commandGiven = isCommand = true;
+      }
+    }
+    if (isCommand)
+      continue;
+    if (arg.size() > 1 && arg[0] == '-') {
+      fail("unknown option " + std::string(arg));
+      continue;
+    }
+    // The first plain argument: a level after --scores, else the
+    // configuration path. The BBS's own arguments after it stay unread.
+    if (line.command == Command::kScores && !levelGiven && !configGiven &&
+        isLevelWord(arg)) {
+      line.scoresLevel = std::string(arg);
+      levelGiven = true;
+      continue;
+    }
+    if (!configGiven) {
+      line.start.configPath = std::string(arg);
+      configGiven = true;
     }
   }
-  if (line.command == Command::kPlay || line.command == Command::kCheck) {
-    line.configText = joined(rest, argv.end());
-  }
+  bool scoresOptions =
+      !line.scoresFormat.empty() || !line.scoresOutput.empty();
+  if (scoresOptions && line.command != Command::kScores)
+    fail("--format and -o go with --scores");
   return line;
 }
 
 std::string usageText() {
-  return "Usage: pelkorn [configPath]\n"
-         "       pelkorn --check [configPath]\n"
+  return "Usage: pelkorn [options] [configPath]\n"
+         "       pelkorn --check [options] [configPath]\n"
+         "       pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
+         "[configPath]\n"
          "       pelkorn --help\n"
          "       pelkorn --version\n"
          "\n"
          "PELKORN OIL, an oil-drilling game run as a BBS door. The BBS starts\n"
-         "it for a caller after writing a DOOR.SYS file; configPath is the\n"
-         "door's configuration file (default PELKORN.CFG in the working\n"
-         "folder), whose first item names that DOOR.SYS.\n"
+         "it for a caller after writing a DOOR.SYS or DOOR32.SYS file;\n"
+         "configPath is the door's configuration file (default PELKORN.CFG\n"
+         "in the working folder), whose first item names that file.\n"
+         "Arguments after configPath (a BBS's own) are left alone.\n"
          "\n"
+         "Options:\n"
+         "  -c, --config PATH    the configuration file\n"
+         "  -d, --dropfile PATH  the DOOR.SYS or DOOR32.SYS, or its folder,\n"
+         "                       in place of the configuration's item 1\n"
+         "  -l, --line LINE      where the caller is, over PELKORN_COM1 and\n"
+         "                       DOOR32.SYS: a device, stdio, fd:N,\n"
+         "                       telnet:fd:N or telnet:stdio\n"
+         "  -n, --node NODE      the node, shown on the status bar\n"
+         "\n"
+         "Commands:\n"
          "  --check    print what a visit would use (the configuration items,\n"
-         "             the DOOR.SYS found, port, speed, caller, minutes,\n"
-         "             graphics, line and console) and exit; touches no file\n"
+         "             the drop file found, port, speed, caller, minutes,\n"
+         "             graphics, line, console and data files) and exit;\n"
+         "             touches no file\n"
+         "  --scores   print the high scores of a level (1 to 8) or of all\n"
+         "             as a bulletin; --format ansi, ascii, utf8, json or\n"
+         "             csv (default utf8 on a terminal, ansi otherwise);\n"
+         "             -o FILE writes the file instead, whole or not at all\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
          "\n"
@@ -68,8 +167,16 @@ std::string usageText() {
          "               telnet:stdio    standard input and output, telnet\n"
          "  PELKORN_CONSOLE\n"
          "             utf8 shows the console's code page 437 as UTF-8,\n"
-         "             cp437 sends it as it is; unset, UTF-8 in a remote run\n"
-         "             whose locale (LC_ALL, LC_CTYPE, LANG) is UTF-8\n";
+         "             cp437 sends it as it is; either writes the console of\n"
+         "             a remote run also when standard output is no\n"
+         "             terminal. Unset, UTF-8 in a remote run whose locale\n"
+         "             (LC_ALL, LC_CTYPE, LANG) is UTF-8\n";
+}
+
+std::string usageLine(const std::string& error) {
+  return "pelkorn: " + error +
+         " (usage: pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] "
+         "[configPath]; pelkorn --help for more)\n";
 }
 
 std::string versionText() {
@@ -77,10 +184,13 @@ std::string versionText() {
 }
 
 int runSysopCommand(const CommandLine& line, Platform& platform,
-                    std::ostream& out) {
+                    std::ostream& out, std::ostream& err) {
+  (void)err;
   switch (line.command) {
   case Command::kCheck:
-    out << checkReport(platform, line.configText);
+    out << checkReport(platform, line.start);
+    break;
+  case Command::kScores:
     break;
   case Command::kHelp:
     out << usageText();

@@ -1,45 +1,67 @@
 // The program's command line: a visit for the BBS, or one of the sysop's
-// commands (--check, --help, --version) that print and end.
-#ifndef DOOR_COMMAND_LINE_H_
-#define DOOR_COMMAND_LINE_H_
+// commands (--check, --scores, --help, --version) that print and end.
+#ifndef VISIT_COMMAND_LINE_H_
+#define VISIT_COMMAND_LINE_H_
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "door/drop_files.h"
 #include "platform/platform.h"
 
 enum class Command {
   kPlay,     // a visit: the BBS started the door for a caller
   kCheck,    // print what a visit would use
+  kScores,   // print the high-score tables as a bulletin
   kHelp,     // print the usage
   kVersion,  // print the version
 };
 
 struct CommandLine {
   Command command = Command::kPlay;
-  // The configuration file's path as given (the arguments after the
-  // command joined by blanks); blank means "PELKORN.CFG".
-  std::string configText;
+  // The configuration path (-c, or the first argument that is no option),
+  // the drop file (-d), the line (-l) and the node (-n).
+  StartOptions start;
+  // --scores: the level ("1" to "8", or "all"), the format ("" picks by
+  // standard output) and the file to write ("" for standard output).
+  std::string scoresLevel = "all";
+  std::string scoresFormat;
+  std::string scoresOutput;
+  // Set when the line cannot be read: what is wrong, for one line of usage.
+  std::string error;
 };
 
-// Reads the program's arguments, argv[0] (the program's name) first. After
-// the name, "--check", "--help" and "--version" are commands when they come
-// first; any other first argument starts the configuration path, as do the
-// arguments after "--check".
+// Reads the program's arguments, argv[0] (the program's name) first.
+// Options may come anywhere:
+//   -c PATH, --config PATH      the configuration file
+//   -d PATH, --dropfile PATH    the drop file, or the folder holding it
+//   -l LINE, --line LINE        the caller's line (stdio, fd:N, ...)
+//   -n NODE, --node NODE        the node, shown to the sysop
+//   --check, --scores, --help, --version   a sysop's command
+//   --format FORMAT, -o FILE    with --scores
+// A long option also takes its value as --line=stdio. The first argument
+// that is no option is the configuration path (unless -c gave one; after
+// --scores a level "1"-"8" or "all" comes first); later ones are the BBS's
+// own arguments and are left alone. An unknown option, a value missing or
+// a second command sets `error`.
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
 
 // The usage text for --help, with the environment variables the door reads.
 std::string usageText();
+// The one line for standard error when the command line is wrong.
+std::string usageLine(const std::string& error);
 
 // What --version prints, with its line end.
 std::string versionText();
 
-// Runs one of the sysop's commands, writing its text to `out`. Reads only
-// the two files and asks the platform only what the check reports; writes
-// no file and opens no line. Returns the exit status (0).
-// REQUIRES: line.command is not kPlay.
+// Runs one of the sysop's commands, writing its text to `out` (or, for
+// --scores -o, to its file). Reads only what the command reports on;
+// opens no line and touches no console. Returns the exit status: 0, or 1
+// when --scores cannot read the scores or write its file (the reason on
+// `err`).
+// REQUIRES: line.command is not kPlay, and line.error is empty.
 int runSysopCommand(const CommandLine& line, Platform& platform,
-                    std::ostream& out);
+                    std::ostream& out, std::ostream& err);
 
-#endif  // DOOR_COMMAND_LINE_H_
+#endif  // VISIT_COMMAND_LINE_H_

@@ -9,15 +9,29 @@
 #include "visit/start_up.h"
 #include "visit/title_menu.h"
 
-int runVisit(Visit& visit, const std::string& commandLine) {
+int runVisit(Visit& visit, const StartOptions& options) {
   Ending ending = Ending::kQuit;
   try {
-    std::optional<int> cannotServe = startVisit(visit, commandLine);
+    std::optional<int> cannotServe = startVisit(visit, options);
     if (cannotServe)
       return *cannotServe;
     titleMenu(visit);
   } catch (const VisitEnding& raised) {
     ending = raised.ending;
   }
-  return endVisit(visit, ending);
+  int status = endVisit(visit, ending);
+  // Back to the BBS: the caller's terminal gets the time to take the last
+  // screen before the line closes; a signal to end is obeyed at once.
+  if (ending == Ending::kTerminated) {
+    visit.door.platform.serialClose();
+  } else {
+    visit.door.platform.serialFinish();
+  }
+  return status;
+}
+
+int runVisit(Visit& visit, const std::string& configPath) {
+  StartOptions options;
+  options.configPath = configPath;
+  return runVisit(visit, options);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "door/drop_files.h"
 #include "visit/visit.h"
 
 // Runs a visit for the configuration path of the command line (blank means
@@ -11,6 +12,8 @@
 // to. Returns the exit status: 0 for every way a visit ends, 1 when the
 // door cannot serve the caller at all. Closes nothing: the platform's
 // owner does.
-int runVisit(Visit& visit, const std::string& commandLine);
+int runVisit(Visit& visit, const StartOptions& options);
+// The same with the configuration path alone.
+int runVisit(Visit& visit, const std::string& configPath);
 
 #endif  // VISIT_RUN_VISIT_H_

@@ -7,6 +7,7 @@
 #include "door/ending.h"
 #include "door/items.h"
 #include "door/terminal.h"
+#include "door/watchdog.h"
 #include "scores/score_file.h"
 #include "screen/door_texts.h"
 #include "visit/daily_plays.h"
@@ -19,7 +20,7 @@ void startClock(Door& door) {
   DoorConfig& config = door.config;
   capMinutes(config);
   DoorClock& clock = door.clock;
-  clock.startTime = door.platform.timeOfDay();
+  clock.startTime = clockNow(door);
   clock.endTime =
       clock.startTime + leadingNumber(config.minutesLeft) * 60 - 120;
   clock.idleDeadline = clock.startTime + kIdleSeconds;
@@ -32,8 +33,10 @@ bool openLine(Door& door) {
   if (!isRemote(door))
     return true;
   std::string err;
-  if (door.platform.serialOpen(config.commPort, config.portSpeed, &err))
+  if (door.platform.serialOpen(config.commPort, config.lineSetting,
+                               config.portSpeed, &err)) {
     return true;
+  }
   config.linkMode.clear();
   writeConsole(door, lineUnopenableText(err), true);
   return false;
@@ -55,9 +58,9 @@ void checkGraphics(Door& door) {
 
 }  // namespace
 
-std::optional<int> startVisit(Visit& visit, const std::string& commandLine) {
+std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   Door& door = visit.door;
-  readDoorFiles(door, commandLine);
+  readDoorFiles(door, options);
   if (refusesPort(door.config)) {
     // Not served: the sysop hears of it, with the bell, at the console.
     writeConsole(door, kUnservedPortText, true);
@@ -71,6 +74,8 @@ std::optional<int> startVisit(Visit& visit, const std::string& commandLine) {
   if (!openLine(door))
     return 1;
   checkGraphics(door);
+  // A caller with no time left goes before the day's play is counted.
+  checkDoorClock(door);
   checkDailyPlays(door);
   visit.game.state.money = 0;
   lookupScoreRecord(door, visit.scores, 0);

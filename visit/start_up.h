@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "door/drop_files.h"
 #include "visit/visit.h"
 
-// Runs start-up with the command line's configuration path. Returns the
-// exit status when the door cannot serve the caller (a port it does not
-// serve, a line that cannot be opened: the sysop is told on the console);
-// nullopt when the title menu is next. Raises the ending of a caller who
-// declines the graphics prompt or has used the day's plays.
-std::optional<int> startVisit(Visit& visit, const std::string& commandLine);
+// Runs start-up with the command line's options. Returns the exit status
+// when the door cannot serve the caller (a port it does not serve, a line
+// that cannot be opened: the sysop is told on the console); nullopt when
+// the title menu is next. Raises the ending of a caller who declines the
+// graphics prompt, has no time left, or has used the day's plays.
+std::optional<int> startVisit(Visit& visit, const StartOptions& options);
 
 #endif  // VISIT_START_UP_H_

@@ -284,6 +284,7 @@ DoorRun::DoorRun(const DoorSetup& setup)
     lineSetting = "fd:" + descriptor;
   if (setup.line == Line::kTelnetSocket) {
     lineSetting = "telnet:fd:" + descriptor;
+    telnetLine_ = true;
   }
   std::vector<std::pair<std::string, std::string>> vars = {
       {"PELKORN_COM1", lineSetting}, {"PELKORN_CONSOLE", "cp437"}};
@@ -415,7 +416,48 @@ void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
     return;
   std::string_view bytes(buffer, static_cast<size_t>(n));
   log.append(bytes);
-  screen.feed(bytes);
+  if (fd == lineMaster_ && telnetLine_) {
+    screen.feed(callerView(bytes));
+  } else {
+    screen.feed(bytes);
+  }
+}
+
+std::string DoorRun::callerView(std::string_view bytes) {
+  constexpr char kIac = '\xff';
+  std::string data;
+  for (char c : bytes) {
+    switch (telnetStep_) {
+    case TelnetStep::kData:
+      if (c == kIac) {
+        telnetStep_ = TelnetStep::kCommand;
+      } else {
+        data.push_back(c);
+      }
+      break;
+    case TelnetStep::kCommand:
+      telnetStep_ = TelnetStep::kData;
+      if (c == kIac) {
+        data.push_back(c);
+      } else if (c == '\xfa') {
+        telnetStep_ = TelnetStep::kSub;
+      } else if (static_cast<unsigned char>(c) >= 0xfb) {  // WILL ... DONT
+        telnetStep_ = TelnetStep::kOption;
+      }
+      break;
+    case TelnetStep::kOption:
+      telnetStep_ = TelnetStep::kData;
+      break;
+    case TelnetStep::kSub:
+      if (c == kIac)
+        telnetStep_ = TelnetStep::kSubIac;
+      break;
+    case TelnetStep::kSubIac:
+      telnetStep_ = c == '\xf0' ? TelnetStep::kData : TelnetStep::kSub;
+      break;
+    }
+  }
+  return data;
 }
 
 bool DoorRun::pumpOnce(int ms) {

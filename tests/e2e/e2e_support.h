@@ -184,6 +184,14 @@ class DoorRun {
   bool pumpOnce(int ms);
   void readFrom(int fd, EmulatedScreen& screen, std::string& log);
   void reap(int status);
+  // On a telnet line the caller's terminal is behind a telnet client: it
+  // shows the data bytes, never the protocol's commands.
+  std::string callerView(std::string_view bytes);
+
+  // Where the telnet client stands in the door's byte stream.
+  enum class TelnetStep : uint8_t { kData, kCommand, kOption, kSub, kSubIac };
+  bool telnetLine_ = false;
+  TelnetStep telnetStep_ = TelnetStep::kData;
 
   std::string folder_;
   bool ownsFolder_ = true;  // a temporary folder, removed at the end

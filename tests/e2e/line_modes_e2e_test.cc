@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/telnet.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
@@ -287,6 +288,7 @@ TEST(LineModesE2e, SocketCallerPlaysWhileTheConsoleMirrors) {
 const std::string kIac = "\xff";
 const std::string kWill = "\xfb";
 const std::string kDo = "\xfd";
+const std::string kDont = "\xfe";
 const std::string kSb = "\xfa";
 const std::string kSe = "\xf0";
 const std::string kNul(1, '\0');
@@ -328,10 +330,13 @@ TEST(LineModesE2e, TelnetNegotiationDuringAGameNeverPumps) {
   run.sendCaller(kIac + kWill + "\x1f" + kWindowSizeHead);
   run.pump(150);
   run.sendCaller(kWindowSizeTail + kIac + "\xf1");  // and a NOP
-  EXPECT_EQ(waitForAnswer(run, mark, 3000), Answer::kNothing)
+  // The only answer is the door's refusal of the window size, which the
+  // terminal does not show.
+  EXPECT_EQ(waitForAnswer(run, mark, 3000), Answer::kDrawn)
       << run.caller.dump();
-  // No pump: no bell, no byte at all, the screen as it was.
-  EXPECT_EQ(run.callerBytes.substr(mark.caller), "");
+  // No pump: no bell, no byte but the refusal of the window size the door
+  // does not speak, the screen as it was.
+  EXPECT_EQ(run.callerBytes.substr(mark.caller), kIac + kDont + "\x1f");
   EXPECT_EQ(run.caller.dump(), screenBefore);
   EXPECT_EQ(moneyShown(run.caller), 0);
 
@@ -341,8 +346,13 @@ TEST(LineModesE2e, TelnetNegotiationDuringAGameNeverPumps) {
   EXPECT_NE(run.callerBytes.find('\a', mark.caller), std::string::npos);
   EXPECT_EQ(moneyShown(run.caller), target->pay) << run.caller.dump();
 
-  // No screen holds a 0xFF; were there one, it would have gone out doubled.
-  EXPECT_EQ(occurrences(run.callerBytes, kIac), 0u);
+  // The door's offer first, then its refusals of window size and terminal
+  // type; the client's DO ECHO agreed with the offer and got no answer. No
+  // screen holds a 0xFF; were there one, it would have gone out doubled.
+  TelnetFilter offered;
+  std::string offer = telnetOffer(offered);
+  EXPECT_EQ(run.callerBytes.substr(0, offer.size()), offer);
+  EXPECT_EQ(occurrences(run.callerBytes, kIac), 5u + 3u);
 
   run.hangUp();
   EXPECT_EQ(run.waitForExit(4000), 0);

@@ -96,15 +96,23 @@ TEST_P(KeyTableTest, KeyDoesWhatItsRowSaysAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Surface, KeyTableTest,
-    ::testing::Values(KeyCase{"Q", kSurface, "Q", kSurface, true},
-                      KeyCase{"q", kSurface, "q", kSurface, true},
-                      KeyCase{"N", kSurface, "N", {12, 0, 21, 4, 3, 0}},
-                      KeyCase{"n", kSurface, "n", {12, 0, 21, 4, 3, 0}},
-                      KeyCase{"2", kSurface, "2", {12, 1, 9, 2, 4, 0}},
-                      KeyCase{"6", kSurface, "6", {13, 0, 10, 2, 4, 0}},
-                      KeyCase{"4", kSurface, "4", {11, 0, 10, 2, 4, 0}},
-                      KeyCase{"R", kSurface, "R", kSurface},
-                      KeyCase{"r", kSurface, "r", kSurface}),
+    ::testing::Values(
+        KeyCase{"Q", kSurface, "Q", kSurface, true},
+        KeyCase{"q", kSurface, "q", kSurface, true},
+        KeyCase{"N", kSurface, "N", {12, 0, 21, 4, 3, 0}},
+        KeyCase{"n", kSurface, "n", {12, 0, 21, 4, 3, 0}},
+        KeyCase{"2", kSurface, "2", {12, 1, 9, 2, 4, 0}},
+        KeyCase{"6", kSurface, "6", {13, 0, 10, 2, 4, 0}},
+        KeyCase{"4", kSurface, "4", {11, 0, 10, 2, 4, 0}},
+        KeyCase{"R", kSurface, "R", kSurface},
+        KeyCase{"r", kSurface, "r", kSurface},
+        // The arrows as terminals send them on the line.
+        KeyCase{"right arrow", kSurface, "\x1b[C", {13, 0, 10, 2, 4, 0}},
+        KeyCase{"left arrow, application mode",
+                kSurface,
+                "\x1bOD",
+                {11, 0, 10, 2, 4, 0}},
+        KeyCase{"down arrow", kSurface, "\x1b[B", {12, 1, 9, 2, 4, 0}}),
     caseName<KeyCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"D blasts rows 4 and 3", kDrilling, "D", {12, 2, 10, 1, 4, 0}},
         KeyCase{"d", kDrilling, "d", {12, 2, 10, 1, 4, 0}},
         KeyCase{"R", kDrilling, "R", {12, 0, 13, 2, 4, 0}},
-        KeyCase{"r", kDrilling, "r", {12, 0, 13, 2, 4, 0}}),
+        KeyCase{"r", kDrilling, "r", {12, 0, 13, 2, 4, 0}},
+        KeyCase{"up arrow", kDrilling, "\x1b[A", {12, 2, 11, 2, 4, 0}},
+        KeyCase{"down arrow", kDrilling, "\x1bOB", {12, 4, 9, 2, 4, 0}}),
     caseName<KeyCase>);
 
 struct IgnoredCase {
@@ -170,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"4 over column 1", {1, 0, 10, 2, 4, 0}, "4"},
         IgnoredCase{"a letter at the surface", kSurface, "x"},
         IgnoredCase{"an extended key at the surface", kSurface,
-                    std::string("\0K", 2)},
+                    std::string("\0G", 2)},
         IgnoredCase{"Enter at the surface", kSurface, "\r"},
         IgnoredCase{"4 with pipe down", kDrilling, "4"},
         IgnoredCase{"6 with pipe down", kDrilling, "6"},
@@ -181,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
         IgnoredCase{"D with the pipe in row 2", {12, 2, 10, 2, 4, 0}, "D"},
         IgnoredCase{"D with no dynamite", {12, 3, 10, 0, 4, 0}, "D"},
         IgnoredCase{"an extended key with pipe down", kDrilling,
-                    std::string("\0P", 2)},
+                    std::string("\0S", 2)},
+        // Its last byte is D, but the left arrow is one key: no dynamite.
+        IgnoredCase{"left arrow with pipe down", kDrilling, "\x1b[D"},
+        IgnoredCase{"the keyboard's left arrow with pipe down", kDrilling,
+                    std::string("\0K", 2)},
+        IgnoredCase{"up arrow at the surface", kSurface, "\x1b[A"},
+        IgnoredCase{"a lone ESC at the surface", kSurface, "\x1b"},
         IgnoredCase{"a NUL byte with pipe down", kDrilling,
                     std::string("\0", 1)}),
     caseName<IgnoredCase>);

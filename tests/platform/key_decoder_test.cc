@@ -23,7 +23,7 @@ std::vector<std::string> keysOf(const std::string& bytes) {
   while (takeKey(decoder, 10.0 + 2 * kLoneEscapeSeconds, &key)) {
     keys.push_back(key);
   }
-  EXPECT_TRUE(decoder.pending.empty());
+  EXPECT_FALSE(hasPendingBytes(decoder));
   return keys;
 }
 
@@ -144,12 +144,12 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsStillOneKey) {
   KeyDecoder decoder;
   std::string key;
   feedKeyBytes(decoder, "\x1b", 1.0);
-  EXPECT_FALSE(takeKey(decoder, 1.05, &key));
+  EXPECT_FALSE(takeKey(decoder, 1.0 + 0.8 * kLoneEscapeSeconds, &key));
   // Each arrival restarts the wait.
-  feedKeyBytes(decoder, "[1", 1.09);
-  EXPECT_FALSE(takeKey(decoder, 1.15, &key));
-  feedKeyBytes(decoder, "5~", 1.16);
-  ASSERT_TRUE(takeKey(decoder, 1.16, &key));
+  feedKeyBytes(decoder, "[1", 1.0 + 0.9 * kLoneEscapeSeconds);
+  EXPECT_FALSE(takeKey(decoder, 1.0 + 1.7 * kLoneEscapeSeconds, &key));
+  feedKeyBytes(decoder, "5~", 1.0 + 1.8 * kLoneEscapeSeconds);
+  ASSERT_TRUE(takeKey(decoder, 1.0 + 1.8 * kLoneEscapeSeconds, &key));
   EXPECT_EQ(key, extended(kScanF1 + 4));
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/posix_platform.h"
+#include "platform/telnet.h"
 #include "tests/platform/posix_test_support.h"
 
 namespace {
@@ -29,13 +30,9 @@ void feed(int fd, const std::string& bytes) {
 std::string takeAll(Platform& platform) {
   platform.waitForInput(2.0);
   std::string got;
-  size_t count = 0;
-  while (platform.serialBytesWaiting(&count) == LineStatus::kOk && count > 0) {
-    char byte = 0;
-    if (platform.serialReadByte(&byte) != LineStatus::kOk)
-      break;
-    got.push_back(byte);
-  }
+  std::string key;
+  while (readLineKey(platform, &key) == LineStatus::kOk && !key.empty())
+    got += key;
   return got;
 }
 
@@ -157,11 +154,11 @@ TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
     options.com2Device = c.value;
     auto platform = makePosixPlatform(options);
     std::string err;
-    EXPECT_FALSE(platform->serialOpen("COM2:", "19200", &err));
+    EXPECT_FALSE(platform->serialOpen("COM2:", "", "19200", &err));
     EXPECT_NE(err.find("COM2:"), std::string::npos) << err;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
     size_t count = 0;
-    EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+    EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
     EXPECT_EQ(platform->modemStatus(), 0);
   }
 }
@@ -187,7 +184,7 @@ TEST(StdioLine, CallerIsOnStandardInputAndOutputAndTheConsoleIsSilent) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
 
   size_t written = 0;
@@ -216,14 +213,14 @@ TEST(StdioLine, EndOfStandardInputDropsTheCarrierWithoutSpinning) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   feed(pipes.in.writeEnd(), "x");
   pipes.in.closeWrite();
   // What came before the end is still read ...
   EXPECT_EQ(takeAll(*platform), "x");
   // ... then the line is gone.
   size_t count = 0;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite("lost", &written), LineStatus::kIoError);
@@ -236,7 +233,7 @@ TEST(StdioLine, OutputNobodyReadsTimesOutInsteadOfHanging) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   std::string flood(1 << 20, 'x');  // far more than a pipe holds
   size_t written = 0;
   Clock::time_point start = Clock::now();
@@ -254,7 +251,7 @@ TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
   options.handleSignals = true;  // as in a real run: SIGPIPE is ignored
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   pipes.out.closeRead();
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite("anyone?", &written), LineStatus::kIoError);
@@ -285,7 +282,7 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
     }
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
     termios during{};
     tcgetattr(pty.slave, &during);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
@@ -320,13 +317,13 @@ TEST(StdioLine, HangUpOfThePseudoTerminalDropsTheCarrier) {
   options.stdoutFd = pty.slave;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   pty.hangUp();
   Clock::time_point start = Clock::now();
   platform->waitForInput(2.0);
   EXPECT_LT(secondsSince(start), 1.0);
   size_t count = 0;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite("gone", &written), LineStatus::kIoError);
@@ -340,9 +337,10 @@ TEST(DescriptorLine, SocketCarriesBytesBothWaysBesideTheConsole) {
   PosixOptions options = quietOptions();
   options.com2Device = "fd:" + std::to_string(socket.door());
   options.consoleFd = console.writeEnd();
+  options.consoleMode = "cp437";  // a pipe is written only when asked for
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM2:", "38400", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM2:", "", "38400", &err)) << err;
   EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
 
   std::string screen = "\x1b[0m\x1b[2J\r\xff\xdb";
@@ -377,7 +375,7 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
     options.com1Device = "fd:" + std::to_string(socket.door());
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
     socket.closeCaller();
     size_t written = 0;
     size_t count = 0;
@@ -388,10 +386,10 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
       Clock::time_point start = Clock::now();
       platform->waitForInput(2.0);
       EXPECT_LT(secondsSince(start), 1.0);
-      EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+      EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
     }
     EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
-    EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+    EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
     EXPECT_EQ(platform->serialWrite("again", &written), LineStatus::kIoError);
   }
 }
@@ -399,6 +397,11 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
 // ---- Telnet on an inherited socket ---------------------------------------
 
 const std::string kIac = "\xff";
+// What the door says first on a telnet line.
+const std::string kOffer = [] {
+  TelnetFilter filter;
+  return telnetOffer(filter);
+}();
 const std::string kWindowSize = kIac + "\xfa\x1f" + std::string(1, '\0') + "P" +
                                 std::string(1, '\0') + "P" + kIac + "\xf0";
 
@@ -408,27 +411,24 @@ TEST(TelnetLine, OnlyDataBytesAreCountedAndTaken) {
   options.com1Device = "telnet:fd:" + std::to_string(socket.door());
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
 
   // Negotiation alone: something is readable, but no key waits.
   feed(socket.caller(), kIac + "\xfb\x1f" + kIac + "\xfd\x01" + kWindowSize);
   platform->waitForInput(2.0);
-  size_t count = 99;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 0u);
+  std::string key = "?";
+  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "");
 
   // A sub-negotiation split across two reads is still no key.
   feed(socket.caller(), kIac + "\xfa\x1f" + std::string(1, '\0') + "P");
   platform->waitForInput(2.0);
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "");
   feed(socket.caller(), std::string(1, '\0') + "P" + kIac + "\xf0" + "2");
   platform->waitForInput(2.0);
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 1u);
-  char byte = 0;
-  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
-  EXPECT_EQ(byte, '2');
+  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "2");
 
   // Enter as telnet sends it, and a 0xFF data byte.
   feed(socket.caller(), "\r" + std::string(1, '\0') + "y\r\n" + kIac + kIac);
@@ -441,16 +441,16 @@ TEST(TelnetLine, OutputDoublesFFAndCountsTheTextsBytes) {
   options.com1Device = "telnet:fd:" + std::to_string(socket.door());
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   std::string text =
       "a\xff"
       "b\r";
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
   EXPECT_EQ(written, text.size());
-  EXPECT_EQ(readAvailable(socket.caller()),
-            "a\xff\xff"
-            "b\r");
+  EXPECT_EQ(readAvailable(socket.caller()), kOffer +
+                                                "a\xff\xff"
+                                                "b\r");
 }
 
 TEST(TelnetLine, TelnetOnStandardInputAndOutput) {
@@ -458,12 +458,12 @@ TEST(TelnetLine, TelnetOnStandardInputAndOutput) {
   pipes.options.com1Device = "telnet:stdio";
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   feed(pipes.in.writeEnd(), kWindowSize + "8");
   EXPECT_EQ(takeAll(*platform), "8");
   size_t written = 0;
   EXPECT_EQ(platform->serialWrite("\xff", &written), LineStatus::kOk);
-  EXPECT_EQ(readAvailable(pipes.out.readEnd()), "\xff\xff");
+  EXPECT_EQ(readAvailable(pipes.out.readEnd()), kOffer + "\xff\xff");
   platform->consoleWrite("not for the caller");
   pipes.console.closeWrite();
   EXPECT_EQ(readAvailable(pipes.console.readEnd(), 100), "");

@@ -2,6 +2,7 @@
 // search: folders on a temporary folder, where each port's line is, and the
 // console's encoding.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,45 +96,39 @@ TEST(PosixLookups, ConsoleEncodingFollowsTheModeTheLocaleAndTheLine) {
     const char* name;
     std::string mode;
     std::string locale;
-    std::string com1;
-    std::string com2;
-    std::string port;  // looked up before the encoding is asked
-    bool remote;
+    std::string line;  // "" for a local run
+    bool consoleIsTerminal;
     const char* encoding;
   };
   const Case cases[] = {
-      {"remote, UTF-8 locale", "", "en_US.UTF-8", "/dev/ttyS0", "",
-       "COM1:", true, "utf8"},
-      {"local run keeps the bytes", "", "en_US.UTF-8", "/dev/ttyS0", "",
-       "COM1:", false, "cp437"},
-      {"remote, other locale", "", "C", "/dev/ttyS0", "", "COM1:", true,
-       "cp437"},
-      {"cp437 asked for", "cp437", "en_US.UTF-8", "fd:3", "", "COM1:", true,
-       "cp437"},
-      {"utf8 asked for, local run", "utf8", "C", "/dev/ttyS0", "",
-       "COM1:", false, "utf8"},
-      {"stdio has no console", "utf8", "en_US.UTF-8", "stdio", "",
-       "COM1:", true, "none"},
-      {"telnet on stdio has none either", "", "C", "telnet:stdio", "",
-       "COM1:", true, "none"},
-      {"a local run with COM1 on stdio has the console", "", "C", "stdio", "",
-       "COM1:", false, "cp437"},
-      {"the port looked up decides", "", "C.UTF-8", "stdio", "fd:3",
-       "COM2:", true, "utf8"},
-      {"the other way round", "", "C.UTF-8", "fd:3", "stdio", "COM2:", true,
+      {"remote, UTF-8 locale", "", "en_US.UTF-8", "/dev/ttyS0", true, "utf8"},
+      {"local run keeps the bytes", "", "en_US.UTF-8", "", true, "cp437"},
+      {"remote, other locale", "", "C", "/dev/ttyS0", true, "cp437"},
+      {"cp437 asked for", "cp437", "en_US.UTF-8", "fd:3", true, "cp437"},
+      {"utf8 asked for, local run", "utf8", "C", "", true, "utf8"},
+      {"stdio has no console", "utf8", "en_US.UTF-8", "stdio", true, "none"},
+      {"telnet on stdio has none either", "", "C", "telnet:stdio", true,
        "none"},
+      {"a socket run whose output is no terminal has none", "", "en_US.UTF-8",
+       "telnet:fd:3", false, "none"},
+      {"unless the sysop asks for it", "cp437", "C", "fd:3", false, "cp437"},
+      {"a local run writes any output", "", "C", "", false, "cp437"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PosixOptions options = quietOptions();
     options.consoleMode = c.mode;
     options.locale = c.locale;
-    options.com1Device = c.com1;
-    if (!c.com2.empty())
-      options.com2Device = c.com2;
-    auto platform = makePosixPlatform(options);
-    platform->lineTarget(c.port);
-    EXPECT_EQ(platform->consoleEncoding(c.remote), c.encoding);
+    int fds[2] = {-1, -1};
+    if (c.consoleIsTerminal) {
+      ASSERT_EQ(openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr), 0);
+    } else {
+      ASSERT_EQ(pipe(fds), 0);
+    }
+    options.consoleFd = fds[1];
+    EXPECT_EQ(makePosixPlatform(options)->consoleEncoding(c.line), c.encoding);
+    close(fds[0]);
+    close(fds[1]);
   }
 }
 
@@ -146,11 +141,13 @@ TEST(PosixLookups, OpenStdioLineMeansNoConsole) {
   options.stdinFd = in[0];
   options.stdoutFd = out[1];
   options.locale = "en_US.UTF-8";
+  options.consoleMode = "utf8";
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM2:", "19200", &err)) << err;
-  platform->lineTarget("COM1:");  // another port's look-up changes nothing
-  EXPECT_EQ(platform->consoleEncoding(true), "none");
+  ASSERT_TRUE(platform->serialOpen("COM2:", "", "19200", &err)) << err;
+  // Once the caller is on standard output, no setting brings the console
+  // back.
+  EXPECT_EQ(platform->consoleEncoding("fd:3"), "none");
   platform.reset();
   for (int fd : {in[0], in[1], out[0], out[1]})
     close(fd);

@@ -218,7 +218,7 @@ TEST(PosixSerial, OpensRaw8N1WithModemControlAndPutsItBackOnClose) {
     options.com1Device = line.device;
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", c.speed, &err)) << err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", c.speed, &err)) << err;
     termios t{};
     ASSERT_EQ(tcgetattr(line.slave, &t), 0);
     EXPECT_EQ(cfgetospeed(&t), c.expected);
@@ -248,14 +248,14 @@ TEST(PosixSerial, OpenFailuresNameTheDevice) {
   options.com1Device = "/dev/null";  // not a terminal
   auto platform = makePosixPlatform(options);
   std::string err;
-  EXPECT_FALSE(platform->serialOpen("COM2:", "19200", &err));
+  EXPECT_FALSE(platform->serialOpen("COM2:", "", "19200", &err));
   EXPECT_NE(err.find("/nonexistent/ttyS9"), std::string::npos) << err;
   EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
-  EXPECT_FALSE(platform->serialOpen("COM1:", "19200", &err));
+  EXPECT_FALSE(platform->serialOpen("COM1:", "", "19200", &err));
   EXPECT_NE(err.find("/dev/null"), std::string::npos) << err;
-  EXPECT_FALSE(platform->serialOpen("COM3:", "19200", &err));
+  EXPECT_FALSE(platform->serialOpen("COM3:", "", "19200", &err));
   size_t count = 0;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus(), 0);
 }
 
@@ -265,7 +265,7 @@ TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
 
   std::string text = "\x1b[2J\xdb\xb0 every byte\r\n";
@@ -274,22 +274,19 @@ TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
   EXPECT_EQ(written, text.size());
   EXPECT_EQ(readAvailable(line.master), text);
 
-  size_t count = 99;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 0u);
+  std::string key = "?";
+  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "");
   ASSERT_EQ(write(line.master, "2\xe3", 2), 2);
   Clock::time_point start = Clock::now();
   platform->waitForInput(5.0);
   EXPECT_LT(secondsSince(start), 2.0);
-  ASSERT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 2u);
-  char byte = 0;
-  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
-  EXPECT_EQ(byte, '2');
-  ASSERT_EQ(platform->serialReadByte(&byte), LineStatus::kOk);
-  EXPECT_EQ(byte, '\xe3');
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kOk);
-  EXPECT_EQ(count, 0u);
+  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "2");
+  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "\xe3");
+  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "");
 }
 
 TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
@@ -298,7 +295,7 @@ TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   // More than a pseudo-terminal buffers: the write waits for room.
   std::string text(200000, 'x');
   for (size_t i = 0; i < text.size(); i += 7)
@@ -330,7 +327,7 @@ TEST(PosixSerial, HangUpIsSeenAndNoLongerWakesTheWait) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   line.hangUp();
 
   // The first wait sees the hang-up at once ...
@@ -343,7 +340,7 @@ TEST(PosixSerial, HangUpIsSeenAndNoLongerWakesTheWait) {
   EXPECT_GE(secondsSince(start), 0.25);
 
   size_t count = 0;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 99;
@@ -359,10 +356,10 @@ TEST(PosixSerial, HangUpIsFoundByBytesWaitingWithoutAWait) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "19200", &err)) << err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   line.hangUp();
   size_t count = 0;
-  EXPECT_EQ(platform->serialBytesWaiting(&count), LineStatus::kIoError);
+  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus(), kClearToSend);
 }
 
@@ -495,21 +492,41 @@ TEST(PosixConsole, ConsoleModeDecidesTheTranslation) {
 }
 
 TEST(PosixConsole, SuccessfulLineOpenMakesTheRunRemote) {
-  PtyLine line;
-  int console[2];
-  ASSERT_EQ(pipe(console), 0);
-  PosixOptions options = quietOptions();
-  options.consoleFd = console[1];
-  options.locale = "en_US.UTF-8";
-  options.com1Device = line.device;
-  auto platform = makePosixPlatform(options);
-  platform->consoleWrite("\xb0");
-  std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "Local", &err)) << err;
-  platform->consoleWrite("\xb0");
-  close(console[1]);
-  EXPECT_EQ(readAvailable(console[0]), "\xb0\xE2\x96\x91");
-  close(console[0]);
+  struct Case {
+    const char* name;
+    bool consoleIsTerminal;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Local until the line opens, then UTF-8 for the sysop's terminal.
+      {"a terminal", true, "\xb0\xE2\x96\x91"},
+      // A remote run's output that is no terminal (a BBS's log file) gets
+      // nothing once the line is open.
+      {"a pipe", false, "\xb0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyLine line;
+    int console[2];
+    if (c.consoleIsTerminal) {
+      ASSERT_EQ(openpty(&console[0], &console[1], nullptr, nullptr, nullptr),
+                0);
+    } else {
+      ASSERT_EQ(pipe(console), 0);
+    }
+    PosixOptions options = quietOptions();
+    options.consoleFd = console[1];
+    options.locale = "en_US.UTF-8";
+    options.com1Device = line.device;
+    auto platform = makePosixPlatform(options);
+    platform->consoleWrite("\xb0");
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", "Local", &err)) << err;
+    platform->consoleWrite("\xb0");
+    EXPECT_EQ(readAvailable(console[0]), c.expected);
+    close(console[1]);
+    close(console[0]);
+  }
 }
 
 TEST(PosixEnvironment, EnvironmentChoosesDevicesModeAndLocale) {

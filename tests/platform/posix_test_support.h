@@ -31,6 +31,15 @@ inline PosixOptions quietOptions() {
   return options;
 }
 
+// Takes one key from the caller's line; *key when given receives it.
+inline LineStatus readLineKey(Platform& platform, std::string* key = nullptr) {
+  std::string taken;
+  LineStatus status = platform.serialReadKey(&taken);
+  if (key != nullptr)
+    *key = taken;
+  return status;
+}
+
 // What fd has to read, after waiting up to waitMs for the first bytes.
 inline std::string readAvailable(int fd, int waitMs = 1000) {
   std::string out;

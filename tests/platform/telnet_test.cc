@@ -19,10 +19,11 @@ const std::string kDo = "\xfd";
 const std::string kDont = "\xfe";
 const std::string kNop = "\xf1";
 const std::string kAyt = "\xf6";
-const std::string kNaws = "\x1f";   // window size, option 31
-const std::string kEcho = "\x01";   // option 1
-const std::string kSga = "\x03";    // option 3
-const std::string kTtype = "\x18";  // option 24
+const std::string kNaws = "\x1f";    // window size, option 31
+const std::string kEcho = "\x01";    // option 1
+const std::string kSga = "\x03";     // option 3
+const std::string kBinary(1, '\0');  // option 0
+const std::string kTtype = "\x18";   // option 24
 const std::string kNul(1, '\0');
 
 // A window-size report of 80 columns and 80 rows: both counts are the
@@ -33,8 +34,9 @@ const std::string kWindowSize =
 std::string filtered(const std::vector<std::string>& chunks) {
   TelnetFilter filter;
   std::string data;
+  std::string replies;
   for (const std::string& chunk : chunks) {
-    telnetFilterInput(filter, chunk, &data);
+    telnetFilterInput(filter, chunk, &data, &replies);
   }
   return data;
 }
@@ -99,20 +101,99 @@ TEST(TelnetFilter, TakesCommandsOutOfTheInput) {
 TEST(TelnetFilter, KeepsItsPlaceBetweenReads) {
   TelnetFilter filter;
   std::string data;
-  telnetFilterInput(filter, "2" + kIac + kSb + kNaws + kNul, &data);
+  std::string replies;
+  telnetFilterInput(filter, "2" + kIac + kSb + kNaws + kNul, &data, &replies);
   EXPECT_EQ(data, "2");
   EXPECT_EQ(filter.state, TelnetFilter::State::kSub);
-  telnetFilterInput(filter, "P" + kNul, &data);
+  telnetFilterInput(filter, "P" + kNul, &data, &replies);
   EXPECT_EQ(data, "2");  // still inside: no pump
-  telnetFilterInput(filter, "P" + kIac, &data);
+  telnetFilterInput(filter, "P" + kIac, &data, &replies);
   EXPECT_EQ(filter.state, TelnetFilter::State::kSubCommand);
-  telnetFilterInput(filter, kSe + "p", &data);
+  telnetFilterInput(filter, kSe + "p", &data, &replies);
   EXPECT_EQ(data, "2p");
   EXPECT_EQ(filter.state, TelnetFilter::State::kData);
 
-  telnetFilterInput(filter, "\r", &data);
-  telnetFilterInput(filter, kNul, &data);
+  telnetFilterInput(filter, "\r", &data, &replies);
+  telnetFilterInput(filter, kNul, &data, &replies);
   EXPECT_EQ(data, "2p\r");
+}
+
+TEST(TelnetNegotiation, OffersWhatABbsOffers) {
+  TelnetFilter filter;
+  EXPECT_EQ(telnetOffer(filter), kIac + kWill + kEcho + kIac + kWill + kSga +
+                                     kIac + kDo + kSga + kIac + kWill +
+                                     kBinary + kIac + kDo + kBinary);
+}
+
+TEST(TelnetNegotiation, AnswersOnlyChangesAndNeverLoops) {
+  struct Case {
+    const char* name;
+    bool offered;  // the door's offer went out first
+    std::string input;
+    std::string replies;
+  };
+  const Case cases[] = {
+      {"agreement to the offer needs no answer", true,
+       kIac + kDo + kEcho + kIac + kDo + kSga + kIac + kWill + kSga + kIac +
+           kDo + kBinary + kIac + kWill + kBinary,
+       ""},
+      {"refusals of the offer need none either", true,
+       kIac + kDont + kEcho + kIac + kWont + kBinary, ""},
+      {"a refused option asked for again is agreed to, once", true,
+       kIac + kDont + kEcho + kIac + kDo + kEcho + kIac + kDo + kEcho,
+       kIac + kWill + kEcho},
+      {"an option the door does not speak is refused", true,
+       kIac + kDo + kTtype + kIac + kWill + kNaws,
+       kIac + kWont + kTtype + kIac + kDont + kNaws},
+      {"its refusal is not answered", true,
+       kIac + kDont + kTtype + kIac + kWont + kNaws, ""},
+      {"the client echoing is refused", true, kIac + kWill + kEcho,
+       kIac + kDont + kEcho},
+      {"a client that starts first is agreed with", false,
+       kIac + kDo + kSga + kIac + kWill + kBinary,
+       kIac + kWill + kSga + kIac + kDo + kBinary},
+      {"and asking again changes nothing", false,
+       kIac + kDo + kSga + kIac + kDo + kSga, kIac + kWill + kSga},
+      {"switching off an agreed option is agreed to", true,
+       kIac + kDo + kBinary + kIac + kDont + kBinary, kIac + kWont + kBinary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelnetFilter filter;
+    if (c.offered)
+      telnetOffer(filter);
+    std::string data;
+    std::string replies;
+    telnetFilterInput(filter, c.input, &data, &replies);
+    EXPECT_EQ(data, "");
+    EXPECT_EQ(replies, c.replies);
+  }
+}
+
+TEST(TelnetNegotiation, TwoDoorsTalkingSettleAtOnce) {
+  // Each end answers the other's replies until nothing more comes: the
+  // exchange stops after the first round.
+  TelnetFilter a;
+  TelnetFilter b;
+  std::string toB = telnetOffer(a);
+  std::string toA = telnetOffer(b);
+  int rounds = 0;
+  while ((!toA.empty() || !toB.empty()) && rounds < 10) {
+    std::string data;
+    std::string fromA;
+    std::string fromB;
+    telnetFilterInput(b, toB, &data, &fromB);
+    telnetFilterInput(a, toA, &data, &fromA);
+    toB = fromA;
+    toA = fromB;
+    ++rounds;
+  }
+  EXPECT_LE(rounds, 2);
+  // Neither echoes for the other; both go binary and character at a time.
+  EXPECT_FALSE(a.us[kTelnetEcho].on);
+  EXPECT_TRUE(a.us[kTelnetSuppressGoAhead].on);
+  EXPECT_TRUE(a.them[kTelnetBinary].on);
+  EXPECT_TRUE(b.us[kTelnetBinary].on);
 }
 
 TEST(TelnetOutput, DoublesEveryFF) {

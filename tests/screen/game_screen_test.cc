@@ -131,7 +131,7 @@ TEST(GameScreenTexts, RefreshRowShowsEveryCellIn72Columns) {
   std::string expected =
       std::string("\x1b[6;1H\x1b[40m  \x1b[43;33;1m\xB0\xB0") +
       "\x1b[40;33m   " + "\x1b[46;36m\xDB\xDB\xDB" + "\x1b[45;35m\xD8\xD8\xD8" +
-      "\x1b[43;33m\xB0\xB0\xB0" + "\x1b[46;36m\xDB\x1b[47;31;5m" + '\x02' +
+      "\x1b[43;33;1m\xB0\xB0\xB0" + "\x1b[46;36m\xDB\x1b[47;31;5m" + '\x02' +
       "\x1b[0m\x1b[46;36;1m\xDB";
   for (int i = 0; i < 19; ++i)
     expected += "\x1b[43;33;1m\xB0\xB0\xB0";
@@ -252,4 +252,12 @@ TEST_F(GameScreenTest, RefreshedBoardIsEighteenRowsOfTheBoard) {
     EXPECT_EQ(screen.at(23, 74 + i), screen.at(23, 71 + i)) << i;
   }
   EXPECT_EQ(texts[17].substr(0, 7), "\x1b[23;1H");
+
+  // Byte for byte, the refresh is the one of the board with dirt there: a
+  // capture of the line maps no hidden rock.
+  Board dirt = game.board;
+  dirt.cells[24][19] = cellDirt;
+  drawBoard(door, dirt);
+  std::vector<std::string> both = sends();
+  EXPECT_EQ(std::vector<std::string>(both.begin() + 18, both.end()), texts);
 }

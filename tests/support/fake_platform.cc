@@ -86,10 +86,11 @@ ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
   return ConsoleInput::kNone;
 }
 
-bool FakePlatform::serialOpen(const std::string& port, const std::string& speed,
-                              std::string* err) {
+bool FakePlatform::serialOpen(const std::string& port, const std::string& line,
+                              const std::string& speed, std::string* err) {
   ++serialOpenCalls;
   openedPort = port;
+  openedLine = line;
   openedSpeed = speed;
   if (serialOpenFails) {
     *err = serialOpenError;
@@ -133,29 +134,18 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
   return LineStatus::kOk;
 }
 
-LineStatus FakePlatform::serialBytesWaiting(size_t* count) {
-  *count = 0;
-  for (const TimedInput& input : serialIn) {
-    if (input.at > now)
-      break;
-    *count += input.bytes.size();
-  }
-  if (*count == 0 && !carrierUp())
-    return LineStatus::kIoError;
-  return LineStatus::kOk;
-}
-
-LineStatus FakePlatform::serialReadByte(char* byte) {
-  while (!serialIn.empty() && serialIn.front().bytes.empty()) {
+LineStatus FakePlatform::serialReadKey(std::string* key) {
+  key->clear();
+  // What has arrived by now reaches the key decoder, each at its time, as
+  // the bytes of the real line do.
+  while (serialIsOpen && !serialIn.empty() && serialIn.front().at <= now) {
+    feedKeyBytes(lineKeys_, serialIn.front().bytes, serialIn.front().at);
     serialIn.pop_front();
   }
-  if (serialIn.empty() || serialIn.front().at > now) {
+  if (takeKey(lineKeys_, now, key))
+    return LineStatus::kOk;
+  if (!carrierUp() && !hasPendingBytes(lineKeys_))
     return LineStatus::kIoError;
-  }
-  *byte = serialIn.front().bytes.front();
-  serialIn.front().bytes.erase(0, 1);
-  if (serialIn.front().bytes.empty())
-    serialIn.pop_front();
   return LineStatus::kOk;
 }
 
@@ -176,6 +166,10 @@ void FakePlatform::waitForInput(double maxSeconds) {
   if (serialIsOpen && !serialIn.empty()) {
     next = std::min(next, serialIn.front().at);
   }
+  // An unfinished escape sequence counts as a lone Esc after a while.
+  double keyDue = secondsUntilKey(lineKeys_, now);
+  if (keyDue >= 0)
+    next = std::min(next, now + keyDue);
   if (!signals.empty())
     next = std::min(next, signals.front().first);
   if (serialIsOpen && carrierUp())

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/key_decoder.h"
 #include "platform/platform.h"
 
 // Thrown when the virtual clock runs past giveUpAt: a door that would hang.
@@ -73,7 +74,8 @@ class FakePlatform : public Platform {
   std::string serialOut;
   std::vector<Write> writes;  // every write call, in order
   bool serialIsOpen = false;
-  std::string openedPort, openedSpeed;
+  std::string openedPort, openedLine, openedSpeed;
+  int serialFinishes = 0;  // calls of serialFinish
   int serialOpenCalls = 0;
   int serialCloses = 0;
   std::vector<std::string> deleted;  // paths deleteFile was called with
@@ -105,12 +107,15 @@ class FakePlatform : public Platform {
   // ---- Platform ------------------------------------------------------
   void consoleWrite(std::string_view bytes) override;
   ConsoleInput readConsoleKey(std::string* key) override;
-  bool serialOpen(const std::string& port, const std::string& speed,
-                  std::string* err) override;
+  bool serialOpen(const std::string& port, const std::string& line,
+                  const std::string& speed, std::string* err) override;
+  void serialFinish() override {
+    ++serialFinishes;
+    serialClose();
+  }
   void serialClose() override;
   LineStatus serialWrite(std::string_view bytes, size_t* written) override;
-  LineStatus serialBytesWaiting(size_t* count) override;
-  LineStatus serialReadByte(char* byte) override;
+  LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
@@ -143,12 +148,13 @@ class FakePlatform : public Platform {
   std::string remoteConsoleEncoding = "utf8";
   std::string localConsoleEncoding = "cp437";
   std::string lineTarget(const std::string& port) override;
-  std::string consoleEncoding(bool remote) override {
-    return remote ? remoteConsoleEncoding : localConsoleEncoding;
+  std::string consoleEncoding(const std::string& line) override {
+    return line.empty() ? localConsoleEncoding : remoteConsoleEncoding;
   }
 
  private:
   bool carrierUp() const { return carrier && now < carrierLostAt; }
+  KeyDecoder lineKeys_;  // the line's bytes on their way to keys
   void advanceTo(double t);
 };
 

@@ -43,7 +43,7 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   platform.lineTargets["COM1:"] = "/dev/ttyUSB0";
   std::map<std::string, std::string> filesBefore = platform.files;
 
-  std::string report = checkReport(platform, "/bbs/PELKORN.CFG");
+  std::string report = checkReport(platform, {"/bbs/PELKORN.CFG"});
   for (const char* line : {
            "PELKORN OIL v1.1: what a visit would use",
            "Configuration file: /bbs/PELKORN.CFG",
@@ -62,7 +62,8 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
            "Minutes:   45 (item 19 gives 60; visits are capped at 45)",
            "Graphics:  COLOR (mark GR at item 20, minutes at item 19)",
            "Run:       remote: the caller is on COM1:",
-           "Line:      COM1: through /dev/ttyUSB0",
+           "Line:      COM1: through /dev/ttyUSB0 (PELKORN_COM1 or its "
+           "default)",
            "Console:   utf8 (code page 437 is shown as UTF-8)",
        }) {
     EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
@@ -81,7 +82,7 @@ TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
   platform.files["DOOR.SYS"] = dropFile();
   platform.dataFileProblems["PELKORN.DAT"] =
       "PELKORN.DAT is a FIFO, not a regular file";
-  std::string report = checkReport(platform, "");
+  std::string report = checkReport(platform, {""});
   for (const char* line : {
            "Data files (in the working folder):",
            "  TODAY.DAT    ready",
@@ -97,7 +98,7 @@ TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
   platform.files["PELKORN.CFG"] =
       "DOOR.SYS\nTHE \x1b[2J WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
   platform.files["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
-  std::string report = checkReport(platform, "");
+  std::string report = checkReport(platform, {""});
   EXPECT_TRUE(hasLine(report,
                       "  item 2  BBS name               \"THE ?[2J "
                       "WELL\""))
@@ -113,21 +114,21 @@ TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
   FakePlatform platform;
   platform.files["PELKORN.CFG"] =
       "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
-  // A comma in line 11 moves every later item by one.
+  // The mark two lines late; a comma in line 11 moves nothing.
   platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"},
                                          {11, "SPRINGFIELD, IL"},
                                          {19, "20"},
                                          {20, "X"},
                                          {21, "30"},
                                          {22, "NG"}});
-  std::string report = checkReport(platform, "");
+  std::string report = checkReport(platform, {""});
   for (const char* line : {
            "Configuration file: PELKORN.CFG",
            "Door-information file: DOOR.SYS",
            "Port:      COM0: (item 1)",
            "Speed:     2400 (item 5; configuration item 9 is \"no\")",
-           "Minutes:   30 (item 22)",
-           "Graphics:  NG (mark NG at item 23, minutes at item 22; the "
+           "Minutes:   30 (item 21)",
+           "Graphics:  NG (mark NG at item 22, minutes at item 21; the "
            "prompt asks whether to go on without ANSI graphics)",
            "Run:       local call: COM0: opens no line; the caller is at "
            "the console",
@@ -188,7 +189,7 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files = c.files;
-    std::string report = checkReport(platform, "");
+    std::string report = checkReport(platform, {""});
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }

@@ -1,5 +1,5 @@
-// The command line: which command runs and with which configuration path,
-// and what the sysop's commands print.
+// The command line: which command runs with which options, what is wrong
+// with a line that cannot be read, and what the sysop's commands print.
 #include "visit/command_line.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +12,135 @@
 
 namespace {
 
-TEST(CommandLine, FirstArgumentChoosesTheCommand) {
+TEST(CommandLine, ReadsOptionsCommandsAndThePositionalPath) {
   struct Case {
     std::vector<std::string> argv;
     Command command;
-    const char* configText;
+    const char* configPath;
+    const char* dropFile;
+    const char* line;
+    const char* node;
+    const char* error;  // "" when the line can be read
   } cases[] = {
-      {{"pelkorn"}, Command::kPlay, ""},
-      {{}, Command::kPlay, ""},
-      {{"pelkorn", "NODE1.CFG"}, Command::kPlay, "NODE1.CFG"},
-      {{"pelkorn", "My", "Door.cfg"}, Command::kPlay, "My Door.cfg"},
-      {{"pelkorn", "--check"}, Command::kCheck, ""},
-      {{"pelkorn", "--check", "/bbs/NODE2.CFG"},
-       Command::kCheck,
-       "/bbs/NODE2.CFG"},
-      {{"pelkorn", "--help"}, Command::kHelp, ""},
-      {{"pelkorn", "--version"}, Command::kVersion, ""},
-      // Only the first argument can be a command.
-      {{"pelkorn", "NODE1.CFG", "--check"},
+      {{"pelkorn"}, Command::kPlay, "", "", "", "", ""},
+      {{}, Command::kPlay, "", "", "", "", ""},
+      {{"pelkorn", "NODE1.CFG"}, Command::kPlay, "NODE1.CFG", "", "", "", ""},
+      {{"pelkorn", "-c", "/bbs/N2.CFG"},
        Command::kPlay,
-       "NODE1.CFG --check"},
-      {{"pelkorn", "--checks"}, Command::kPlay, "--checks"},
+       "/bbs/N2.CFG",
+       "",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "--config=/bbs/N2.CFG"},
+       Command::kPlay,
+       "/bbs/N2.CFG",
+       "",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "-d", "/bbs/temp/3"},
+       Command::kPlay,
+       "",
+       "/bbs/temp/3",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "--dropfile", "door32.sys"},
+       Command::kPlay,
+       "",
+       "door32.sys",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "-l", "telnet:fd:5"},
+       Command::kPlay,
+       "",
+       "",
+       "telnet:fd:5",
+       "",
+       ""},
+      {{"pelkorn", "--line=stdio"}, Command::kPlay, "", "", "stdio", "", ""},
+      {{"pelkorn", "-n", "3"}, Command::kPlay, "", "", "", "3", ""},
+      {{"pelkorn", "--node", "12"}, Command::kPlay, "", "", "", "12", ""},
+      {{"pelkorn", "-n", "2", "-d", "/bbs/temp/2", "-l", "fd:4", "-c", "P.CFG"},
+       Command::kPlay,
+       "P.CFG",
+       "/bbs/temp/2",
+       "fd:4",
+       "2",
+       ""},
+      // Options may come after the path; the BBS's own arguments after the
+      // path are left alone (Magicka adds the node and the socket).
+      {{"pelkorn", "P.CFG", "-l", "fd:7", "3", "7"},
+       Command::kPlay,
+       "P.CFG",
+       "",
+       "fd:7",
+       "",
+       ""},
+      {{"pelkorn", "-c", "P.CFG", "3", "7"},
+       Command::kPlay,
+       "P.CFG",
+       "",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "--check"}, Command::kCheck, "", "", "", "", ""},
+      {{"pelkorn", "--check", "-d", "door.sys", "/bbs/N2.CFG"},
+       Command::kCheck,
+       "/bbs/N2.CFG",
+       "door.sys",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "/bbs/N2.CFG", "--check"},
+       Command::kCheck,
+       "/bbs/N2.CFG",
+       "",
+       "",
+       "",
+       ""},
+      {{"pelkorn", "--help"}, Command::kHelp, "", "", "", "", ""},
+      {{"pelkorn", "--version"}, Command::kVersion, "", "", "", "", ""},
+      {{"pelkorn", "--scores", "3", "P.CFG"},
+       Command::kScores,
+       "P.CFG",
+       "",
+       "",
+       "",
+       ""},
+      // What cannot be read.
+      {{"pelkorn", "--checks"},
+       Command::kPlay,
+       "",
+       "",
+       "",
+       "",
+       "unknown option --checks"},
+      {{"pelkorn", "-x"}, Command::kPlay, "", "", "", "", "unknown option -x"},
+      {{"pelkorn", "-d"}, Command::kPlay, "", "", "", "", "-d needs a value"},
+      {{"pelkorn", "--line"},
+       Command::kPlay,
+       "",
+       "",
+       "",
+       "",
+       "--line needs a value"},
+      {{"pelkorn", "--check", "--version"},
+       Command::kVersion,
+       "",
+       "",
+       "",
+       "",
+       "one command at a time: --version"},
+      {{"pelkorn", "--format", "json"},
+       Command::kPlay,
+       "",
+       "",
+       "",
+       "",
+       "--format and -o go with --scores"},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -40,35 +148,77 @@ TEST(CommandLine, FirstArgumentChoosesTheCommand) {
       joined += "[" + arg + "]";
     SCOPED_TRACE(joined);
     CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.error, c.error);
+    if (*c.error != '\0')
+      continue;
     EXPECT_EQ(line.command, c.command);
-    EXPECT_EQ(line.configText, c.configText);
+    EXPECT_EQ(line.start.configPath, c.configPath);
+    EXPECT_EQ(line.start.dropFile, c.dropFile);
+    EXPECT_EQ(line.start.line, c.line);
+    EXPECT_EQ(line.start.node, c.node);
   }
+}
+
+TEST(CommandLine, TheScoresLevelComesBeforeThePath) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* level;
+    const char* configPath;
+  } cases[] = {
+      {{"pelkorn", "--scores"}, "all", ""},
+      {{"pelkorn", "--scores", "5"}, "5", ""},
+      {{"pelkorn", "--scores", "all", "P.CFG"}, "all", "P.CFG"},
+      {{"pelkorn", "--scores", "P.CFG"}, "all", "P.CFG"},
+      // After the path a level word is one of the BBS's arguments.
+      {{"pelkorn", "--scores", "-c", "P.CFG", "4"}, "all", "P.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.scoresLevel, c.level);
+    EXPECT_EQ(line.start.configPath, c.configPath);
+  }
+}
+
+TEST(CommandLine, AWrongLineGetsOneLineOfUsage) {
+  std::string text = usageLine("unknown option -x");
+  EXPECT_EQ(text.find("pelkorn: unknown option -x"), 0U);
+  EXPECT_EQ(text.find('\n'), text.size() - 1);
 }
 
 TEST(CommandLine, VersionAndHelpPrint) {
   FakePlatform platform;
+  std::ostringstream err;
   std::ostringstream version;
-  EXPECT_EQ(runSysopCommand({Command::kVersion, ""}, platform, version), 0);
+  CommandLine versionLine;
+  versionLine.command = Command::kVersion;
+  EXPECT_EQ(runSysopCommand(versionLine, platform, version, err), 0);
   EXPECT_EQ(version.str(), "PELKORN OIL v1.1\n");
 
   std::ostringstream help;
-  EXPECT_EQ(runSysopCommand({Command::kHelp, ""}, platform, help), 0);
+  CommandLine helpLine;
+  helpLine.command = Command::kHelp;
+  EXPECT_EQ(runSysopCommand(helpLine, platform, help, err), 0);
   for (const char* text :
-       {"pelkorn [configPath]", "pelkorn --check [configPath]", "--help",
-        "--version", "PELKORN_COM1", "PELKORN_COM2", "stdio", "fd:N",
-        "telnet:fd:N", "PELKORN_CONSOLE", "utf8", "cp437"}) {
+       {"pelkorn [options] [configPath]", "pelkorn --check", "--help",
+        "--version", "-d, --dropfile", "-l, --line", "-n, --node",
+        "-c, --config", "DOOR32.SYS", "PELKORN_COM1", "PELKORN_COM2", "stdio",
+        "fd:N", "telnet:fd:N", "PELKORN_CONSOLE", "utf8", "cp437"}) {
     EXPECT_NE(help.str().find(text), std::string::npos) << text;
   }
   EXPECT_EQ(platform.consoleOut, "");
+  EXPECT_EQ(err.str(), "");
 }
 
 TEST(CommandLine, CheckReadsTheGivenConfiguration) {
   FakePlatform platform;
   platform.files["NODE2.CFG"] = "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
   std::ostringstream out;
+  std::ostringstream err;
   EXPECT_EQ(
       runSysopCommand(parseCommandLine({"pelkorn", "--check", "NODE2.CFG"}),
-                      platform, out),
+                      platform, out, err),
       0);
   EXPECT_NE(out.str().find("Configuration file: NODE2.CFG\n"),
             std::string::npos);
