@@ -219,7 +219,8 @@ bool readDoor32(Door& door, const std::string& text,
     return false;
   }
   if (type != "0" &&
-      handle.find_first_not_of("0123456789") != std::string::npos) {
+      (handle.empty() ||
+       handle.find_first_not_of("0123456789") != std::string::npos)) {
     reading->fallbackReason =
         found + " line 2 holds no handle: \"" + printableText(handle) + "\"";
     return false;

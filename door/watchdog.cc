@@ -9,10 +9,23 @@
 #include "door/ending.h"
 #include "screen/door_texts.h"
 
+namespace {
+
+constexpr double kTicksPerSecond = 100;
+
+long long ticksOf(double seconds) {
+  return std::llround(seconds * kTicksPerSecond);
+}
+
+}  // namespace
+
 double clockNow(const Door& door) {
-  constexpr double kTicksPerSecond = 100;
-  return std::round(door.platform.timeOfDay() * kTicksPerSecond) /
-         kTicksPerSecond;
+  // Whole ticks since the start: the start-up's own moments do not take a
+  // tick off the first screens.
+  double start = door.clock.startTime;
+  return start +
+         static_cast<double>(ticksOf(door.platform.timeOfDay() - start)) /
+             kTicksPerSecond;
 }
 
 void checkDoorClock(Door& door) {
@@ -22,11 +35,13 @@ void checkDoorClock(Door& door) {
     raiseEnding(Ending::kTimeLimit);
   if (now > door.clock.idleDeadline)
     raiseEnding(Ending::kAsleep);
-  // Whole minutes left, never negative here since now <= endTime. The
-  // console's field is written only when its text changes.
-  auto minutes =
-      static_cast<long long>(std::floor((door.clock.endTime - now) / 60));
-  door.config.minutesLeft = std::to_string(minutes);
+  // Whole minutes of the ticks left, never negative here since now <=
+  // endTime; counted in ticks, so no rounding of the sum of start and
+  // length takes a minute off. The console's field is written only when
+  // its text changes.
+  constexpr long long kTicksPerMinute = 60 * 100;
+  long long ticksLeft = std::max(0LL, ticksOf(door.clock.endTime - now));
+  door.config.minutesLeft = std::to_string(ticksLeft / kTicksPerMinute);
   if (door.config.minutesLeft == door.term.consoleMinutes)
     return;
   door.term.consoleMinutes = door.config.minutesLeft;

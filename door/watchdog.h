@@ -5,9 +5,9 @@
 
 #include "door/door.h"
 
-// The time of day to the door clock's tick, the hundredth of a second, as
-// the deadlines and the minutes are counted: a 45-minute visit shows 43
-// minutes at its start, not the 42 of a clock a moment past it.
+// The time of day as the deadlines and the minutes are counted: the start
+// plus the whole ticks (hundredths of a second) since, so a 45-minute visit
+// shows 43 minutes at its start, not the 42 of a clock a moment past it.
 double clockNow(const Door& door);
 
 // Raises kTimeLimit once the time of day is past endTime, else kAsleep once

@@ -4,8 +4,8 @@
 #include "platform/posix_line.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <linux/sockios.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -553,16 +553,24 @@ void finishLine(PosixLine& line) {
   constexpr double kMostSeconds = 2.0;
   constexpr double kTerminalLinger = 1.0;
   double giveUpAt = monotonicSeconds() + kMostSeconds;
+  // Where the bytes not yet taken can be counted: a serial device's driver
+  // queue (bounded, where tcdrain could wait for ever on a stalled modem),
+  // a socket's unsent and unacknowledged bytes, and what a pipe holds (a
+  // BBS that stops reading once the door has ended loses the rest).
+  struct stat st {};
+  bool pipe = fstat(line.writeFd, &st) == 0 && S_ISFIFO(st.st_mode);
   int queueRequest = -1;
   if (line.hasModemLines) {
-    queueRequest = TIOCOUTQ;  // a serial device: what the driver still holds
+    queueRequest = TIOCOUTQ;
   } else if (line.writeIsSocket) {
-    queueRequest = SIOCOUTQ;  // unsent and unacknowledged bytes
+    queueRequest = SIOCOUTQ;
+  } else if (pipe) {
+    queueRequest = FIONREAD;
   }
   if (queueRequest < 0) {
     // A pseudo-terminal answers that its queue is empty at once, whether
-    // the other side has read or not, and a pipe keeps what it holds for
-    // its reader anyway: a terminal gets a second after the last text.
+    // the other side has read or not: it gets a second after the last
+    // text. A file has nothing to wait for.
     if (!isatty(line.writeFd))
       return;
     giveUpAt = std::min(giveUpAt, line.lastWriteAt + kTerminalLinger);

@@ -20,7 +20,8 @@ void startClock(Door& door) {
   DoorConfig& config = door.config;
   capMinutes(config);
   DoorClock& clock = door.clock;
-  clock.startTime = clockNow(door);
+  // The clock counts its ticks from this very moment.
+  clock.startTime = door.platform.timeOfDay();
   clock.endTime =
       clock.startTime + leadingNumber(config.minutesLeft) * 60 - 120;
   clock.idleDeadline = clock.startTime + kIdleSeconds;
@@ -74,8 +75,11 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   if (!openLine(door))
     return 1;
   checkGraphics(door);
-  // A caller with no time left goes before the day's play is counted.
+  // A caller with no time left (two minutes or less were granted) goes
+  // before the day's play is counted.
   checkDoorClock(door);
+  if (clockNow(door) >= door.clock.endTime)
+    raiseEnding(Ending::kTimeLimit);
   checkDailyPlays(door);
   visit.game.state.money = 0;
   lookupScoreRecord(door, visit.scores, 0);

@@ -43,6 +43,30 @@ TEST_F(WatchdogTest, MinutesLeftAreRoundedDown) {
   }
 }
 
+TEST_F(WatchdogTest, MinutesCountWholeTicksSinceTheStart) {
+  struct Case {
+    const char* name;
+    double startedAgo;  // seconds since the start, as the OS clock has it
+    const char* shown;
+  } cases[] = {
+      {"at the start", 0, "43"},
+      {"a few milliseconds on", 0.004, "43"},
+      {"a tick on", 0.006, "42"},
+      {"a second on", 1, "42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A start between two ticks, of a 45-minute visit.
+    door.clock.startTime = platform.now - c.startedAgo + 0.123456789;
+    door.clock.endTime = door.clock.startTime + 2580;
+    door.clock.idleDeadline = door.clock.startTime + 300;
+    platform.now += 0.123456789;
+    checkDoorClock(door);
+    platform.now -= 0.123456789;
+    EXPECT_EQ(door.config.minutesLeft, c.shown);
+  }
+}
+
 TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
   door.clock.endTime = platform.now + 10 * 60 + 30;
   checkDoorClock(door);

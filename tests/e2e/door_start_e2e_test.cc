@@ -79,10 +79,11 @@ TEST(DoorStartE2e, ConsoleStatusBarShowsCallerProductSpeedAndMinutes) {
       << run.console.dump();
   EXPECT_EQ(run.console.text(25, 32, 16), "PELKORN OIL v1.1");
   EXPECT_EQ(run.console.text(25, 60, 5), "38400");
-  // Whole minutes left of a 45-minute visit, rounded down: 43 at its very
-  // start, 42 a moment later.
-  std::string minutes = run.console.text(25, 76, 3);
-  EXPECT_TRUE(minutes == "43 " || minutes == "42 ") << "[" << minutes << "]";
+  // Whole minutes left of a 45-minute visit: 43 at its start, on the bar
+  // and on the title menu.
+  EXPECT_EQ(run.console.text(25, 76, 3), "43 ") << run.console.dump();
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  EXPECT_TRUE(run.caller.contains("Time Remaining  [43]")) << run.caller.dump();
   // The bar is bright white on blue from column 3 to column 78.
   for (int column : {3, 40, 78}) {
     SCOPED_TRACE(column);

@@ -176,6 +176,59 @@ TEST(GameE2e, DrillingDownToOilAndPumpingPaysForTheCavern) {
   EXPECT_EQ(rigColumnShown(run.caller), next);
 }
 
+TEST(GameE2e, ArrowKeysAsTerminalsSendThemWorkTheRig) {
+  DoorRun run;
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  ASSERT_EQ(pressKey(run, "3"), Answer::kDrawn);
+  std::optional<OilTarget> target = shallowestOil(run.caller, 12);
+  ASSERT_TRUE(target) << run.caller.dump();
+  ASSERT_EQ(target->row, 3) << run.caller.dump();
+
+  // At the surface the right arrow moves the rig one column.
+  int column = target->column;
+  ASSERT_EQ(pressKey(run, "\x1b[C"), Answer::kDrawn) << run.caller.dump();
+  EXPECT_EQ(rigColumnShown(run.caller), 13);
+  // A lone ESC does nothing, and the next key works.
+  EXPECT_EQ(pressKey(run, "\x1b"), Answer::kNothing) << run.caller.dump();
+  ASSERT_EQ(pressKey(run, "\x1bOD"), Answer::kDrawn) << run.caller.dump();
+  EXPECT_EQ(rigColumnShown(run.caller), 12);
+  while (rigColumnShown(run.caller) != column) {
+    bool right = rigColumnShown(run.caller) < column;
+    ASSERT_EQ(pressKey(run, right ? "\x1b[C" : "\x1b[D"), Answer::kDrawn)
+        << run.caller.dump();
+  }
+
+  // The down arrow drills to the oil in row 3, deep enough for dynamite.
+  for (int section = 1; section <= 3; ++section) {
+    ASSERT_EQ(pressKey(run, "\x1b[B"), Answer::kDrawn) << section;
+    EXPECT_EQ(pipeStockShown(run.caller), 21 - section);
+  }
+  // The left arrow ends in "D", but drops no stick: nothing happens.
+  std::string sticks = run.caller.text(1, 19, 5);
+  EXPECT_EQ(sticks, "\u258C\u258C\u258C\u258C ");
+  std::string screenBefore = run.caller.dump();
+  EXPECT_EQ(pressKey(run, "\x1b[D"), Answer::kNothing) << run.caller.dump();
+  EXPECT_EQ(run.caller.dump(), screenBefore);
+
+  // The up arrow withdraws one section.
+  ASSERT_EQ(pressKey(run, "\x1b[A"), Answer::kDrawn) << run.caller.dump();
+  EXPECT_EQ(pipeStockShown(run.caller), 19);
+  // An arrow whose bytes come in two reads is still one key.
+  OutputMark mark = markOutput(run);
+  run.sendCaller("\x1b[");
+  run.pump(5);
+  run.sendCaller("A");
+  ASSERT_EQ(waitForAnswer(run, mark), Answer::kDrawn) << run.caller.dump();
+  EXPECT_EQ(pipeStockShown(run.caller), 20);
+  EXPECT_EQ(run.caller.text(1, 19, 5), sticks);
+  // And nothing of it was taken for a key of its own: the next up arrow
+  // brings the last section up.
+  ASSERT_EQ(pressKey(run, "\x1b[A"), Answer::kDrawn) << run.caller.dump();
+  EXPECT_EQ(pipeStockShown(run.caller), 21);
+  expectRigAt(run.caller, column);
+}
+
 TEST(GameE2e, DeepOilPaysByItsDepth) {
   DoorRun run;
   ASSERT_TRUE(run.started());

@@ -359,4 +359,32 @@ TEST(LineModesE2e, TelnetNegotiationDuringAGameNeverPumps) {
   EXPECT_EQ(storedBestOnLevel3(run), static_cast<double>(target->pay));
 }
 
+TEST(LineModesE2e, TelnetClientThatRefusesEchoAndBinaryStillPlays) {
+  DoorSetup setup;
+  setup.line = Line::kTelnetSocket;
+  DoorRun run(setup);
+  ASSERT_TRUE(run.started());
+  // The first bytes on the line are the door's offer, before any screen.
+  TelnetFilter offered;
+  std::string offer = telnetOffer(offered);
+  ASSERT_TRUE(
+      run.waitUntil([&] { return run.callerBytes.size() >= offer.size(); }));
+  EXPECT_EQ(run.callerBytes.substr(0, offer.size()), offer);
+
+  // The client will not have the door echo, nor go binary either way.
+  const std::string kWont = "\xfc";
+  run.sendCaller(kIac + kDont + "\x01" + kIac + kWont + std::string(1, '\0') +
+                 kIac + kDont + std::string(1, '\0'));
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  std::string why;
+  std::optional<long long> money = playForMoney(run, 3, &why);
+  ASSERT_TRUE(money) << why << "\n" << run.caller.dump();
+  EXPECT_GT(*money, 0);
+  // Answers to the door's own requests are taken without another answer.
+  EXPECT_EQ(occurrences(run.callerBytes, kIac), 5u);
+  run.hangUp();
+  EXPECT_EQ(run.waitForExit(4000), 0);
+  EXPECT_EQ(storedBestOnLevel3(run), static_cast<double>(*money));
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "platform/key_decoder.h"
 #include "platform/posix_platform.h"
 #include "platform/telnet.h"
 #include "tests/platform/posix_test_support.h"
@@ -467,6 +469,131 @@ TEST(TelnetLine, TelnetOnStandardInputAndOutput) {
   platform->consoleWrite("not for the caller");
   pipes.console.closeWrite();
   EXPECT_EQ(readAvailable(pipes.console.readEnd(), 100), "");
+}
+
+// ---- Keys ------------------------------------------------------------------
+
+TEST(LineKeys, EscapeSequencesBecomeOneKeyAcrossReads) {
+  PtyLine pty;
+  PosixOptions options = quietOptions();
+  options.com1Device = pty.device;
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  const std::string kUp("\0H", 2);
+  const std::string kDown("\0P", 2);
+  const std::string kLeft("\0K", 2);
+
+  // Keys around a sequence stay as they are.
+  feed(pty.master, "a\x1b[Bb");
+  EXPECT_EQ(takeAll(*platform), "a" + kDown + "b");
+
+  // A sequence cut between two reads: the door waits for its end.
+  feed(pty.master, "\x1b[");
+  platform->waitForInput(2.0);
+  std::string key = "?";
+  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(key, "");
+  feed(pty.master, "A");
+  EXPECT_EQ(takeAll(*platform), kUp);
+
+  // A lone ESC is ESC, after a wait of a few tens of milliseconds that
+  // the door spends blocked, not spinning.
+  feed(pty.master, "\x1b");
+  Clock::time_point start = Clock::now();
+  key.clear();
+  while (key.empty() && secondsSince(start) < 2.0) {
+    platform->waitForInput(2.0);
+    ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  }
+  EXPECT_EQ(key, "\x1b");
+  EXPECT_GE(secondsSince(start), kLoneEscapeSeconds * 0.9);
+  EXPECT_LT(secondsSince(start), 0.5);
+  // And the next key works.
+  feed(pty.master, "\x1bOD6");
+  EXPECT_EQ(takeAll(*platform), kLeft + "6");
+}
+
+// ---- The last screen -------------------------------------------------------
+
+TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
+  constexpr int kNever = -1;
+  enum class Kind { kTerminal, kSocket, kPipe };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool write;       // the door wrote a text before it finished
+    int readAfterMs;  // when the caller reads what waits, or kNever
+    bool callerGone;  // the caller left before the door finished
+    double atLeast;
+    double atMost;
+  };
+  const Case cases[] = {
+      // A pseudo-terminal cannot tell: a second after the last text.
+      {"terminal, after a text", Kind::kTerminal, true, kNever, false, 0.9,
+       1.5},
+      {"terminal, nothing written", Kind::kTerminal, false, kNever, false, 0,
+       0.3},
+      {"terminal, caller gone", Kind::kTerminal, true, kNever, true, 0, 0.3},
+      // A socket's queue and a pipe's content are watched until the caller
+      // has taken them, for 2 s at most.
+      {"socket, read at once", Kind::kSocket, true, 0, false, 0, 0.3},
+      {"socket, read late", Kind::kSocket, true, 300, false, 0.25, 1.0},
+      {"socket, never read", Kind::kSocket, true, kNever, false, 1.9, 2.6},
+      {"socket, caller gone", Kind::kSocket, true, kNever, true, 0, 0.3},
+      {"pipe, read late", Kind::kPipe, true, 300, false, 0.25, 1.0},
+      {"pipe, never read", Kind::kPipe, true, kNever, false, 1.9, 2.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyLine pty;
+    SocketPair socket;
+    StdioPipes pipes;
+    PosixOptions options = quietOptions();
+    int callerEnd = pty.master;
+    if (c.kind == Kind::kTerminal) {
+      options.com1Device = pty.device;
+    } else if (c.kind == Kind::kSocket) {
+      options.com1Device = "fd:" + std::to_string(socket.door());
+      callerEnd = socket.caller();
+    } else {
+      options = pipes.options;
+      callerEnd = pipes.out.readEnd();
+    }
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    size_t written = 0;
+    if (c.write) {
+      ASSERT_EQ(platform->serialWrite("Returning to the BBS", &written),
+                LineStatus::kOk);
+    }
+    if (c.readAfterMs == 0)
+      readAvailable(callerEnd);
+    if (c.callerGone) {
+      if (c.kind == Kind::kSocket) {
+        socket.closeCaller();
+      } else {
+        pty.hangUp();
+      }
+      platform->waitForInput(0.2);
+      readLineKey(*platform);  // the door sees the hang-up
+    }
+    std::thread reader;
+    if (c.readAfterMs > 0) {
+      reader = std::thread([callerEnd, ms = c.readAfterMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        readAvailable(callerEnd);
+      });
+    }
+    Clock::time_point start = Clock::now();
+    platform->serialFinish();
+    double took = secondsSince(start);
+    if (reader.joinable())
+      reader.join();
+    EXPECT_GE(took, c.atLeast);
+    EXPECT_LE(took, c.atMost);
+  }
 }
 
 }  // namespace

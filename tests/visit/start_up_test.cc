@@ -55,6 +55,7 @@ struct StartUpTest : ::testing::Test {
   int start(const std::string& commandLine = "") {
     return runVisit(visit, commandLine);
   }
+  int start(const StartOptions& options) { return runVisit(visit, options); }
   bool consoleHas(const std::string& text) {
     return platform.consoleOut.find(text) != std::string::npos;
   }
@@ -105,8 +106,8 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
     const char* minutes;
     const char* mode;
   } cases[] = {
-      {"a comma in item 11 moves the mark to item 21",
-       {{11, "SPRINGFIELD, IL"}},
+      {"an empty line moves the mark to item 19",
+       {{15, ""}, {25, "X"}},
        true,
        "60",
        "COLOR"},
@@ -190,11 +191,27 @@ TEST_F(StartUpTest, MinutesAreCappedAndTheClockStarted) {
   }
 }
 
-TEST_F(StartUpTest, TwoMinutesOrLessEndAtTheFirstClockCheck) {
-  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, "2"}});
-  EXPECT_EQ(start(), 0);
-  EXPECT_TRUE(consoleHas("TIME LIMIT EXCEEDED!!!"));
-  EXPECT_LT(platform.now, 36000.01);
+TEST_F(StartUpTest, TwoMinutesOrLessEndBeforeTheDaysPlayIsCounted) {
+  for (const char* port : {"COM0:", "COM1:"}) {
+    SCOPED_TRACE(port);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile();
+    fresh.files["DOOR.SYS"] = dropFile({{1, port}, {19, "2"}});
+    Visit v(fresh, random);
+    EXPECT_EQ(runVisit(v, ""), 0);
+    EXPECT_NE(fresh.consoleOut.find("TIME LIMIT EXCEEDED!!!"),
+              std::string::npos);
+    EXPECT_LT(fresh.now, 36000.01);
+    // The caller keeps the day's play for a visit with time in it.
+    EXPECT_EQ(fresh.files.count("TODAY.DAT"), 0u);
+  }
+}
+
+TEST_F(StartUpTest, AFortyFiveMinuteVisitShows43AtItsStart) {
+  start();
+  EXPECT_NE(platform.serialOut.find("Time Remaining  [\x1b[37;1m43\x1b[33;1m]"),
+            std::string::npos);
+  EXPECT_NE(platform.consoleOut.find("\x1b[25;76H43 "), std::string::npos);
 }
 
 TEST_F(StartUpTest, LocalCallFromTheFileOpensNoLineAndAsksNothing) {
@@ -406,6 +423,201 @@ TEST_F(StartUpTest, PortWithoutColonOpensTheLine) {
   platform.files["DOOR.SYS"] = dropFile({{1, "COM2"}});
   start();
   EXPECT_EQ(platform.openedPort, "COM2:");
+}
+
+TEST_F(StartUpTest, DoorSysIsOneItemPerLine) {
+  struct Case {
+    const char* name;
+    std::map<int, std::string> changes;
+    const char* caller;
+    size_t markItem;
+  } cases[] = {
+      // A comma is part of its line: the name and every later item keep
+      // their numbers.
+      {"a comma in the name and the place",
+       {{10, "Driller, Ada"}, {11, "Springfield, IL"}},
+       "Driller, Ada",
+       20},
+      {"quotes are taken off", {{10, "\"Ada Driller\""}}, "Ada Driller", 20},
+      // An empty line is skipped: line 11 becomes the name.
+      {"an empty line 10", {{10, ""}, {25, "X"}}, "TOWN", 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile();
+    fresh.files["DOOR.SYS"] = dropFile(c.changes);
+    Door d(fresh);
+    DoorFilesReading reading;
+    EXPECT_TRUE(readDoorFiles(d, "", &reading));
+    EXPECT_EQ(d.config.callerName, c.caller);
+    EXPECT_EQ(reading.markItem, c.markItem);
+  }
+}
+
+// A DOOR32.SYS of eleven lines.
+std::string door32(const std::vector<std::string>& lines) {
+  std::string file;
+  for (const std::string& line : lines)
+    file += line + "\r\n";
+  return file;
+}
+
+TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
+  struct Case {
+    const char* name;
+    const char* fileName;
+    std::string file;
+    StartOptions options;
+    bool read;
+    const char* port;
+    const char* lineSetting;
+    const char* caller;
+    const char* minutes;
+    const char* mode;
+    const char* node;
+  } cases[] = {
+      {"Mystic: telnet, alias on line 7",
+       "DOOR32.SYS",
+       door32({"2", "7", "38400", "Mystic BBS", "12", "Ada Driller", "Ada",
+               "20", "60", "1", "3"}),
+       {},
+       true,
+       "COM1:",
+       "telnet:fd:7",
+       "Ada",
+       "45",
+       "COLOR",
+       "3"},
+      {"Synchronet: lower-case name, a socket it handles itself",
+       "door32.sys",
+       door32({"2", "412", "115200", "Vertrauen", "1", "Rob Swindell",
+               "digital man", "90", "30", "1", "1"}),
+       {.line = "fd:412"},
+       true,
+       "COM1:",
+       "fd:412",
+       "digital man",
+       "30",
+       "COLOR",
+       "1"},
+      {"ENiGMA: no alias, the real name",
+       "DOOR32.SYS",
+       door32({"2", "5", "0", "Xibalba", "3", "Ada Driller", "", "10", "256",
+               "1", "2"}),
+       {},
+       true,
+       "COM1:",
+       "telnet:fd:5",
+       "Ada Driller",
+       "45",
+       "COLOR",
+       "2"},
+      {"a serial line, ASCII",
+       "DOOR32.SYS",
+       door32(
+           {"1", "4", "19200", "BBS", "9", "Sam", "Sam", "10", "20", "0", "4"}),
+       {},
+       true,
+       "COM1:",
+       "fd:4",
+       "Sam",
+       "20",
+       "NG",
+       "4"},
+      {"a local call",
+       "DOOR32.SYS",
+       door32({"0", "0", "0", "BBS", "1", "Sysop", "Sysop", "255", "999", "1",
+               "1"}),
+       {},
+       true,
+       "COM0:",
+       "",
+       "Sysop",
+       "45",
+       "COLOR",
+       "1"},
+      {"known by its shape under another name",
+       "DROP.TXT",
+       door32({"2", "9", "0", "BBS", "2", "Ann", "Ann", "10", "40", "2", "7"}),
+       {.dropFile = "DROP.TXT", .node = "N7"},
+       true,
+       "COM1:",
+       "telnet:fd:9",
+       "Ann",
+       "40",
+       "COLOR",
+       "N7"},
+      {"a comm type it does not know",
+       "DOOR32.SYS",
+       door32(
+           {"COM1:", "9", "0", "BBS", "2", "Ann", "Ann", "10", "40", "1", "7"}),
+       {},
+       false,
+       "CON",
+       "",
+       "Sam Sysop",
+       "45",
+       "MONO",
+       ""},
+      {"no handle",
+       "DOOR32.SYS",
+       door32({"2", "", "0", "BBS", "2", "Ann", "Ann", "10", "40", "1", "7"}),
+       {},
+       false,
+       "CON",
+       "",
+       "Sam Sysop",
+       "45",
+       "MONO",
+       ""},
+      {"ten lines",
+       "DOOR32.SYS",
+       door32({"2", "9", "0", "BBS", "2", "Ann", "Ann", "10", "40", "1"}),
+       {},
+       false,
+       "CON",
+       "",
+       "Sam Sysop",
+       "45",
+       "MONO",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = configFile("no", "DOOR32.SYS");
+    fresh.files[c.fileName] = c.file;
+    fresh.folders["."];
+    Door d(fresh);
+    DoorFilesReading reading;
+    ASSERT_EQ(readDoorFiles(d, c.options, &reading), c.read)
+        << reading.fallbackReason;
+    capMinutes(d.config);
+    EXPECT_EQ(d.config.commPort, c.port);
+    EXPECT_EQ(d.config.lineSetting, c.lineSetting);
+    EXPECT_EQ(d.config.callerName, c.caller);
+    EXPECT_EQ(d.config.minutesLeft, c.minutes);
+    EXPECT_EQ(d.config.graphicsMode, c.mode);
+    EXPECT_EQ(d.config.nodeName, c.node);
+    if (c.read)
+      EXPECT_TRUE(reading.door32);
+  }
+}
+
+TEST_F(StartUpTest, CommandLineOptionsReachTheVisit) {
+  platform.files["/bbs/temp/3/door32.sys"] =
+      door32({"2", "6", "38400", "BBS", "1", "Ada", "", "10", "30", "1", "3"});
+  platform.folders["/bbs/temp/3"];
+  StartOptions options;
+  options.dropFile = "/bbs/temp/3";
+  options.line = "stdio";
+  start(options);
+  EXPECT_EQ(door.config.callerName, "Ada");
+  EXPECT_EQ(platform.openedPort, "COM1:");
+  EXPECT_EQ(platform.openedLine, "stdio");  // --line wins over DOOR32.SYS
+  // The node from the drop file, on the sysop's status bar.
+  EXPECT_TRUE(consoleHas("\x1b[25;49HNode 3\x1b[25;60H38400"));
 }
 
 TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
