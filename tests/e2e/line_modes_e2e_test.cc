@@ -387,4 +387,35 @@ TEST(LineModesE2e, TelnetClientThatRefusesEchoAndBinaryStillPlays) {
   EXPECT_EQ(storedBestOnLevel3(run), static_cast<double>(*money));
 }
 
+TEST(LineModesE2e, Door32SysGivesTheTelnetSocketTheNameAndTheNode) {
+  DoorSetup setup;
+  setup.line = Line::kTelnetSocket;
+  // No PELKORN_COM1: the line comes from the drop file's comm type and
+  // handle, the drop file from -d, as a BBS of today passes them.
+  setup.env = {{"PELKORN_COM1", ""}};
+  setup.files = {
+      {"door32.sys", "2\r\n" + std::to_string(DoorSetup::kLineDescriptor) +
+                         "\r\n38400\r\nTHE OIL WELL\r\n12\r\nAda "
+                         "Driller\r\nDriller, Ada\r\n20\r\n60\r\n1\r\n7\r\n"}};
+  setup.args = {"-d", "door32.sys", "--node=12"};
+  DoorRun run(setup);
+  ASSERT_TRUE(run.started());
+  TelnetFilter offered;
+  std::string offer = telnetOffer(offered);
+  ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+  EXPECT_EQ(run.callerBytes.substr(0, offer.size()), offer);
+  // The alias, comma and all, and the node of the command line.
+  EXPECT_EQ(run.console.text(25, 5, 12), "Driller, Ada") << run.console.dump();
+  EXPECT_EQ(run.console.text(25, 49, 7), "Node 12") << run.console.dump();
+  EXPECT_EQ(run.console.text(25, 60, 5), "38400");
+  ASSERT_EQ(pressKey(run, "q"), Answer::kDrawn) << run.caller.dump();
+  run.sendCaller("\r");  // out of the high-score viewer
+  EXPECT_TRUE(run.waitForCaller("Returning to  PELKORN BBS", 8000))
+      << run.caller.dump();
+  EXPECT_EQ(run.waitForExit(8000), 0);
+  std::optional<std::string> log = fileBytes(run.folder() + "/TODAY.DAT");
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->substr(0, 12), "Driller, Ada");
+}
+
 }  // namespace

@@ -197,4 +197,32 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
   }
 }
 
+TEST(CheckReport, ShowsWhatADoor32SysGives) {
+  FakePlatform platform;
+  platform.files["PELKORN.CFG"] = kConfig;
+  platform.files["/bbs/node3/door32.sys"] =
+      "2\r\n5\r\n38400\r\nXIBALBA\r\n12\r\nAda Driller\r\n\r\n20\r\n"
+      "256\r\n1\r\n3\r\n";
+  platform.folders["/bbs/node3"];
+  StartOptions options;
+  options.dropFile = "/bbs/node3";
+  std::string report = checkReport(platform, options);
+  for (const char* line : {
+           "Caller:    \"Ada Driller\" (line 6, the real name: line 7 is "
+           "empty)",
+           "Minutes:   45 (line 9 gives 256; visits are capped at 45)",
+           "Line:      COM1: through telnet:fd:5 (DOOR32.SYS lines 1 and 2)",
+           "Node:      3 (DOOR32.SYS line 11)",
+       }) {
+    EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+  }
+  // --line and -n say better.
+  options.line = "stdio";
+  options.node = "N3";
+  report = checkReport(platform, options);
+  EXPECT_TRUE(hasLine(report, "Line:      COM1: through stdio (--line)"))
+      << report;
+  EXPECT_TRUE(hasLine(report, "Node:      N3 (-n)")) << report;
+}
+
 }  // namespace

@@ -50,8 +50,9 @@ TEST(ManPage, RendersWithItsSections) {
   for (const char* line :
        {"PELKORN(6)", "\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n",
         "\nOPTIONS\n", "\nENVIRONMENT\n", "\nFILES\n", "\nEXIT STATUS\n",
-        "pelkorn --check [configPath]", "--version", "PELKORN_COM1",
-        "PELKORN_CONSOLE", "telnet:fd:N", "PELKORN.DAT", "TODAY.DAT"}) {
+        "pelkorn --check [options] [configPath]", "--version", "--dropfile",
+        "--line", "DOOR32.SYS", "PELKORN_COM1", "PELKORN_CONSOLE",
+        "telnet:fd:N", "PELKORN.DAT", "TODAY.DAT"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
   EXPECT_EQ(text.find("SEE ALSO"), std::string::npos);
