@@ -28,10 +28,13 @@ std::vector<std::string> readItems(std::string_view text, size_t count,
 
     std::string item;
     if (text[at] == '"') {
-      size_t close = text.find('"', at + 1);
+      // One item per line: a quote the line does not close ends with it,
+      // so a caller's stray quote takes no later line along.
+      size_t close = commas ? text.find('"', at + 1)
+                            : text.find_first_of("\"\r\n", at + 1);
       size_t end = close == std::string_view::npos ? text.size() : close;
       item = text.substr(at + 1, std::min(end - at - 1, kMaxItemLength));
-      at = end == text.size() ? end : end + 1;
+      at = end == text.size() || text[end] != '"' ? end : end + 1;
       // Whatever follows the closing quote belongs to no item.
       while (at < text.size() && !ends(text[at]))
         ++at;

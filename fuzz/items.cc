@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kConfigItems = 9;
 constexpr size_t kDropFileItems = 24;
+constexpr size_t kDoor32Lines = 11;
 
 void check(bool ok, const char* what) {
   if (ok)
@@ -34,20 +35,28 @@ void check(bool ok, const char* what) {
 // What readItems promises for any text, and that asking for fewer items
 // gives a prefix of asking for more.
 void checkItems(std::string_view text) {
-  std::vector<std::string> all = readItems(text, kDropFileItems);
-  check(all.size() <= kDropFileItems, "more items than asked for");
-  for (const std::string& item : all) {
-    check(item.size() <= kMaxItemLength, "an item longer than the limit");
-    check(!std::isnan(leadingNumber(item)), "leadingNumber gave NaN");
-  }
-  for (size_t count : {size_t{0}, size_t{1}, kConfigItems}) {
-    std::vector<std::string> some = readItems(text, count);
-    check(some.size() == std::min(count, all.size()),
-          "fewer items than the text holds");
-    for (size_t i = 0; i < some.size(); ++i) {
-      check(some[i] == all[i], "a shorter read differs from a longer one");
+  for (ItemBreaks breaks : {ItemBreaks::kCommasAndLines, ItemBreaks::kLines}) {
+    std::vector<std::string> all = readItems(text, kDropFileItems, breaks);
+    check(all.size() <= kDropFileItems, "more items than asked for");
+    for (const std::string& item : all) {
+      check(item.size() <= kMaxItemLength, "an item longer than the limit");
+      check(!std::isnan(leadingNumber(item)), "leadingNumber gave NaN");
+      if (breaks == ItemBreaks::kLines) {
+        check(item.find_first_of("\r\n") == std::string::npos,
+              "a line item holds a line end");
+      }
+    }
+    for (size_t count : {size_t{0}, size_t{1}, kConfigItems}) {
+      std::vector<std::string> some = readItems(text, count, breaks);
+      check(some.size() == std::min(count, all.size()),
+            "fewer items than the text holds");
+      for (size_t i = 0; i < some.size(); ++i) {
+        check(some[i] == all[i], "a shorter read differs from a longer one");
+      }
     }
   }
+  std::vector<std::string> lines = readLines(text, kDoor32Lines);
+  check(lines.size() <= kDoor32Lines, "more lines than asked for");
   check(!std::isnan(leadingNumber(text)),
         "leadingNumber gave NaN on the whole text");
 }
@@ -94,8 +103,14 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
   if (reading.dropFileOpened) {
     auto found = platform.files.find(reading.dropFileFound);
     check(found != platform.files.end(), "read a file that is not there");
-    check(reading.dropItems == readItems(found->second, kDropFileItems),
-          "the door-information items differ from the item reader's");
+    if (reading.door32) {
+      check(reading.dropItems == readLines(found->second, kDoor32Lines),
+            "the DOOR32.SYS lines differ from the line reader's");
+    } else {
+      check(reading.dropItems ==
+                readItems(found->second, kDropFileItems, ItemBreaks::kLines),
+            "the door-information items differ from the item reader's");
+    }
   }
   if (reading.markItem != 0) {
     check(reading.markItem >= 18 && reading.markItem <= kDropFileItems,
@@ -104,7 +119,15 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
     check(mark == "GR" || mark == "NG", "the mark item is no mark");
   }
   if (remote) {
-    check(reading.markItem != 0, "a remote run without a graphics mark");
+    check(reading.markItem != 0 || reading.door32,
+          "a DOOR.SYS run without a graphics mark");
+    if (reading.door32) {
+      check(c.commPort == "COM0:" || c.commPort == "COM1:",
+            "a DOOR32.SYS port other than COM0: and COM1:");
+      check(c.commPort == "COM0:" || c.lineSetting.starts_with("fd:") ||
+                c.lineSetting.starts_with("telnet:fd:"),
+            "a DOOR32.SYS line that is no descriptor");
+    }
     check(c.linkMode == (c.commPort == "COM0:" ? "" : "REMOTE"),
           "link mode does not follow the port");
     for (char ch : c.callerName) {

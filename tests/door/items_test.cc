@@ -51,6 +51,63 @@ TEST(Items, ReadsByTheItemRules) {
   }
 }
 
+TEST(Items, ByLinesACommaStaysInItsItem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t count;
+    Items want;
+  } cases[] = {
+      {"a comma is part of its line",
+       "Driller, Ada\r\nSpringfield, IL\r\nGR\r\n",
+       3,
+       {"Driller, Ada", "Springfield, IL", "GR"}},
+      {"empty lines are still skipped", "a\n\n\r\nb\n", 2, {"a", "b"}},
+      {"quotes are taken off",
+       "\"Ada, the driller\"\nx\n",
+       2,
+       {"Ada, the driller", "x"}},
+      {"after the closing quote the line is skipped",
+       "\"ab\"cd\ne\n",
+       2,
+       {"ab", "e"}},
+      // A stray quote in a name takes no later line along.
+      {"a quote the line does not close ends with it",
+       "\"Ada\r\nTOWN\r\n",
+       2,
+       {"Ada", "TOWN"}},
+      {"blanks around are dropped", "  a b  \n", 1, {"a b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readItems(c.text, c.count, ItemBreaks::kLines), c.want);
+  }
+}
+
+TEST(Items, NumberedLinesKeepTheirPlaces) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t count;
+    Items want;
+  } cases[] = {
+      {"an empty line is kept",
+       "2\r\n5\r\n\r\nAda\r\n",
+       4,
+       {"2", "5", "", "Ada"}},
+      {"commas and quotes are part of a line", "\"a\", b\n", 1, {"\"a\", b"}},
+      {"LF, CR and CR LF end a line", "a\nb\rc\r\nd", 4, {"a", "b", "c", "d"}},
+      {"only the first lines are read", "1\n2\n3\n", 2, {"1", "2"}},
+      {"blanks around are dropped", " \t7 \n", 1, {"7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readLines(c.text, c.count), c.want);
+  }
+  EXPECT_EQ(readLines(std::string(300, 'x') + "\nnext", 2),
+            (Items{std::string(255, 'x'), "next"}));
+}
+
 TEST(Items, LongItemIsCutAndTheNextOneStillFound) {
   std::string text = std::string(size_t{10} * 1024 * 1024, 'x') + "\nnext\n";
   Items items = readItems(text, 2);
