@@ -16,13 +16,13 @@ struct DoorConfig {
   std::string bbsName;
   std::string sysopFirstName;
   std::string sysopLastName;
-  std::string speedOverride;   // "no"/"NO" keeps the BBS's speed
-  std::string commPort;        // "COM0:", "COM1:", "COM2:", or "CON"
-  std::string portSpeed;       // speed text; "Local" in a fallback run
-  std::string callerName;      // control bytes shown as "?"
-  std::string graphicsMode;    // "COLOR", "NG" or "MONO"
-  std::string minutesLeft;     // whole minutes as text
-  std::string linkMode;        // "REMOTE", "LOCAL" or empty
+  std::string speedOverride;  // "no"/"NO" keeps the BBS's speed
+  std::string commPort;       // "COM0:", "COM1:", "COM2:", or "CON"
+  std::string portSpeed;      // speed text; "Local" in a fallback run
+  std::string callerName;     // control bytes shown as "?"
+  std::string graphicsMode;   // "COLOR", "NG" or "MONO"
+  std::string minutesLeft;    // whole minutes as text
+  std::string linkMode;       // "REMOTE", "LOCAL" or empty
   // The caller's line when the command line or a DOOR32.SYS names it
   // ("telnet:fd:5", "stdio", a device); "" for the port's own setting.
   std::string lineSetting;

@@ -25,12 +25,12 @@ struct DoorFilesReading {
   std::vector<std::string> configItems;  // the items read, at most nine
   bool dropFileOpened = false;
   std::string dropFileFound;  // the path read, after the look-ups below
-  bool door32 = false;  // the door-information file is a DOOR32.SYS
+  bool door32 = false;        // the door-information file is a DOOR32.SYS
   // The items read, at most 24 of a DOOR.SYS, or the 11 lines of a
   // DOOR32.SYS.
   std::vector<std::string> dropItems;
   size_t nameLine = 0;  // DOOR32.SYS: the line the caller's name came from
-  size_t markItem = 0;         // item number of the graphics mark, 0 for none
+  size_t markItem = 0;  // item number of the graphics mark, 0 for none
   std::string fallbackReason;  // why the run falls back; empty when it does not
   std::string configError;     // why the configuration could not be read
   std::string dropFileError;   // why the door-information file could not

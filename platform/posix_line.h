@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "platform/key_decoder.h"
+#include "platform/platform.h"
 #include "platform/posix_helpers.h"
 #include "platform/telnet.h"
 
@@ -72,12 +72,12 @@ struct PosixLine {
   bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
-  KeyDecoder keys;      // data bytes read, and not taken as keys yet
-  TelnetFilter telnet;  // telnet's place in the input, and its options
-  std::string controlOut;  // telnet: the negotiation not sent yet; it goes
-                           // out before the next data
-  std::string owedOut;  // telnet: the second byte of a doubled 0xFF that a
-                        // short write left unsent; it goes out first
+  KeyDecoder keys;              // data bytes read, and not taken as keys yet
+  TelnetFilter telnet;          // telnet's place in the input, and its options
+  std::string controlOut;       // telnet: the negotiation not sent yet; it goes
+                                // out before the next data
+  std::string owedOut;      // telnet: the second byte of a doubled 0xFF that a
+                            // short write left unsent; it goes out first
   double lastWriteAt = -1;  // when bytes last went out, monotonic seconds
   std::array<SavedTty, 2> ttys{};
 };

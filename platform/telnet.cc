@@ -84,8 +84,7 @@ State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
 
 std::string telnetOffer(TelnetFilter& filter) {
   std::string offer;
-  for (uint8_t option :
-       {kTelnetEcho, kTelnetSuppressGoAhead, kTelnetBinary}) {
+  for (uint8_t option : {kTelnetEcho, kTelnetSuppressGoAhead, kTelnetBinary}) {
     command(&offer, kTelnetWill, option);
     filter.us[option].asked = true;
     if (theySpeak(option)) {

@@ -20,10 +20,10 @@ constexpr uint8_t kTelnetSb = 250;    // start of a sub-negotiation
 constexpr uint8_t kTelnetSe = 240;    // end of a sub-negotiation
 
 // The options the door speaks.
-constexpr uint8_t kTelnetBinary = 0;          // 8-bit data both ways
-constexpr uint8_t kTelnetEcho = 1;            // the door echoes (it shows
-                                              // what it wants), the client
-                                              // does not
+constexpr uint8_t kTelnetBinary = 0;           // 8-bit data both ways
+constexpr uint8_t kTelnetEcho = 1;             // the door echoes (it shows
+                                               // what it wants), the client
+                                               // does not
 constexpr uint8_t kTelnetSuppressGoAhead = 3;  // character at a time
 
 // One side of one option: whether it is on, and whether a request of ours

@@ -40,10 +40,10 @@ constexpr char kEmptyColours[] = "\x1b[46;36m";   // an emptied cavern: cyan
 
 // The cell as the board shows it. Dirt is bright yellow shade on brown, oil
 // black, an emptied cavern cyan, rock magenta; a hidden rock is sent as
-// dirt, byte for byte, so no capture of a screen can map it. The smiley is a blinking red smiley on white between two cyan
-// blocks; it resets all attributes in its middle and switches bright on
-// again before its last block. Sea cells and kNone give "" (the sea
-// line draws row 1 as a whole).
+// dirt, byte for byte, so no capture of a screen can map it. The smiley is a
+// blinking red smiley on white between two cyan blocks; it resets all
+// attributes in its middle and switches bright on again before its last block.
+// Sea cells and kNone give "" (the sea line draws row 1 as a whole).
 std::string cellText(CellLook look);
 
 // The cell as a blow-out leaves it behind, for the four kinds of cell the

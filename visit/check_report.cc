@@ -117,11 +117,10 @@ std::string portField(const DoorConfig& config, const DoorFilesReading& reading,
     return field("Port", config.commPort + " (local fallback)");
   if (reading.door32) {
     const std::string& type = reading.dropItems[0];
-    std::string kind = type == "0"   ? "a local call"
-                       : type == "1" ? "a serial line on handle " +
-                                           reading.dropItems[1]
-                                     : "telnet on handle " +
-                                           reading.dropItems[1];
+    std::string kind = type == "0" ? "a local call"
+                       : type == "1"
+                           ? "a serial line on handle " + reading.dropItems[1]
+                           : "telnet on handle " + reading.dropItems[1];
     return field("Port", config.commPort + " (line 1: comm type " + type +
                              ", " + kind + ")");
   }
@@ -157,7 +156,7 @@ std::string callerField(const DoorConfig& config,
   std::string source =
       fallback ? "(local fallback: the sysop's names, configuration items 3 "
                  "and 4)"
-      : !reading.door32      ? "(item 10)"
+      : !reading.door32       ? "(item 10)"
       : reading.nameLine == 7 ? "(line 7, the alias)"
                               : "(line 6, the real name: line 7 is empty)";
   return field("Caller", quoted(config.callerName) + " " + source);
@@ -250,21 +249,20 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   if (remote) {
     line = config.lineSetting.empty() ? platform.lineTarget(config.commPort)
                                       : config.lineSetting;
-    std::string source = !options.line.empty() ? "--line"
-                         : reading.door32 && !config.lineSetting.empty()
-                             ? "DOOR32.SYS lines 1 and 2"
-                             : "PELKORN_" + config.commPort.substr(0, 4) +
-                                   " or its default";
-    text += field("Line", config.commPort + " through " + line + " (" +
-                              source + ")");
+    std::string source =
+        !options.line.empty() ? "--line"
+        : reading.door32 && !config.lineSetting.empty()
+            ? "DOOR32.SYS lines 1 and 2"
+            : "PELKORN_" + config.commPort.substr(0, 4) + " or its default";
+    text += field("Line",
+                  config.commPort + " through " + line + " (" + source + ")");
   } else {
     text += field("Line", "none: no line is opened");
   }
   if (!config.nodeName.empty()) {
-    text += field("Node", config.nodeName + " (" +
-                              (options.node.empty() ? "DOOR32.SYS line 11"
-                                                    : "-n") +
-                              ")");
+    text += field(
+        "Node", config.nodeName + " (" +
+                    (options.node.empty() ? "DOOR32.SYS line 11" : "-n") + ")");
   }
   std::string encoding = platform.consoleEncoding(remote ? line : "");
   std::string meaning = " (code page 437 is sent as it is)";

@@ -24,8 +24,7 @@ const CellCase kCases[] = {
     {CellLook::kSea, "sea", "", "\x1b[43;34m\xDB\xDB\xDB", "\x1b[43;34m\xDB"},
     {CellLook::kRock, "rock", "\x1b[45;35m\xD8\xD8\xD8", "", ""},
     // Nothing on the line tells a hidden rock from dirt.
-    {CellLook::kHiddenRock, "hidden rock", "\x1b[43;33;1m\xB0\xB0\xB0", "",
-     ""},
+    {CellLook::kHiddenRock, "hidden rock", "\x1b[43;33;1m\xB0\xB0\xB0", "", ""},
     {CellLook::kSmiley, "smiley",
      std::string("\x1b[46;36m\xDB\x1b[47;31;5m") + '\x02' +
          "\x1b[0m\x1b[46;36;1m\xDB",
