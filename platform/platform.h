@@ -147,6 +147,27 @@ class Platform {
   virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                                      size_t recordSize,
                                                      std::string* err) = 0;
+  // Opens an existing record file for reading only, never creating it,
+  // under a lock shared with other readers, waiting a few seconds at most
+  // for a visit's operation on it. Null + *err with the reason; *missing
+  // is true when the file is simply not there.
+  virtual std::unique_ptr<RecordFile> openRecordFileToRead(
+      const std::string& path, size_t recordSize, bool* missing,
+      std::string* err) {
+    (void)path;
+    (void)recordSize;
+    *missing = false;
+    *err = "cannot read " + path;
+    return nullptr;
+  }
+  // Makes `bytes` the whole of the file at `path` at once: a reader sees
+  // the old file or the new one, never a part. False + *err.
+  virtual bool writeWholeFile(const std::string& path, std::string_view bytes,
+                              std::string* err) {
+    (void)bytes;
+    *err = "cannot write " + path;
+    return false;
+  }
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.
   virtual void deleteFile(const std::string& path) = 0;
@@ -180,6 +201,8 @@ class Platform {
   // Where a port's line would be reached by the environment's settings
   // ("/dev/ttyS0", "stdio", ...); "none" for a port without one.
   virtual std::string lineTarget(const std::string& port) { return port; }
+  // True when the program's standard output is a terminal.
+  virtual bool standardOutputIsTerminal() { return false; }
   // The console's encoding for a run on the line setting `line` ("" for a
   // local run): "utf8", "cp437", or "none" when there is no console (the
   // caller is on standard input and output, or a remote run's standard

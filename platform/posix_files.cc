@@ -79,21 +79,22 @@ int openRegular(const std::string& path, int flags, std::string* err) {
   return fd;
 }
 
-// An exclusive lock on the whole file, waiting for other nodes to let go
-// for at most kLockWaitSeconds, and not past a door signal. Where the
+// A lock on the whole file, exclusive (F_WRLCK) or shared (F_RDLCK),
+// waiting for other nodes to let go for at most waitSeconds, and not past
+// a door signal. Where the
 // system has them, the lock belongs to this open file (an "open file
 // description" lock) rather than to the process: a classic POSIX lock
 // would vanish as soon as any other descriptor of the same file in this
 // process is closed. Both kinds exclude each other between processes.
 bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
-                   std::string* err) {
+                   std::string* err, short type = F_WRLCK) {
 #ifdef F_OFD_SETLK
   constexpr int kTryLock = F_OFD_SETLK;
 #else
   constexpr int kTryLock = F_SETLK;
 #endif
   struct flock lock {};
-  lock.l_type = F_WRLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far it grows
@@ -298,6 +299,94 @@ std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
   }
   *err = path + ": keeps being deleted while it is opened";
   return nullptr;
+}
+
+std::unique_ptr<RecordFile> openPosixRecordFileToRead(const std::string& path,
+                                                      size_t recordSize,
+                                                      bool* missing,
+                                                      std::string* err,
+                                                      double lockWaitSeconds) {
+  *missing = false;
+  if (recordSize == 0) {
+    *err = path + ": records of 0 bytes";
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, err);
+    if (fd < 0) {
+      struct stat st {};
+      *missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+      return nullptr;
+    }
+    // A shared lock: readers go together, and a visit's operation, which
+    // holds the exclusive one, is waited for.
+    if (!lockWholeFile(fd, path, lockWaitSeconds, err, F_RDLCK)) {
+      closeFd(fd);
+      return nullptr;
+    }
+    if (pathNamesFile(path, fd))
+      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
+    closeFd(fd);
+  }
+  *err = path + ": keeps being deleted while it is opened";
+  return nullptr;
+}
+
+bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
+                              std::string* err) {
+  // The new text goes to a temporary file beside the old one and takes
+  // its name in one rename: a reader sees the old file or the new one,
+  // never a part.
+  std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *err = posixError("cannot create a file in " + folderOf(path), errno);
+    return false;
+  }
+  const std::string& temporary = pattern;
+  auto fail = [&](const std::string& what) {
+    *err = posixError(what, errno);
+    closeFd(fd);
+    unlink(temporary.c_str());
+    return false;
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = ENOSPC;
+      return fail("cannot write " + path);
+    }
+    done += static_cast<size_t>(n);
+  }
+  // The mode an ordinary new file gets, or the one of the file replaced.
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (fchmod(fd, mode) != 0)
+    return fail("cannot set the mode of " + path);
+  if (fsync(fd) != 0)
+    return fail("cannot write " + path);
+  if (close(fd) != 0) {
+    *err = posixError("cannot write " + path, errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    *err = posixError("cannot replace " + path, errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 void deletePosixFile(const std::string& path, double lockWaitSeconds) {

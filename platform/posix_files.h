@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -31,6 +32,22 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
 std::unique_ptr<RecordFile> openPosixRecordFile(
     const std::string& path, size_t recordSize, std::string* err,
     double lockWaitSeconds = kLockWaitSeconds);
+
+// Opens a regular file of recordSize-byte records for reading only, not
+// through a symbolic link and never creating it, under a shared lock:
+// waits up to lockWaitSeconds for an operation that holds the exclusive
+// one. Null + *err with the reason otherwise; *missing tells whether the
+// file is simply not there.
+std::unique_ptr<RecordFile> openPosixRecordFileToRead(
+    const std::string& path, size_t recordSize, bool* missing, std::string* err,
+    double lockWaitSeconds = kLockWaitSeconds);
+
+// Makes `bytes` the whole of the file at `path` in one step: written to a
+// temporary file in the same folder, flushed to disk, then renamed over
+// `path` (which keeps its mode when it was there). False + *err, with
+// `path` as it was, when any step fails.
+bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
+                              std::string* err);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
 // operation on it. A symbolic link is left alone. Every failure is silent.

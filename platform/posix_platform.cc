@@ -165,6 +165,20 @@ class PosixPlatformImpl : public PosixPlatform {
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                              size_t recordSize,
                                              std::string* err) override;
+  std::unique_ptr<RecordFile> openRecordFileToRead(const std::string& path,
+                                                   size_t recordSize,
+                                                   bool* missing,
+                                                   std::string* err) override {
+    return openPosixRecordFileToRead(path, recordSize, missing, err,
+                                     options_.lockWaitSeconds);
+  }
+  bool writeWholeFile(const std::string& path, std::string_view bytes,
+                      std::string* err) override {
+    return writePosixFileAtomically(path, bytes, err);
+  }
+  bool standardOutputIsTerminal() override {
+    return isatty(options_.stdoutFd) == 1;
+  }
   void deleteFile(const std::string& path) override;
   bool listFolder(const std::string& path,
                   std::vector<std::string>* names) override;
@@ -577,8 +591,8 @@ std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
     // a remote run's console must be a terminal or asked for.
     LineSetting setting;
     std::string ignored;
-    if (noConsole_ || (parseLineSetting(line, &setting, &ignored) &&
-                       takesStdio(setting))) {
+    if (noConsole_ ||
+        (parseLineSetting(line, &setting, &ignored) && takesStdio(setting))) {
       return "none";
     }
     if (!remoteConsoleWanted())

@@ -37,8 +37,12 @@ std::string scoresRuleText() {
 }
 
 std::string scoreRowText(int rank, std::string_view storedName) {
+  return "\x1b[32;1m" + scoreRowBody(rank, storedName);
+}
+
+std::string scoreRowBody(int rank, std::string_view storedName) {
   std::string number = std::to_string(rank);
-  std::string text = "\x1b[32;1m";
+  std::string text;
   if (number.size() < kRankWidth)
     text.append(kRankWidth - number.size(), ' ');
   text += number;
@@ -49,13 +53,17 @@ std::string scoreRowText(int rank, std::string_view storedName) {
   return text;
 }
 
-std::string formatMoney(double dollars) {
+std::string wholeDollarDigits(double dollars) {
   // Scores are never negative; a damaged one must not garble the field.
   if (!std::isfinite(dollars) || dollars < 0)
     dollars = 0;
   char digits[400];
   std::snprintf(digits, sizeof digits, "%.0f", std::round(dollars));
-  std::string_view plain = digits;
+  return digits;
+}
+
+std::string formatMoney(double dollars) {
+  std::string plain = wholeDollarDigits(dollars);
   std::string text = "$";
   for (size_t i = 0; i < plain.size(); ++i) {
     if (i > 0 && (plain.size() - i) % 3 == 0)

@@ -26,11 +26,15 @@ constexpr std::string_view kScoresPromptText =
 // shown as "?", and 18 blanks; the amount (formatMoney) follows at column
 // 53. A row has no cursor address.
 std::string scoreRowText(int rank, std::string_view storedName);
+// The same row without its colour.
+std::string scoreRowBody(int rank, std::string_view storedName);
 
 // A number of dollars, rounded to whole, under "$$#########,": 12
 // characters, right aligned, "$" before the first digit, commas between
 // groups of three; "%" and the full text when it needs more than 12. A
 // negative or non-finite amount shows as $0.
 std::string formatMoney(double dollars);
+// The digits of that amount alone, rounded to whole dollars: "28100".
+std::string wholeDollarDigits(double dollars);
 
 #endif  // SCREEN_SCORE_TEXTS_H_

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "screen/door_texts.h"
+#include "screen/score_bulletin.h"
 #include "visit/check_report.h"
+#include "visit/score_command.h"
 
 namespace {
 
@@ -59,8 +61,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       name = arg.substr(0, arg.find('='));
       inlineValue = std::string(arg.substr(arg.find('=') + 1));
     }
-    auto value = [&](const OptionName& option,
-                     std::string* into) -> bool {
+    auto value = [&](const OptionName& option, std::string* into) -> bool {
       if (name != option.longName &&
           (option.shortName.empty() || name != option.shortName)) {
         return false;
@@ -103,21 +104,31 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     }
     // The first plain argument: a level after --scores, else the
     // configuration path. The BBS's own arguments after it stay unread.
-    if (line.command == Command::kScores && !levelGiven && !configGiven &&
-        isLevelWord(arg)) {
-      line.scoresLevel = std::string(arg);
-      levelGiven = true;
-      continue;
+    if (line.command == Command::kScores && !levelGiven && !configGiven) {
+      if (isLevelWord(arg)) {
+        line.scoresLevel = std::string(arg);
+        levelGiven = true;
+        continue;
+      }
+      if (arg.find_first_not_of("0123456789") == std::string_view::npos) {
+        fail("no level " + std::string(arg) + " (1 to 8, or all)");
+        continue;
+      }
     }
     if (!configGiven) {
       line.start.configPath = std::string(arg);
       configGiven = true;
     }
   }
-  bool scoresOptions =
-      !line.scoresFormat.empty() || !line.scoresOutput.empty();
+  bool scoresOptions = !line.scoresFormat.empty() || !line.scoresOutput.empty();
   if (scoresOptions && line.command != Command::kScores)
     fail("--format and -o go with --scores");
+  BulletinFormat format;
+  if (!line.scoresFormat.empty() &&
+      !bulletinFormatNamed(line.scoresFormat, &format)) {
+    fail("unknown format " + line.scoresFormat +
+         " (ansi, ascii, utf8, json or csv)");
+  }
   return line;
 }
 
@@ -185,13 +196,13 @@ std::string versionText() {
 
 int runSysopCommand(const CommandLine& line, Platform& platform,
                     std::ostream& out, std::ostream& err) {
-  (void)err;
   switch (line.command) {
   case Command::kCheck:
     out << checkReport(platform, line.start);
     break;
   case Command::kScores:
-    break;
+    return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
+                              line.scoresOutput, out, err);
   case Command::kHelp:
     out << usageText();
     break;

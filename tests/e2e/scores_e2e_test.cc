@@ -1,14 +1,20 @@
 // End-to-end tests of the scores a caller keeps: a game's money stored in
 // PELKORN.DAT (read back here byte by byte), shown by the high-score viewer
 // on the way out and on a later visit, and the one play a day.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "tests/e2e/e2e_support.h"
+#include "tests/scores/score_test_records.h"
 
 namespace {
 
@@ -319,6 +325,71 @@ TEST(DailyPlaysE2e, AnotherCallerTheSameDayPlays) {
   EXPECT_EQ(files[1].second.size(), 60u);
   EXPECT_EQ(files[1].second.substr(0, 20), padded("FIRST CALLER"));
   EXPECT_EQ(files[1].second.substr(30, 20), padded("SECOND CALLER"));
+}
+
+// ---- The sysop's bulletin ---------------------------------------------------
+
+std::string withoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+TEST(ScoreBulletinE2e, WaitsForAVisitsLockPrintsAndChangesNothing) {
+  char pattern[] = "/tmp/pelkorn-bulletin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = pattern;
+  std::string scores = folder + "/PELKORN.DAT";
+  std::string bytes = score_test::record("ADA DRILLER", 3, {{3, 28100}}) +
+                      score_test::record("Bob, B", 1, {{1, 500}, {3, 28100}});
+  std::ofstream(scores, std::ios::binary) << bytes;
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, scores.c_str(), times, 0), 0);
+
+  // A visit's operation holds the score file's lock.
+  int held = open(scores.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+  DoorSetup setup;
+  setup.folder = folder;
+  setup.args = {"--scores", "3", "--format", "csv"};
+  {
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    run.pump(600);
+    EXPECT_EQ(run.consoleBytes, "");  // still waiting for the lock
+    close(held);
+    EXPECT_EQ(run.waitForExit(4000), 0);
+    EXPECT_EQ(withoutCr(run.consoleBytes),
+              "level,rank,name,money\n"
+              "3,1,ADA DRILLER,28100\n"
+              "3,2,\"Bob, B\",28100\n");
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(scores.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(fileBytes(scores), bytes);
+
+  // -o: the bulletin as a file, whole, beside nothing else of ours.
+  setup.args = {"--scores", "-o", "oil.ans"};
+  {
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.waitForExit(4000), 0);
+    EXPECT_EQ(run.consoleBytes, "");
+  }
+  std::optional<std::string> bulletin = fileBytes(folder + "/oil.ans");
+  ASSERT_TRUE(bulletin);
+  EXPECT_EQ(bulletin->substr(0, 9), "\x1b[0;34;1m");
+  EXPECT_NE(bulletin->find("ADA DRILLER"), std::string::npos);
+  EXPECT_EQ(bulletin->substr(bulletin->size() - 4), "\x1b[0m");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().rfind(".pelkorn-", 0), 0u)
+        << entry.path();
+  }
+  EXPECT_EQ(fileBytes(scores), bytes);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

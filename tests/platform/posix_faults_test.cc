@@ -34,44 +34,6 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Another node: a child process that holds a lock on the file until the
-// object goes, and optionally sends this process a signal first.
-struct LockHolder {
-  explicit LockHolder(const std::string& path, int signalAfterMs = 0,
-                      int signalNumber = SIGTERM) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    pid_t parent = getpid();
-    child = fork();
-    if (child == 0) {
-      int fd = open(path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      fcntl(fd, F_SETLKW, &lock);
-      (void)!write(ready[1], "L", 1);
-      if (signalAfterMs > 0) {
-        usleep(static_cast<useconds_t>(signalAfterMs) * 1000);
-        kill(parent, signalNumber);
-      }
-      pause();
-      _exit(0);
-    }
-    close(ready[1]);
-    char byte;
-    EXPECT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-  }
-  ~LockHolder() {
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-  }
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  pid_t child = -1;
-};
-
 // ---- Files in the door's place that are no regular files ----------------
 
 TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {

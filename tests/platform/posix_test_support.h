@@ -4,10 +4,13 @@
 #ifndef TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
 #define TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -91,6 +94,49 @@ struct PtyLine {
   int master = -1;
   int slave = -1;  // kept open so the line's settings can be read
   std::string device;
+};
+
+// Another node: a child process that holds a lock on the file until the
+// object goes (or for holdMs when that is not 0), and optionally sends this
+// process a signal first.
+struct LockHolder {
+  explicit LockHolder(const std::string& path, int signalAfterMs = 0,
+                      int signalNumber = SIGTERM, int holdMs = 0) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_t parent = getpid();
+    child = fork();
+    if (child == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      fcntl(fd, F_SETLKW, &lock);
+      (void)!write(ready[1], "L", 1);
+      if (signalAfterMs > 0) {
+        usleep(static_cast<useconds_t>(signalAfterMs) * 1000);
+        kill(parent, signalNumber);
+      }
+      if (holdMs > 0) {
+        usleep(static_cast<useconds_t>(holdMs) * 1000);
+        _exit(0);
+      }
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  pid_t child = -1;
 };
 
 #endif  // TESTS_PLATFORM_POSIX_TEST_SUPPORT_H_

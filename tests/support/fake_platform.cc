@@ -203,6 +203,28 @@ std::unique_ptr<RecordFile> FakePlatform::openRecordFile(
   return std::make_unique<FakeRecordFile>(*this, path, recordSize);
 }
 
+std::unique_ptr<RecordFile> FakePlatform::openRecordFileToRead(
+    const std::string& path, size_t recordSize, bool* missing,
+    std::string* err) {
+  ++opens[path];
+  *missing = files.count(path) == 0;
+  if (*missing || unopenable.count(path)) {
+    *err = "cannot open " + path;
+    return nullptr;
+  }
+  return std::make_unique<FakeRecordFile>(*this, path, recordSize);
+}
+
+bool FakePlatform::writeWholeFile(const std::string& path,
+                                  std::string_view bytes, std::string* err) {
+  if (unwritable.count(path)) {
+    *err = "cannot write " + path;
+    return false;
+  }
+  files[path] = std::string(bytes);
+  return true;
+}
+
 void FakePlatform::deleteFile(const std::string& path) {
   deleted.push_back(path);
   files.erase(path);

@@ -124,6 +124,14 @@ class FakePlatform : public Platform {
   int weekday() override { return weekdayNumber; }
   bool readTextFile(const std::string& path, size_t maxBytes, std::string* text,
                     std::string* err) override;
+  std::unique_ptr<RecordFile> openRecordFileToRead(const std::string& path,
+                                                   size_t recordSize,
+                                                   bool* missing,
+                                                   std::string* err) override;
+  bool writeWholeFile(const std::string& path, std::string_view bytes,
+                      std::string* err) override;
+  bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
+  bool stdoutIsTerminal = false;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                              size_t recordSize,
                                              std::string* err) override;

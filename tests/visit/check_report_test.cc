@@ -32,6 +32,12 @@ std::string dropFile(std::map<int, std::string> changes = {}) {
   return file;
 }
 
+StartOptions configAt(const std::string& path) {
+  StartOptions options;
+  options.configPath = path;
+  return options;
+}
+
 bool hasLine(const std::string& report, const std::string& line) {
   return ("\n" + report).find("\n" + line + "\n") != std::string::npos;
 }
@@ -43,7 +49,7 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   platform.lineTargets["COM1:"] = "/dev/ttyUSB0";
   std::map<std::string, std::string> filesBefore = platform.files;
 
-  std::string report = checkReport(platform, {"/bbs/PELKORN.CFG"});
+  std::string report = checkReport(platform, configAt("/bbs/PELKORN.CFG"));
   for (const char* line : {
            "PELKORN OIL v1.1: what a visit would use",
            "Configuration file: /bbs/PELKORN.CFG",
@@ -82,7 +88,7 @@ TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
   platform.files["DOOR.SYS"] = dropFile();
   platform.dataFileProblems["PELKORN.DAT"] =
       "PELKORN.DAT is a FIFO, not a regular file";
-  std::string report = checkReport(platform, {""});
+  std::string report = checkReport(platform, configAt(""));
   for (const char* line : {
            "Data files (in the working folder):",
            "  TODAY.DAT    ready",
@@ -98,7 +104,7 @@ TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
   platform.files["PELKORN.CFG"] =
       "DOOR.SYS\nTHE \x1b[2J WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
   platform.files["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
-  std::string report = checkReport(platform, {""});
+  std::string report = checkReport(platform, configAt(""));
   EXPECT_TRUE(hasLine(report,
                       "  item 2  BBS name               \"THE ?[2J "
                       "WELL\""))
@@ -121,7 +127,7 @@ TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
                                          {20, "X"},
                                          {21, "30"},
                                          {22, "NG"}});
-  std::string report = checkReport(platform, {""});
+  std::string report = checkReport(platform, configAt(""));
   for (const char* line : {
            "Configuration file: PELKORN.CFG",
            "Door-information file: DOOR.SYS",
@@ -189,7 +195,7 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files = c.files;
-    std::string report = checkReport(platform, {""});
+    std::string report = checkReport(platform, configAt(""));
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }

@@ -200,11 +200,26 @@ TEST(CommandLine, VersionAndHelpPrint) {
   CommandLine helpLine;
   helpLine.command = Command::kHelp;
   EXPECT_EQ(runSysopCommand(helpLine, platform, help, err), 0);
-  for (const char* text :
-       {"pelkorn [options] [configPath]", "pelkorn --check", "--help",
-        "--version", "-d, --dropfile", "-l, --line", "-n, --node",
-        "-c, --config", "DOOR32.SYS", "PELKORN_COM1", "PELKORN_COM2", "stdio",
-        "fd:N", "telnet:fd:N", "PELKORN_CONSOLE", "utf8", "cp437"}) {
+  for (const char* text : {"pelkorn [options] [configPath]",
+                           "pelkorn --check",
+                           "--help",
+                           "--version",
+                           "-d, --dropfile",
+                           "-l, --line",
+                           "-n, --node",
+                           "-c, --config",
+                           "DOOR32.SYS",
+                           "--scores",
+                           "json",
+                           "csv",
+                           "PELKORN_COM1",
+                           "PELKORN_COM2",
+                           "stdio",
+                           "fd:N",
+                           "telnet:fd:N",
+                           "PELKORN_CONSOLE",
+                           "utf8",
+                           "cp437"}) {
     EXPECT_NE(help.str().find(text), std::string::npos) << text;
   }
   EXPECT_EQ(platform.consoleOut, "");

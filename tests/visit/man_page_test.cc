@@ -47,12 +47,26 @@ TEST(ManPage, RendersWithItsSections) {
           &status);
   ASSERT_EQ(status, 0) << text;
   EXPECT_EQ(text.find("warning"), std::string::npos) << text;
-  for (const char* line :
-       {"PELKORN(6)", "\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n",
-        "\nOPTIONS\n", "\nENVIRONMENT\n", "\nFILES\n", "\nEXIT STATUS\n",
-        "pelkorn --check [options] [configPath]", "--version", "--dropfile",
-        "--line", "DOOR32.SYS", "PELKORN_COM1", "PELKORN_CONSOLE",
-        "telnet:fd:N", "PELKORN.DAT", "TODAY.DAT"}) {
+  for (const char* line : {"PELKORN(6)",
+                           "\nNAME\n",
+                           "\nSYNOPSIS\n",
+                           "\nDESCRIPTION\n",
+                           "\nOPTIONS\n",
+                           "\nENVIRONMENT\n",
+                           "\nFILES\n",
+                           "\nEXIT STATUS\n",
+                           "pelkorn --check [options] [configPath]",
+                           "--version",
+                           "--dropfile",
+                           "--line",
+                           "DOOR32.SYS",
+                           "--scores",
+                           "--format",
+                           "PELKORN_COM1",
+                           "PELKORN_CONSOLE",
+                           "telnet:fd:N",
+                           "PELKORN.DAT",
+                           "TODAY.DAT"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
   EXPECT_EQ(text.find("SEE ALSO"), std::string::npos);

@@ -455,6 +455,20 @@ TEST_F(StartUpTest, DoorSysIsOneItemPerLine) {
   }
 }
 
+StartOptions lineOption(const std::string& line) {
+  StartOptions options;
+  options.line = line;
+  return options;
+}
+
+StartOptions dropFileAndNode(const std::string& dropFile,
+                             const std::string& node) {
+  StartOptions options;
+  options.dropFile = dropFile;
+  options.node = node;
+  return options;
+}
+
 // A DOOR32.SYS of eleven lines.
 std::string door32(const std::vector<std::string>& lines) {
   std::string file;
@@ -489,18 +503,11 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
        "45",
        "COLOR",
        "3"},
-      {"Synchronet: lower-case name, a socket it handles itself",
-       "door32.sys",
+      {"Synchronet: lower-case name, a socket it handles itself", "door32.sys",
        door32({"2", "412", "115200", "Vertrauen", "1", "Rob Swindell",
                "digital man", "90", "30", "1", "1"}),
-       {.line = "fd:412"},
-       true,
-       "COM1:",
-       "fd:412",
-       "digital man",
-       "30",
-       "COLOR",
-       "1"},
+       lineOption("fd:412"), true, "COM1:", "fd:412", "digital man", "30",
+       "COLOR", "1"},
       {"ENiGMA: no alias, the real name",
        "DOOR32.SYS",
        door32({"2", "5", "0", "Xibalba", "3", "Ada Driller", "", "10", "256",
@@ -537,17 +544,10 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
        "45",
        "COLOR",
        "1"},
-      {"known by its shape under another name",
-       "DROP.TXT",
+      {"known by its shape under another name", "DROP.TXT",
        door32({"2", "9", "0", "BBS", "2", "Ann", "Ann", "10", "40", "2", "7"}),
-       {.dropFile = "DROP.TXT", .node = "N7"},
-       true,
-       "COM1:",
-       "telnet:fd:9",
-       "Ann",
-       "40",
-       "COLOR",
-       "N7"},
+       dropFileAndNode("DROP.TXT", "N7"), true, "COM1:", "telnet:fd:9", "Ann",
+       "40", "COLOR", "N7"},
       {"a comm type it does not know",
        "DOOR32.SYS",
        door32(
@@ -600,8 +600,9 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
     EXPECT_EQ(d.config.minutesLeft, c.minutes);
     EXPECT_EQ(d.config.graphicsMode, c.mode);
     EXPECT_EQ(d.config.nodeName, c.node);
-    if (c.read)
+    if (c.read) {
       EXPECT_TRUE(reading.door32);
+    }
   }
 }
 

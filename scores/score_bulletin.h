@@ -1,0 +1,25 @@
+// The high-score tables read for a bulletin outside the door: from the
+// score file under a shared lock, never changing it.
+#ifndef SCORES_SCORE_BULLETIN_H_
+#define SCORES_SCORE_BULLETIN_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "screen/score_bulletin.h"
+
+// A bulletin of every level shows each one's best this many.
+constexpr size_t kBulletinRowsPerLevel = 10;
+
+// Reads the tables of PELKORN.DAT in the working folder for a bulletin:
+// of `level` (1-8) alone, all its callers as the viewer ranks them, or for
+// level 0 of every level, each with its best kBulletinRowsPerLevel. Every
+// table is in the order a viewer opened on that level shows, and all come
+// from one reading of the file under one lock. A missing file gives empty
+// tables. False + *err when the file cannot be read.
+bool readBulletinLevels(Platform& platform, int level,
+                        std::vector<BulletinLevel>* levels, std::string* err);
+
+#endif  // SCORES_SCORE_BULLETIN_H_

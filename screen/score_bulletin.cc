@@ -1,0 +1,204 @@
+// The score bulletin in its five formats.
+#include "screen/score_bulletin.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "platform/cp437.h"
+#include "screen/ansi.h"
+#include "screen/score_texts.h"
+#include "screen/title_menu.h"
+
+namespace {
+
+constexpr std::string_view kTitle = "P E L K O R N     O I L";
+constexpr size_t kTitleIndent = 27;  // the viewer's column 28
+constexpr size_t kIndent = 14;       // the rule's blanks
+constexpr std::string_view kNoScores = "No scores yet.";
+constexpr char kRuleGlyph = '\xC4';  // ─
+
+constexpr std::string_view kTitleColour = "34;1";
+constexpr std::string_view kRuleColour = "31;1";
+// Each level in a colour of its own, 1 to 8.
+constexpr std::array<std::string_view, 8> kLevelColours = {
+    "32;1", "36;1", "33;1", "35;1", "37;1", "32", "36", "33"};
+
+// One line of a text bulletin: its colour and its code page 437 text.
+struct Line {
+  std::string_view colour;
+  std::string text;
+};
+
+std::string_view levelColour(int level) {
+  if (level < 1 || level > static_cast<int>(kLevelColours.size()))
+    return kLevelColours[0];
+  return kLevelColours[static_cast<size_t>(level - 1)];
+}
+
+std::string indented(std::string_view text) {
+  return std::string(kIndent, ' ') + std::string(text);
+}
+
+std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels) {
+  std::vector<Line> lines;
+  lines.push_back(
+      {kTitleColour, std::string(kTitleIndent, ' ') + std::string(kTitle)});
+  lines.push_back({kTitleColour, ""});
+  bool any = false;
+  for (const BulletinLevel& level : levels)
+    any = any || !level.rows.empty();
+  if (!any) {
+    lines.push_back({kTitleColour, indented(kNoScores)});
+    return lines;
+  }
+  std::string rule = indented(std::string(20, kRuleGlyph)) +
+                     std::string(10, ' ') + std::string(20, kRuleGlyph);
+  for (const BulletinLevel& level : levels) {
+    std::string_view colour = levelColour(level.level);
+    lines.push_back({colour, indented("LEVEL " + std::to_string(level.level) +
+                                      "  -  " + levelName(level.level))});
+    lines.push_back({kRuleColour, rule});
+    if (level.rows.empty())
+      lines.push_back({colour, indented(kNoScores)});
+    int rank = 0;
+    for (const BulletinRow& row : level.rows) {
+      lines.push_back({colour, scoreRowBody(++rank, row.storedName) +
+                                   formatMoney(row.money)});
+    }
+    lines.push_back({colour, ""});
+  }
+  return lines;
+}
+
+// Colour changes only where the colour does; each starts from a reset, so
+// what the BBS showed before carries nothing in.
+std::string ansiText(const std::vector<Line>& lines) {
+  std::string text;
+  std::string_view colour;
+  for (const Line& line : lines) {
+    if (line.colour != colour) {
+      text += "\x1b[0;" + std::string(line.colour) + "m";
+      colour = line.colour;
+    }
+    text += line.text + "\r\n";
+  }
+  return text + "\x1b[0m";
+}
+
+std::string asciiText(const std::vector<Line>& lines) {
+  std::string text;
+  for (const Line& line : lines) {
+    for (char c : line.text) {
+      if (c == kRuleGlyph) {
+        text += '-';
+      } else {
+        text += static_cast<uint8_t>(c) < 128 ? c : '?';
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// A stored name as a data field: no control byte, no padding, in UTF-8.
+std::string nameField(std::string_view storedName) {
+  std::string name = printableText(storedName);
+  while (!name.empty() && name.back() == ' ')
+    name.pop_back();
+  std::string utf8;
+  for (char c : name)
+    appendUtf8(cp437CodePoint(static_cast<uint8_t>(c)), &utf8);
+  return utf8;
+}
+
+std::string jsonString(std::string_view utf8) {
+  std::string text = "\"";
+  for (char c : utf8) {
+    if (c == '"' || c == '\\')
+      text += '\\';
+    text += c;
+  }
+  return text + "\"";
+}
+
+std::string jsonText(const std::vector<BulletinLevel>& levels) {
+  std::string text = "{\"levels\": [";
+  for (size_t l = 0; l < levels.size(); ++l) {
+    const BulletinLevel& level = levels[l];
+    if (l > 0)
+      text += ", ";
+    text += "{\"level\": " + std::to_string(level.level) +
+            ", \"name\": " + jsonString(levelName(level.level)) +
+            ", \"scores\": [";
+    for (size_t r = 0; r < level.rows.size(); ++r) {
+      if (r > 0)
+        text += ", ";
+      text += "{\"rank\": " + std::to_string(r + 1) +
+              ", \"name\": " + jsonString(nameField(level.rows[r].storedName)) +
+              ", \"money\": " + wholeDollarDigits(level.rows[r].money) + "}";
+    }
+    text += "]}";
+  }
+  return text + "]}\n";
+}
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos)
+    return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"')
+      quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string csvText(const std::vector<BulletinLevel>& levels) {
+  std::string text = "level,rank,name,money\r\n";
+  for (const BulletinLevel& level : levels) {
+    for (size_t r = 0; r < level.rows.size(); ++r) {
+      text += std::to_string(level.level) + "," + std::to_string(r + 1) + "," +
+              csvField(nameField(level.rows[r].storedName)) + "," +
+              wholeDollarDigits(level.rows[r].money) + "\r\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+bool bulletinFormatNamed(std::string_view name, BulletinFormat* format) {
+  constexpr std::array<std::pair<std::string_view, BulletinFormat>, 5> kNames =
+      {{{"ansi", BulletinFormat::kAnsi},
+        {"ascii", BulletinFormat::kAscii},
+        {"utf8", BulletinFormat::kUtf8},
+        {"json", BulletinFormat::kJson},
+        {"csv", BulletinFormat::kCsv}}};
+  for (const auto& [known, value] : kNames) {
+    if (name == known) {
+      *format = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
+                          BulletinFormat format) {
+  switch (format) {
+  case BulletinFormat::kAnsi:
+    return ansiText(bulletinLines(levels));
+  case BulletinFormat::kAscii:
+    return asciiText(bulletinLines(levels));
+  case BulletinFormat::kUtf8:
+    return cp437ToUtf8(ansiText(bulletinLines(levels)));
+  case BulletinFormat::kJson:
+    return jsonText(levels);
+  case BulletinFormat::kCsv:
+    return csvText(levels);
+  }
+  return "";
+}

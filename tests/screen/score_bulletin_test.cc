@@ -1,0 +1,122 @@
+// The score bulletin's bytes in each format, for a small table and for no
+// scores at all.
+#include "screen/score_bulletin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string padded(std::string name) {
+  name.resize(20, ' ');
+  return name;
+}
+
+// Level 1 with two callers, one of them with a comma, a quote, a control
+// byte and code page 437 letters in the name; level 2 without scores.
+const std::vector<BulletinLevel> kLevels = {
+    {1,
+     {{padded("ADA DRILLER"), 28100},
+      {padded("Bob \"B\",\x1b\x8e\x94"), 1234567.4}}},
+    {2, {}},
+};
+
+const std::string kTitle =
+    std::string(27, ' ') + "P E L K O R N     O I L\r\n\r\n";
+const std::string kIndent(14, ' ');
+const std::string kRule = kIndent + std::string(20, '\xC4') +
+                          std::string(10, ' ') + std::string(20, '\xC4');
+// Rank right-aligned in 12, two blanks, the 20-byte name, 18 blanks, the
+// amount in 12.
+const std::string kRow1 = std::string(11, ' ') + "1  " + padded("ADA DRILLER") +
+                          std::string(18, ' ') + "     $28,100";
+const std::string kRow2Name = "Bob \"B\",?\x8e\x94";
+const std::string kRow2 = std::string(11, ' ') + "2  " + padded(kRow2Name) +
+                          std::string(18, ' ') + "  $1,234,567";
+
+TEST(ScoreBulletin, AnsiIsCodePage437InColourWithCrLf) {
+  EXPECT_EQ(scoreBulletin(kLevels, BulletinFormat::kAnsi),
+            "\x1b[0;34;1m" + kTitle +                                    //
+                "\x1b[0;32;1m" + kIndent + "LEVEL 1  -  Beginner\r\n" +  //
+                "\x1b[0;31;1m" + kRule + "\r\n" +                        //
+                "\x1b[0;32;1m" + kRow1 + "\r\n" + kRow2 + "\r\n\r\n" +   //
+                "\x1b[0;36;1m" + kIndent + "LEVEL 2  -  Novice\r\n" +    //
+                "\x1b[0;31;1m" + kRule + "\r\n" +                        //
+                "\x1b[0;36;1m" + kIndent + "No scores yet.\r\n\r\n" +    //
+                "\x1b[0m");
+}
+
+TEST(ScoreBulletin, AsciiIsPlainSevenBitText) {
+  std::string dashes = kIndent + std::string(20, '-') + std::string(10, ' ') +
+                       std::string(20, '-');
+  std::string row2 = kRow2;
+  row2.replace(row2.find('\x8e'), 2, "??");
+  EXPECT_EQ(scoreBulletin(kLevels, BulletinFormat::kAscii),
+            kTitle + kIndent + "LEVEL 1  -  Beginner\r\n" + dashes + "\r\n" +
+                kRow1 + "\r\n" + row2 + "\r\n\r\n" + kIndent +
+                "LEVEL 2  -  Novice\r\n" + dashes + "\r\n" + kIndent +
+                "No scores yet.\r\n\r\n");
+  for (char c : scoreBulletin(kLevels, BulletinFormat::kAscii)) {
+    EXPECT_LT(static_cast<unsigned char>(c), 128);
+    EXPECT_NE(c, '\x1b');
+  }
+}
+
+TEST(ScoreBulletin, Utf8IsTheAnsiBulletinWithUnicodeGlyphs) {
+  std::string text = scoreBulletin(kLevels, BulletinFormat::kUtf8);
+  std::string rule;
+  for (int i = 0; i < 20; ++i)
+    rule += "\u2500";
+  EXPECT_NE(text.find(kIndent + rule + std::string(10, ' ') + rule + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Bob \"B\",?\u00c4\u00f6"), std::string::npos);
+  EXPECT_EQ(text.substr(0, 9), "\x1b[0;34;1m");
+  EXPECT_EQ(text.substr(text.size() - 4), "\x1b[0m");
+}
+
+TEST(ScoreBulletin, JsonListsEveryLevelWithUnicodeNames) {
+  EXPECT_EQ(scoreBulletin(kLevels, BulletinFormat::kJson),
+            "{\"levels\": [{\"level\": 1, \"name\": \"Beginner\", \"scores\": "
+            "[{\"rank\": 1, \"name\": \"ADA DRILLER\", \"money\": 28100}, "
+            "{\"rank\": 2, \"name\": \"Bob \\\"B\\\",?\u00c4\u00f6\", "
+            "\"money\": 1234567}]}, {\"level\": 2, \"name\": \"Novice\", "
+            "\"scores\": []}]}\n");
+}
+
+TEST(ScoreBulletin, CsvQuotesAsRfc4180Says) {
+  EXPECT_EQ(scoreBulletin(kLevels, BulletinFormat::kCsv),
+            "level,rank,name,money\r\n"
+            "1,1,ADA DRILLER,28100\r\n"
+            "1,2,\"Bob \"\"B\"\",?\u00c4\u00f6\",1234567\r\n");
+}
+
+TEST(ScoreBulletin, NoScoresAtAllSaySo) {
+  const std::vector<BulletinLevel> empty = {{1, {}}, {2, {}}};
+  EXPECT_EQ(scoreBulletin(empty, BulletinFormat::kAnsi),
+            "\x1b[0;34;1m" + kTitle + kIndent + "No scores yet.\r\n\x1b[0m");
+  EXPECT_EQ(scoreBulletin(empty, BulletinFormat::kAscii),
+            kTitle + kIndent + "No scores yet.\r\n");
+  EXPECT_EQ(scoreBulletin(empty, BulletinFormat::kJson),
+            "{\"levels\": [{\"level\": 1, \"name\": \"Beginner\", \"scores\": "
+            "[]}, {\"level\": 2, \"name\": \"Novice\", \"scores\": []}]}\n");
+  EXPECT_EQ(scoreBulletin(empty, BulletinFormat::kCsv),
+            "level,rank,name,money\r\n");
+}
+
+TEST(ScoreBulletin, FormatNames) {
+  BulletinFormat format = BulletinFormat::kAnsi;
+  for (auto [name, want] : {std::pair{"ansi", BulletinFormat::kAnsi},
+                            std::pair{"ascii", BulletinFormat::kAscii},
+                            std::pair{"utf8", BulletinFormat::kUtf8},
+                            std::pair{"json", BulletinFormat::kJson},
+                            std::pair{"csv", BulletinFormat::kCsv}}) {
+    ASSERT_TRUE(bulletinFormatNamed(name, &format)) << name;
+    EXPECT_EQ(format, want);
+  }
+  EXPECT_FALSE(bulletinFormatNamed("ANSI", &format));
+  EXPECT_FALSE(bulletinFormatNamed("", &format));
+}
+
+}  // namespace

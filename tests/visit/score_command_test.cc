@@ -1,0 +1,256 @@
+// The sysop's --scores: what it reads and prints for a score file, in the
+// viewer's order, and that it changes nothing.
+#include "visit/score_command.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scores/score_viewer.h"
+#include "screen/score_texts.h"
+#include "tests/scores/score_test_records.h"
+#include "tests/support/door_fixture.h"
+#include "tests/support/json_reader.h"
+#include "visit/command_line.h"
+
+namespace {
+
+using score_test::record;
+
+struct CommandRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+CommandRun runScores(FakePlatform& platform,
+                     const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"pelkorn", "--scores"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  CommandLine line = parseCommandLine(argv);
+  EXPECT_EQ(line.error, "");
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandRun run;
+  run.status = runSysopCommand(line, platform, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+// One entry of a level's table as JSON gives it.
+struct Entry {
+  std::string name;
+  std::string money;
+  bool operator==(const Entry&) const = default;
+};
+using Tables = std::map<int, std::vector<Entry>>;
+
+// The tables the JSON bulletin holds, read back; ranks checked to run 1, 2,
+// 3, ... on the way.
+Tables tablesOf(const std::string& json) {
+  JsonValue root;
+  std::string err;
+  EXPECT_TRUE(parseJson(json, &root, &err)) << err << "\n" << json;
+  Tables tables;
+  const JsonValue* levels = root.member("levels");
+  if (levels == nullptr)
+    return tables;
+  for (const JsonValue& level : levels->items) {
+    int number = std::stoi(level.member("level")->number);
+    std::vector<Entry>& table = tables[number];
+    int rank = 0;
+    for (const JsonValue& score : level.member("scores")->items) {
+      EXPECT_EQ(score.member("rank")->number, std::to_string(++rank));
+      table.push_back(
+          {score.member("name")->text, score.member("money")->number});
+    }
+  }
+  return tables;
+}
+
+TEST(ScoreCommand, TablesAreTheViewersForEveryKindOfFile) {
+  // A negative score (the sign bit of all 0xFF) reads as 0; so does one
+  // below a dollar: neither caller is listed on that level.
+  std::string damaged = record("DAMAGED", 77, {{1, 500}});
+  damaged.replace(22 + 10, 8, std::string(8, '\xff'));  // level 2's field
+  struct Case {
+    const char* name;
+    std::string file;
+    Tables all;
+  } cases[] = {
+      {"ties stay in file order",
+       record("ANN", 1, {{1, 300}}) + record("BOB", 1, {{1, 500}}) +
+           record("CAT", 1, {{1, 300}, {2, 100}}),
+       {{1, {{"BOB", "500"}, {"ANN", "300"}, {"CAT", "300"}}},
+        {2, {{"CAT", "100"}}},
+        {3, {}},
+        {4, {}},
+        {5, {}},
+        {6, {}},
+        {7, {}},
+        {8, {}}}},
+      {"damaged values and cents",
+       damaged + record("CENTS", 1, {{2, 0.75}, {3, 1e15}}),
+       {{1, {{"DAMAGED", "500"}}},
+        {2, {}},
+        {3, {{"CENTS", "1000000000000000"}}},
+        {4, {}},
+        {5, {}},
+        {6, {}},
+        {7, {}},
+        {8, {}}}},
+      {"control bytes show as ? and high bytes in Unicode",
+       record("EVIL\x1b[2J\x07", 1, {{4, 100}}) +
+           record("Jos\x82", 1, {{4, 90}}),
+       {{1, {}},
+        {2, {}},
+        {3, {}},
+        {4, {{"EVIL?[2J?", "100"}, {"Jos\u00e9", "90"}}},
+        {5, {}},
+        {6, {}},
+        {7, {}},
+        {8, {}}}},
+      {"an empty file",
+       "",
+       {{1, {}},
+        {2, {}},
+        {3, {}},
+        {4, {}},
+        {5, {}},
+        {6, {}},
+        {7, {}},
+        {8, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files["PELKORN.DAT"] = c.file;
+    CommandRun run = runScores(platform, {"--format", "json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(tablesOf(run.out), c.all);
+    // Read, never written: the file as it was, nothing else made.
+    EXPECT_EQ(platform.files.size(), 1u);
+    EXPECT_EQ(platform.files["PELKORN.DAT"], c.file);
+  }
+}
+
+TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
+  std::string file;
+  for (int i = 0; i < 10000; ++i) {
+    file += record("CALLER " + std::to_string(i), 3,
+                   {{3, 100.0 * (i % 500 + 1)}, {5, 100.0 * i}});
+  }
+  FakePlatform platform;
+  platform.files["PELKORN.DAT"] = file;
+
+  Tables all = tablesOf(runScores(platform, {"all", "--format=json"}).out);
+  ASSERT_EQ(all[3].size(), 10u);
+  ASSERT_EQ(all[5].size(), 10u);
+  EXPECT_TRUE(all[1].empty());
+  // 50,000 is reached by callers 499, 999, ... in file order.
+  EXPECT_EQ(all[3][0], (Entry{"CALLER 499", "50000"}));
+  EXPECT_EQ(all[3][1], (Entry{"CALLER 999", "50000"}));
+  EXPECT_EQ(all[5][0], (Entry{"CALLER 9999", "999900"}));
+
+  Tables one = tablesOf(runScores(platform, {"5", "--format", "json"}).out);
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(one[5].size(), 9999u);  // caller 0 has no dollar on level 5
+  EXPECT_EQ(one[5].back(), (Entry{"CALLER 1", "100"}));
+
+  // The CSV bulletin has a row per caller and a header.
+  std::string csv = runScores(platform, {"5", "--format", "csv"}).out;
+  size_t rows = 0;
+  for (char c : csv)
+    rows += c == '\n';
+  EXPECT_EQ(rows, 9999u + 1);
+}
+
+TEST(ScoreCommand, TheOrderIsTheViewersForTheSameFile) {
+  // Many ties on level 2 and some on level 6, in a file order the two
+  // levels rank differently.
+  std::string file;
+  for (int i = 0; i < 14; ++i) {
+    file += record("P" + std::to_string(i), 2,
+                   {{2, 100.0 * (i % 3)}, {6, 100.0 * (i % 4)}});
+  }
+  for (int level : {2, 6}) {
+    SCOPED_TRACE(level);
+    DoorFixture fixture;
+    fixture.platform.files["PELKORN.DAT"] = file;
+    fixture.makeLocal();
+    fixture.scores.levelNumber = level;
+    fixture.platform.typeKey(fixture.platform.now + 1, "\r");
+    showHighScores(fixture.door, fixture.scores);
+
+    std::string ascii = runScores(fixture.platform,
+                                  {std::to_string(level), "--format", "ascii"})
+                            .out;
+    // Every row of the bulletin, in its order, is the viewer's row.
+    size_t at = 0;
+    int rank = 0;
+    std::istringstream lines(ascii);
+    for (std::string row; std::getline(lines, row);) {
+      if (row.size() != 65 || row.find("  P") != 12)
+        continue;  // not a score row (64 columns and the CR)
+      row.pop_back();
+      ++rank;
+      size_t found = fixture.platform.consoleOut.find(row, at);
+      ASSERT_NE(found, std::string::npos) << "row " << rank << ": " << row;
+      at = found + row.size();
+    }
+    EXPECT_GT(rank, 5);
+  }
+}
+
+TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
+  FakePlatform platform;
+  // No file: no scores yet, and still no file.
+  CommandRun run = runScores(platform, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("No scores yet.\r\n"), std::string::npos);
+  EXPECT_EQ(run.out.substr(0, 9), "\x1b[0;34;1m");  // ansi off a terminal
+  EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
+  EXPECT_EQ(tablesOf(runScores(platform, {"--format", "json"}).out).size(), 8u);
+
+  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  // At a terminal the default is UTF-8.
+  platform.stdoutIsTerminal = true;
+  EXPECT_NE(runScores(platform, {"1"}).out.find("\u2500"), std::string::npos);
+
+  // -o writes the file whole and prints nothing; its format is ansi.
+  run = runScores(platform, {"-o", "bulletins/oil.ans"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(platform.files["bulletins/oil.ans"],
+            runScores(platform, {"--format", "ansi"}).out);
+
+  platform.unwritable.insert("ro/oil.ans");
+  run = runScores(platform, {"-o", "ro/oil.ans"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "pelkorn: cannot write ro/oil.ans\n");
+
+  platform.unopenable.insert("PELKORN.DAT");
+  run = runScores(platform, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "pelkorn: cannot read the high scores: cannot open PELKORN.DAT\n");
+  EXPECT_EQ(platform.consoleOut, "");
+  EXPECT_EQ(platform.serialOpenCalls, 0);
+}
+
+TEST(ScoreCommand, AWrongLevelOrFormatIsAUsageError) {
+  for (const std::vector<std::string>& argv :
+       {std::vector<std::string>{"pelkorn", "--scores", "9"},
+        {"pelkorn", "--scores", "0"},
+        {"pelkorn", "--scores", "--format", "html"},
+        {"pelkorn", "--scores", "--format"}}) {
+    EXPECT_NE(parseCommandLine(argv).error, "") << argv.back();
+  }
+}
+
+}  // namespace

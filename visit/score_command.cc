@@ -1,0 +1,44 @@
+// The --scores command.
+#include "visit/score_command.h"
+
+#include <vector>
+
+#include "scores/score_bulletin.h"
+#include "screen/score_bulletin.h"
+
+int printScoreBulletin(Platform& platform, const std::string& level,
+                       const std::string& format, const std::string& outputPath,
+                       std::ostream& out, std::ostream& err) {
+  BulletinFormat chosen = BulletinFormat::kAnsi;
+  if (format.empty()) {
+    // A sysop at a terminal reads it there; a file or a pipe gets what a
+    // BBS shows.
+    if (outputPath.empty() && platform.standardOutputIsTerminal())
+      chosen = BulletinFormat::kUtf8;
+  } else {
+    bulletinFormatNamed(format, &chosen);
+  }
+  int levelNumber = level == "all" ? 0 : level[0] - '0';
+
+  std::vector<BulletinLevel> levels;
+  std::string why;
+  if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
+    err << "pelkorn: cannot read the high scores: " << why << "\n";
+    return 1;
+  }
+  std::string bulletin = scoreBulletin(levels, chosen);
+  if (!outputPath.empty()) {
+    if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
+      err << "pelkorn: " << why << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  out << bulletin;
+  out.flush();
+  if (!out) {
+    err << "pelkorn: cannot write the bulletin to standard output\n";
+    return 1;
+  }
+  return 0;
+}
