@@ -159,7 +159,6 @@ TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
     EXPECT_FALSE(platform->serialOpen("COM2:", "", "19200", &err));
     EXPECT_NE(err.find("COM2:"), std::string::npos) << err;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
-    size_t count = 0;
     EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
     EXPECT_EQ(platform->modemStatus(), 0);
   }
@@ -221,7 +220,6 @@ TEST(StdioLine, EndOfStandardInputDropsTheCarrierWithoutSpinning) {
   // What came before the end is still read ...
   EXPECT_EQ(takeAll(*platform), "x");
   // ... then the line is gone.
-  size_t count = 0;
   EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
@@ -324,7 +322,6 @@ TEST(StdioLine, HangUpOfThePseudoTerminalDropsTheCarrier) {
   Clock::time_point start = Clock::now();
   platform->waitForInput(2.0);
   EXPECT_LT(secondsSince(start), 1.0);
-  size_t count = 0;
   EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
@@ -380,7 +377,6 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
     ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
     socket.closeCaller();
     size_t written = 0;
-    size_t count = 0;
     if (c.writeFirst) {
       // No SIGPIPE: this test runs without the door's signal handling.
       EXPECT_EQ(platform->serialWrite("hello", &written), LineStatus::kIoError);

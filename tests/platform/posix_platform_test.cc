@@ -254,7 +254,6 @@ TEST(PosixSerial, OpenFailuresNameTheDevice) {
   EXPECT_FALSE(platform->serialOpen("COM1:", "", "19200", &err));
   EXPECT_NE(err.find("/dev/null"), std::string::npos) << err;
   EXPECT_FALSE(platform->serialOpen("COM3:", "", "19200", &err));
-  size_t count = 0;
   EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus(), 0);
 }
@@ -339,9 +338,7 @@ TEST(PosixSerial, HangUpIsSeenAndNoLongerWakesTheWait) {
   platform->waitForInput(0.3);
   EXPECT_GE(secondsSince(start), 0.25);
 
-  size_t count = 0;
   EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(count, 0u);
   EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
   size_t written = 99;
   start = Clock::now();
@@ -358,7 +355,6 @@ TEST(PosixSerial, HangUpIsFoundByBytesWaitingWithoutAWait) {
   std::string err;
   ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
   line.hangUp();
-  size_t count = 0;
   EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
   EXPECT_EQ(platform->modemStatus(), kClearToSend);
 }
