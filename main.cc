@@ -1,6 +1,5 @@
 // PELKORN OIL: an oil-drilling game run as a BBS door.
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -12,17 +11,17 @@
 int main(int argc, char** argv) {
   openStandardDescriptors();
   CommandLine line = parseCommandLine({argv, argv + argc});
-  if (!line.error.empty()) {
-    std::cerr << usageLine(line.error);
-    return 2;
-  }
-  if (line.command != Command::kPlay) {
+  if (!line.error.empty() || line.command != Command::kPlay) {
     // The sysop's commands leave the keyboard and the signals alone.
     PosixOptions options = posixOptionsFromEnvironment();
     options.keyboardFd = -1;
     options.handleSignals = false;
-    return runSysopCommand(line, *makePosixPlatform(options), std::cout,
-                           std::cerr);
+    std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
+    if (!line.error.empty()) {
+      platform->writeStandardError(usageLine(line.error));
+      return 2;
+    }
+    return runSysopCommand(line, *platform);
   }
   // The platform's end closes the line and gives the console back as it
   // was, whatever way the visit ended.

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr double kTicksPerSecond = 100;
+constexpr long long kTicksPerMinute = 60 * 100;
 
 long long ticksOf(double seconds) {
   return std::llround(seconds * kTicksPerSecond);
@@ -39,7 +40,6 @@ void checkDoorClock(Door& door) {
   // endTime; counted in ticks, so no rounding of the sum of start and
   // length takes a minute off. The console's field is written only when
   // its text changes.
-  constexpr long long kTicksPerMinute = 60 * 100;
   long long ticksLeft = std::max(0LL, ticksOf(door.clock.endTime - now));
   door.config.minutesLeft = std::to_string(ticksLeft / kTicksPerMinute);
   if (door.config.minutesLeft == door.term.consoleMinutes)
@@ -49,8 +49,13 @@ void checkDoorClock(Door& door) {
 }
 
 double nextDutyDelay(const Door& door) {
+  // Nothing on the screen changes and nothing is due before the minutes
+  // field next changes or a deadline passes, all known in advance: a wait
+  // sleeps until the first of them, not a moment longer than a minute.
   double now = clockNow(door);
-  double delay = 1.0;
+  long long ticksLeft = std::max(0LL, ticksOf(door.clock.endTime - now));
+  double delay =
+      static_cast<double>(ticksLeft % kTicksPerMinute + 1) / kTicksPerSecond;
   delay = std::min(delay, door.clock.endTime - now + 0.001);
   delay = std::min(delay, door.clock.idleDeadline - now + 0.001);
   return std::max(delay, 0.001);

@@ -17,8 +17,8 @@ double clockNow(const Door& door);
 void checkDoorClock(Door& door);
 
 // Seconds a key wait may block before the next clock duty: the next change
-// of the minutes shown, or a deadline, whichever comes first; at most one
-// second.
+// of the minutes shown (at most a minute away), or a deadline, whichever
+// comes first. Nothing else on the screen changes while the door waits.
 double nextDutyDelay(const Door& door);
 
 #endif  // DOOR_WATCHDOG_H_

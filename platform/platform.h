@@ -203,6 +203,13 @@ class Platform {
   virtual std::string lineTarget(const std::string& port) { return port; }
   // True when the program's standard output is a terminal.
   virtual bool standardOutputIsTerminal() { return false; }
+  // The sysop commands' text on standard output, whole; false when it
+  // could not all be written. And their complaints on standard error.
+  virtual bool writeStandardOutput(std::string_view text) {
+    (void)text;
+    return false;
+  }
+  virtual void writeStandardError(std::string_view text) { (void)text; }
   // The console's encoding for a run on the line setting `line` ("" for a
   // local run): "utf8", "cp437", or "none" when there is no console (the
   // caller is on standard input and output, or a remote run's standard

@@ -38,6 +38,10 @@ constexpr size_t kReadChunk = 4096;
 // Reads in a row that may pass without a data byte (telnet negotiation
 // only) before a key read says none is waiting.
 constexpr int kMaxEmptyReads = 16;
+// A look at the input this soon after the last one finds what that one
+// found: the door looks before every text it sends, and a key typed since
+// is taken a moment later, by the next look or the wait's poll.
+constexpr double kLookInterval = 0.005;
 // The largest piece written at once on a shared blocking description, so
 // that room poll() saw is rarely too little.
 constexpr size_t kSharedPiece = 256;
@@ -260,7 +264,17 @@ void fillKeys(PosixLine& line) {
   for (int round = 0; round < kMaxEmptyReads; ++round) {
     if (line.readEnded || lineSecondsUntilKey(line) == 0)
       return;
-    short revents = pollNow(line.readFd, POLLIN);
+    double now = monotonicSeconds();
+    short revents = POLLIN;
+    if (line.readable) {
+      line.readable = false;  // the wait's poll looked already
+    } else if (round == 0 && line.lastLookAt >= 0 &&
+               now - line.lastLookAt < kLookInterval) {
+      return;
+    } else {
+      revents = pollNow(line.readFd, POLLIN);
+    }
+    line.lastLookAt = now;
     if (revents == 0)
       return;
     if (revents & POLLNVAL) {
@@ -283,6 +297,10 @@ void fillKeys(PosixLine& line) {
         feedKeyBytes(line.keys, data, monotonicSeconds());
       } else {
         feedKeyBytes(line.keys, bytes, monotonicSeconds());
+      }
+      if (hasPendingBytes(line.keys) ||
+          static_cast<size_t>(n) < sizeof buffer) {
+        return;  // keys to take, or all there was
       }
       continue;  // telnet commands alone: look for data behind them
     }
@@ -627,4 +645,6 @@ int lineWaitFd(const PosixLine& line) {
 
 void lineNoteWait(PosixLine& line, short revents) {
   noteHangUp(line, revents);
+  line.lastLookAt = monotonicSeconds();
+  line.readable = revents != 0;
 }

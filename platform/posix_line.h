@@ -79,6 +79,12 @@ struct PosixLine {
   std::string owedOut;      // telnet: the second byte of a doubled 0xFF that a
                             // short write left unsent; it goes out first
   double lastWriteAt = -1;  // when bytes last went out, monotonic seconds
+  // What the last wait saw of the input: the wait's poll told that bytes
+  // (or the end) wait, so the next look reads without polling again; and
+  // when the input was last looked at, so a look a moment after another
+  // is left out.
+  bool readable = false;
+  double lastLookAt = -1;
   std::array<SavedTty, 2> ttys{};
 };
 

@@ -34,6 +34,23 @@
 
 namespace {
 
+// A look at the keyboard this soon after the last one finds what that one
+// found; a key typed since is taken by the next look or the wait's poll.
+constexpr double kKeyboardLookInterval = 0.005;
+
+// Writes all of `text` to a blocking descriptor; false when it cannot.
+bool writeWhole(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
 // The largest piece written at once to a console that shares a blocking
@@ -179,6 +196,12 @@ class PosixPlatformImpl : public PosixPlatform {
   bool standardOutputIsTerminal() override {
     return isatty(options_.stdoutFd) == 1;
   }
+  bool writeStandardOutput(std::string_view text) override {
+    return writeWhole(options_.stdoutFd, text);
+  }
+  void writeStandardError(std::string_view text) override {
+    writeWhole(STDERR_FILENO, text);
+  }
   void deleteFile(const std::string& path) override;
   bool listFolder(const std::string& path,
                   std::vector<std::string>* names) override;
@@ -216,6 +239,10 @@ class PosixPlatformImpl : public PosixPlatform {
   bool keyboardClosed_ = false;
   ConsoleOut console_;
   KeyDecoder decoder_;
+  // What the last wait saw of the keyboard, and when it was last looked
+  // at (see readKeyboard).
+  bool keyboardReadable_ = false;
+  double lastKeyboardLook_ = -1;
   bool remote_ = false;
   // The caller is on standard input and output: console output goes
   // nowhere and no local keys are read, for the rest of the run.
@@ -332,7 +359,19 @@ void PosixPlatformImpl::readKeyboard() {
     return;
   }
   int fd = options_.keyboardFd;
-  short revents = pollNow(fd, POLLIN);
+  // As on the line: the wait's poll counts as a look, and a look a moment
+  // after another is left out.
+  double now = monotonicSeconds();
+  short revents = POLLIN;
+  if (keyboardReadable_) {
+    keyboardReadable_ = false;
+  } else if (lastKeyboardLook_ >= 0 &&
+             now - lastKeyboardLook_ < kKeyboardLookInterval) {
+    return;
+  } else {
+    revents = pollNow(fd, POLLIN);
+  }
+  lastKeyboardLook_ = now;
   if (revents == 0)
     return;
   if (revents & POLLNVAL) {
@@ -463,14 +502,18 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
     fds[n++] = {options_.keyboardFd, POLLIN, 0};
   }
   // Any error, EINTR from a signal above all, just ends the wait: the
-  // caller polls its inputs and the signal flag next.
-  if (pollWithSignals(fds.data(), n, timeout) <= 0)
+  // caller polls its inputs and the signal flag next. What the poll saw
+  // is what the next looks at the inputs find.
+  if (pollWithSignals(fds.data(), n, timeout) < 0)
     return;
   if (lineSlot >= 0) {
     lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
   }
-  if (keyboardSlot >= 0 && fds[static_cast<size_t>(keyboardSlot)].revents) {
-    readKeyboard();  // takes the bytes, or finds the keyboard closed
+  if (keyboardSlot >= 0) {
+    lastKeyboardLook_ = monotonicSeconds();
+    keyboardReadable_ = fds[static_cast<size_t>(keyboardSlot)].revents != 0;
+    if (keyboardReadable_)
+      readKeyboard();  // takes the bytes, or finds the keyboard closed
   }
 }
 

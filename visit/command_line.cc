@@ -194,25 +194,25 @@ std::string versionText() {
   return std::string(kVersionText) + "\n";
 }
 
-int runSysopCommand(const CommandLine& line, Platform& platform,
-                    std::ostream& out, std::ostream& err) {
+int runSysopCommand(const CommandLine& line, Platform& platform) {
+  std::string text;
   switch (line.command) {
   case Command::kCheck:
-    out << checkReport(platform, line.start);
+    text = checkReport(platform, line.start);
     break;
   case Command::kScores:
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
-                              line.scoresOutput, out, err);
+                              line.scoresOutput);
   case Command::kHelp:
-    out << usageText();
+    text = usageText();
     break;
   case Command::kVersion:
-    out << versionText();
+    text = versionText();
     break;
   case Command::kPlay:
     assert(false && "a visit is no sysop's command");
     break;
   }
-  out.flush();
+  platform.writeStandardOutput(text);
   return 0;
 }

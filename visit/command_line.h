@@ -3,7 +3,6 @@
 #ifndef VISIT_COMMAND_LINE_H_
 #define VISIT_COMMAND_LINE_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,13 +54,12 @@ std::string usageLine(const std::string& error);
 // What --version prints, with its line end.
 std::string versionText();
 
-// Runs one of the sysop's commands, writing its text to `out` (or, for
-// --scores -o, to its file). Reads only what the command reports on;
-// opens no line and touches no console. Returns the exit status: 0, or 1
-// when --scores cannot read the scores or write its file (the reason on
-// `err`).
+// Runs one of the sysop's commands, writing its text to standard output
+// (or, for --scores -o, to its file). Reads only what the command reports
+// on; opens no line and touches no console. Returns the exit status: 0, or
+// 1 when --scores cannot read the scores or write its text (the reason on
+// standard error).
 // REQUIRES: line.command is not kPlay, and line.error is empty.
-int runSysopCommand(const CommandLine& line, Platform& platform,
-                    std::ostream& out, std::ostream& err);
+int runSysopCommand(const CommandLine& line, Platform& platform);
 
 #endif  // VISIT_COMMAND_LINE_H_

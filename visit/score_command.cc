@@ -7,8 +7,8 @@
 #include "screen/score_bulletin.h"
 
 int printScoreBulletin(Platform& platform, const std::string& level,
-                       const std::string& format, const std::string& outputPath,
-                       std::ostream& out, std::ostream& err) {
+                       const std::string& format,
+                       const std::string& outputPath) {
   BulletinFormat chosen = BulletinFormat::kAnsi;
   if (format.empty()) {
     // A sysop at a terminal reads it there; a file or a pipe gets what a
@@ -23,21 +23,21 @@ int printScoreBulletin(Platform& platform, const std::string& level,
   std::vector<BulletinLevel> levels;
   std::string why;
   if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
-    err << "pelkorn: cannot read the high scores: " << why << "\n";
+    platform.writeStandardError("pelkorn: cannot read the high scores: " + why +
+                                "\n");
     return 1;
   }
   std::string bulletin = scoreBulletin(levels, chosen);
   if (!outputPath.empty()) {
     if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
-      err << "pelkorn: " << why << "\n";
+      platform.writeStandardError("pelkorn: " + why + "\n");
       return 1;
     }
     return 0;
   }
-  out << bulletin;
-  out.flush();
-  if (!out) {
-    err << "pelkorn: cannot write the bulletin to standard output\n";
+  if (!platform.writeStandardOutput(bulletin)) {
+    platform.writeStandardError(
+        "pelkorn: cannot write the bulletin to standard output\n");
     return 1;
   }
   return 0;

@@ -3,7 +3,6 @@
 #ifndef VISIT_SCORE_COMMAND_H_
 #define VISIT_SCORE_COMMAND_H_
 
-#include <ostream>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,12 +10,12 @@
 // Reads PELKORN.DAT in the working folder and writes the bulletin of
 // `level` ("1" to "8", or "all") in `format` ("ansi", "ascii", "utf8",
 // "json", "csv"; "" for utf8 when standard output is a terminal, ansi
-// otherwise) to `out`, or to the file `outputPath` in one step when it is
-// not empty. Returns 0, or 1 with the reason on `err` when the scores
-// cannot be read or the bulletin cannot be written.
+// otherwise) to standard output, or to the file `outputPath` in one step
+// when it is not empty. Returns 0, or 1 with the reason on standard error
+// when the scores cannot be read or the bulletin cannot be written.
 // REQUIRES: level and format are among the names above.
 int printScoreBulletin(Platform& platform, const std::string& level,
-                       const std::string& format, const std::string& outputPath,
-                       std::ostream& out, std::ostream& err);
+                       const std::string& format,
+                       const std::string& outputPath);
 
 #endif  // VISIT_SCORE_COMMAND_H_

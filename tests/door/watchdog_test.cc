@@ -67,6 +67,28 @@ TEST_F(WatchdogTest, MinutesCountWholeTicksSinceTheStart) {
   }
 }
 
+TEST_F(WatchdogTest, AWaitSleepsUntilTheMinutesChangeOrADeadline) {
+  struct Case {
+    const char* name;
+    double secondsLeft;
+    double idleLeft;
+    double delay;
+  } cases[] = {
+      // 43 minutes shown until 42:59.99 is left, a hundredth later.
+      {"at the start of a 45-minute visit", 2580, 300, 0.01},
+      {"half a minute into a minute", 2550.5, 300, 30.51},
+      {"the next minute is a full minute away", 2579.99, 300, 60},
+      {"the idle deadline first", 2550, 10, 10.001},
+      {"the end first", 30, 300, 30.001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    door.clock.endTime = platform.now + c.secondsLeft;
+    door.clock.idleDeadline = platform.now + c.idleLeft;
+    EXPECT_NEAR(nextDutyDelay(door), c.delay, 1e-6);
+  }
+}
+
 TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
   door.clock.endTime = platform.now + 10 * 60 + 30;
   checkDoorClock(door);

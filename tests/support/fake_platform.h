@@ -131,7 +131,19 @@ class FakePlatform : public Platform {
   bool writeWholeFile(const std::string& path, std::string_view bytes,
                       std::string* err) override;
   bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
+  bool writeStandardOutput(std::string_view text) override {
+    if (stdoutFails)
+      return false;
+    standardOutput += text;
+    return true;
+  }
+  void writeStandardError(std::string_view text) override {
+    standardError += text;
+  }
   bool stdoutIsTerminal = false;
+  bool stdoutFails = false;
+  std::string standardOutput;  // what the sysop commands printed
+  std::string standardError;
   std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
                                              size_t recordSize,
                                              std::string* err) override;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,17 +188,16 @@ TEST(CommandLine, AWrongLineGetsOneLineOfUsage) {
 
 TEST(CommandLine, VersionAndHelpPrint) {
   FakePlatform platform;
-  std::ostringstream err;
-  std::ostringstream version;
   CommandLine versionLine;
   versionLine.command = Command::kVersion;
-  EXPECT_EQ(runSysopCommand(versionLine, platform, version, err), 0);
-  EXPECT_EQ(version.str(), "PELKORN OIL v1.1\n");
+  EXPECT_EQ(runSysopCommand(versionLine, platform), 0);
+  EXPECT_EQ(platform.standardOutput, "PELKORN OIL v1.1\n");
 
-  std::ostringstream help;
+  platform.standardOutput.clear();
   CommandLine helpLine;
   helpLine.command = Command::kHelp;
-  EXPECT_EQ(runSysopCommand(helpLine, platform, help, err), 0);
+  EXPECT_EQ(runSysopCommand(helpLine, platform), 0);
+  const std::string& help = platform.standardOutput;
   for (const char* text : {"pelkorn [options] [configPath]",
                            "pelkorn --check",
                            "--help",
@@ -220,24 +218,22 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "PELKORN_CONSOLE",
                            "utf8",
                            "cp437"}) {
-    EXPECT_NE(help.str().find(text), std::string::npos) << text;
+    EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(platform.consoleOut, "");
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(platform.standardError, "");
 }
 
 TEST(CommandLine, CheckReadsTheGivenConfiguration) {
   FakePlatform platform;
   platform.files["NODE2.CFG"] = "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
-  std::ostringstream out;
-  std::ostringstream err;
   EXPECT_EQ(
       runSysopCommand(parseCommandLine({"pelkorn", "--check", "NODE2.CFG"}),
-                      platform, out, err),
+                      platform),
       0);
-  EXPECT_NE(out.str().find("Configuration file: NODE2.CFG\n"),
-            std::string::npos);
-  EXPECT_NE(out.str().find("Door-information file: N2.SYS is not there"),
+  const std::string& out = platform.standardOutput;
+  EXPECT_NE(out.find("Configuration file: NODE2.CFG\n"), std::string::npos);
+  EXPECT_NE(out.find("Door-information file: N2.SYS is not there"),
             std::string::npos);
 }
 

@@ -32,12 +32,12 @@ CommandRun runScores(FakePlatform& platform,
   argv.insert(argv.end(), args.begin(), args.end());
   CommandLine line = parseCommandLine(argv);
   EXPECT_EQ(line.error, "");
-  std::ostringstream out;
-  std::ostringstream err;
+  platform.standardOutput.clear();
+  platform.standardError.clear();
   CommandRun run;
-  run.status = runSysopCommand(line, platform, out, err);
-  run.out = out.str();
-  run.err = err.str();
+  run.status = runSysopCommand(line, platform);
+  run.out = platform.standardOutput;
+  run.err = platform.standardError;
   return run;
 }
 
@@ -241,6 +241,13 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
             "pelkorn: cannot read the high scores: cannot open PELKORN.DAT\n");
   EXPECT_EQ(platform.consoleOut, "");
   EXPECT_EQ(platform.serialOpenCalls, 0);
+
+  // Standard output that takes nothing (a closed pipe): 1 and the reason.
+  platform.unopenable.clear();
+  platform.stdoutFails = true;
+  run = runScores(platform, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "pelkorn: cannot write the bulletin to standard output\n");
 }
 
 TEST(ScoreCommand, AWrongLevelOrFormatIsAUsageError) {
