@@ -112,8 +112,8 @@ std::string boardCell(CellCode code) {
     return "\x1b[46;36m\xDB\xDB\xDB";
   case cellRock:
     return "\x1b[45;35m\xD8\xD8\xD8";
-  case cellHiddenRock:
-    return "\x1b[43;33m\xB0\xB0\xB0";
+  case cellHiddenRock:  // nothing on the line tells it from dirt
+    return "\x1b[43;33;1m\xB0\xB0\xB0";
   case cellSmiley:
     return "\x1b[46;36m\xDB\x1b[47;31;5m\x02\x1b[0m\x1b[46;36;1m\xDB";
   default:
@@ -530,8 +530,8 @@ std::vector<Result> runDrawings() {
           // "Sam Sysop": 9 characters, column floor(33 - 4.5) = 28.
           send(e, std::string("\x1b[23;28H\x1b[33;1mYour Sysop is \x1b[34m") +
                       kSysopFirst + " " + kSysopLast);
-          // The wait's first clock check shows the minutes on the console.
-          ++e.consoleTexts;
+          // The wait's clock checks find the minutes the cleared screen's
+          // check showed: nothing more on the console.
         },
         [&] { titleMenu(b.visit); }));
   }
@@ -583,8 +583,9 @@ std::vector<Result> runDrawings() {
           send(e,
                "\x1b[23;12H\x1b[33;1mSelect Level To View [\x1b[37;1m1...8"
                "\x1b[33;1m] or Press [\x1b[37;1mENTER\x1b[33;1m] to Quit:");
-          // The wait's two clock checks, before and after the key.
-          e.consoleTexts += 2;
+          // The wait's first clock check shows the minutes on the console;
+          // the one after the key finds them unchanged.
+          e.consoleTexts += 1;
         },
         [&] { showHighScores(b.door, b.scores); }));
   }

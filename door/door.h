@@ -39,6 +39,9 @@ struct DoorClock {
   double startTime = 0;
   double endTime = 0;       // the visit is over once the time passes this
   double idleDeadline = 0;  // and once no key came for 300 seconds
+  // The whole minutes the last clock check found, -1 before the first: a
+  // check that finds the same leaves the texts as they are.
+  long long minutesFound = -1;
 };
 
 struct Terminal {

@@ -41,7 +41,11 @@ void checkDoorClock(Door& door) {
   // length takes a minute off. The console's field is written only when
   // its text changes.
   long long ticksLeft = std::max(0LL, ticksOf(door.clock.endTime - now));
-  door.config.minutesLeft = std::to_string(ticksLeft / kTicksPerMinute);
+  long long minutes = ticksLeft / kTicksPerMinute;
+  if (minutes == door.clock.minutesFound)
+    return;  // the usual case: a key, and the same minute as before
+  door.clock.minutesFound = minutes;
+  door.config.minutesLeft = std::to_string(minutes);
   if (door.config.minutesLeft == door.term.consoleMinutes)
     return;
   door.term.consoleMinutes = door.config.minutesLeft;

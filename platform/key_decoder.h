@@ -41,6 +41,12 @@ inline size_t pendingBytes(const KeyDecoder& decoder) {
 inline bool hasPendingBytes(const KeyDecoder& decoder) {
   return pendingBytes(decoder) > 0;
 }
+// True when the next pending byte is an ESC: only then does the time
+// matter to takeKey and secondsUntilKey, so a caller reads its clock only
+// then (a flood of ordinary keys costs no clock reads).
+inline bool waitsOnEscape(const KeyDecoder& decoder) {
+  return hasPendingBytes(decoder) && decoder.pending[decoder.at] == '\x1b';
+}
 
 // Adds bytes that arrived at time `now`.
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now);

@@ -69,3 +69,7 @@ bool isSocket(int fd) {
   struct stat st {};
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
+
+double keyDecoderTime(const KeyDecoder& decoder) {
+  return waitsOnEscape(decoder) ? monotonicSeconds() : 0;
+}

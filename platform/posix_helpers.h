@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/key_decoder.h"
+
 // The one helper that turns errno into a message: "context: reason".
 std::string posixError(const std::string& context, int errorNumber);
 // CLOCK_MONOTONIC in seconds.
@@ -15,6 +17,9 @@ double monotonicSeconds();
 // CLOCK_MONOTONIC_COARSE in seconds: the same clock to the kernel's tick (a
 // few milliseconds), a fraction of the cost to read.
 double coarseMonotonicSeconds();
+// The time a key decoder needs for its next key: the monotonic clock when
+// an escape sequence may be waiting for its end, else 0 without reading it.
+double keyDecoderTime(const KeyDecoder& decoder);
 // poll() on one descriptor without waiting, retrying EINTR: the revents, 0
 // when nothing is ready.
 short pollNow(int fd, short events);

@@ -264,7 +264,9 @@ void fillKeys(PosixLine& line) {
   for (int round = 0; round < kMaxEmptyReads; ++round) {
     if (line.readEnded || lineSecondsUntilKey(line) == 0)
       return;
-    double now = monotonicSeconds();
+    // The coarse clock is enough to tell a look a moment ago, and costs
+    // next to nothing in a flood of keys.
+    double now = coarseMonotonicSeconds();
     short revents = POLLIN;
     if (line.readable) {
       line.readable = false;  // the wait's poll looked already
@@ -555,14 +557,14 @@ LineStatus lineReadKey(PosixLine& line, std::string* key) {
   fillKeys(line);
   if (line.readEnded)
     flushKeys(line.keys);  // nothing can finish a sequence any more
-  if (takeKey(line.keys, monotonicSeconds(), key))
+  if (takeKey(line.keys, keyDecoderTime(line.keys), key))
     return LineStatus::kOk;
   return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
                                             : LineStatus::kOk;
 }
 
 double lineSecondsUntilKey(const PosixLine& line) {
-  return secondsUntilKey(line.keys, monotonicSeconds());
+  return secondsUntilKey(line.keys, keyDecoderTime(line.keys));
 }
 
 void finishLine(PosixLine& line) {
@@ -645,6 +647,6 @@ int lineWaitFd(const PosixLine& line) {
 
 void lineNoteWait(PosixLine& line, short revents) {
   noteHangUp(line, revents);
-  line.lastLookAt = monotonicSeconds();
+  line.lastLookAt = coarseMonotonicSeconds();
   line.readable = revents != 0;
 }

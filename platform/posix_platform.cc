@@ -361,7 +361,7 @@ void PosixPlatformImpl::readKeyboard() {
   int fd = options_.keyboardFd;
   // As on the line: the wait's poll counts as a look, and a look a moment
   // after another is left out.
-  double now = monotonicSeconds();
+  double now = coarseMonotonicSeconds();
   short revents = POLLIN;
   if (keyboardReadable_) {
     keyboardReadable_ = false;
@@ -397,7 +397,7 @@ ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
   if (noConsole_)
     return ConsoleInput::kNone;
   readKeyboard();
-  if (takeKey(decoder_, monotonicSeconds(), key))
+  if (takeKey(decoder_, keyDecoderTime(decoder_), key))
     return ConsoleInput::kKey;
   if (keyboardClosed_ && !hasPendingBytes(decoder_))
     return ConsoleInput::kClosed;
@@ -510,7 +510,7 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
     lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
   }
   if (keyboardSlot >= 0) {
-    lastKeyboardLook_ = monotonicSeconds();
+    lastKeyboardLook_ = coarseMonotonicSeconds();
     keyboardReadable_ = fds[static_cast<size_t>(keyboardSlot)].revents != 0;
     if (keyboardReadable_)
       readKeyboard();  // takes the bytes, or finds the keyboard closed
