@@ -1,10 +1,9 @@
-// Whole-process figures of the real door binary on pseudo-terminals: the CPU
-// it uses while it waits at the title menu (one node, then a hundred), the
-// time from a key on the caller's line to the last byte of its answer, the
-// time from exec to the title menu's last byte with the peak resident
-// memory, and, under strace, the system writes per text on each channel.
-// CPU time is the kernel's own accounting (/proc/<pid>/schedstat, with
-// /proc/<pid>/stat as a cross-check), memory is wait4's ru_maxrss.
+// Whole-process figures of the real door binary on a device line and a
+// console, both pseudo-terminals: the CPU it uses while a caller's terminal
+// floods it with keys the game ignores, and, under strace, the system
+// writes per text on each channel. (Start-up, memory, key answers, system
+// calls and idle cost are measured beside the floor, in floor_perftest.)
+// CPU time is the kernel's own accounting (/proc/<pid>/schedstat).
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -300,93 +299,7 @@ double cpuSeconds(pid_t pid) {
   return 0;
 }
 
-double statCpuSeconds(pid_t pid) {
-  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(statFile)),
-                   std::istreambuf_iterator<char>());
-  // The command name may hold blanks; the fields count from after its ')'.
-  size_t nameEnd = text.rfind(')');
-  if (nameEnd == std::string::npos)
-    return 0;
-  std::vector<std::string> fields;
-  size_t at = nameEnd + 2;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos)
-      end = text.size();
-    fields.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  // Field 3 is the state; utime and stime are fields 14 and 15.
-  if (fields.size() < 13)
-    return 0;
-  double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 // ---- The figures ---------------------------------------------------------
-
-// The share of one core the nodes use together while they wait at the
-// title menu for `seconds`.
-std::optional<double> idleShare(const std::string& binary, int nodes,
-                                double seconds, const char* label) {
-  std::vector<std::unique_ptr<Node>> owned;
-  std::vector<Node*> all;
-  bool ok = true;
-  for (int i = 0; i < nodes && ok; ++i) {
-    owned.push_back(std::make_unique<Node>());
-    Node& node = *owned.back();
-    all.push_back(&node);
-    ok = prepare(node, "IDLE CALLER " + std::to_string(i + 1)) &&
-         launch(node, {binary, "PELKORN.CFG"});
-  }
-  // Every node at its menu.
-  double giveUp = now() + 30 + nodes * 0.2;
-  for (Node* node : all) {
-    while (ok && node->line.find(kMenuEnd) == std::string::npos) {
-      if (now() > giveUp)
-        ok = false;
-      pump(all, 100);
-    }
-  }
-  std::optional<double> share;
-  if (ok) {
-    pump(all, 200);  // the last clock checks of the menu's first wait
-    double cpu0 = 0, stat0 = 0;
-    for (Node* node : all) {
-      cpu0 += cpuSeconds(node->pid);
-      stat0 += statCpuSeconds(node->pid);
-    }
-    double wall0 = now();
-    // The bench sleeps in poll too, draining the minutes the consoles get.
-    while (now() - wall0 < seconds) {
-      pump(all, static_cast<int>((seconds - (now() - wall0)) * 1000) + 1);
-    }
-    double cpu1 = 0, stat1 = 0;
-    for (Node* node : all) {
-      cpu1 += cpuSeconds(node->pid);
-      stat1 += statCpuSeconds(node->pid);
-    }
-    double wall = now() - wall0;
-    share = (cpu1 - cpu0) / wall;
-    note(
-        "  %s: %d nodes, %.1f s: %.3f ms CPU by schedstat (stat's utime + "
-        "stime: %.0f ms, in whole clock ticks): %.4f%% of a core",
-        label, nodes, wall, (cpu1 - cpu0) * 1000, (stat1 - stat0) * 1000,
-        *share * 100);
-  } else {
-    note("  %s: the nodes did not all reach the title menu", label);
-  }
-  for (Node* node : all) {
-    if (node->pid > 0)
-      kill(node->pid, SIGTERM);  // records and ends at once
-  }
-  for (Node* node : all) {
-    reap(*node, 5);
-    cleanUp(*node);
-  }
-  return share;
-}
 
 // From the menu: "3" starts a game; ready once the new rig's status line
 // has been drawn and the line is quiet.
@@ -516,88 +429,6 @@ FloodRun keyFlood(Node& node, double megabytes) {
   return run;
 }
 
-// The floor under the key figure: the same exchange with a minimal echo
-// process on a pseudo-terminal, which answers each key with the step's bytes
-// in one write. Its tail is what the machine's scheduling adds.
-std::vector<double> ptyEchoFloor(int moves) {
-  std::vector<double> latencies;
-  int master = -1, slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-    return {};
-  termios raw{};
-  tcgetattr(slave, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(master);
-    char key = 0;
-    while (read(slave, &key, 1) == 1) {
-      const std::string& answer = key == '6' ? kStepRight : kStepLeft;
-      if (write(slave, answer.data(), answer.size()) < 0)
-        break;
-    }
-    _exit(0);
-  }
-  close(slave);
-  std::string received;
-  for (int i = 0; i < moves && pid > 0; ++i) {
-    size_t want =
-        received.size() + (i % 2 == 0 ? kStepRight : kStepLeft).size();
-    double sent = now();
-    if (write(master, i % 2 == 0 ? "6" : "4", 1) != 1)
-      break;
-    while (received.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0)
-        break;
-      readFrom(master, received);
-    }
-    latencies.push_back(now() - sent);
-  }
-  close(master);  // the echo reads EIO and ends
-  if (pid > 0)
-    waitpid(pid, nullptr, 0);
-  return latencies;
-}
-
-struct StartRun {
-  double seconds = 0;  // exec to the title menu's last byte
-  long maxRssKb = 0;   // the whole visit's peak
-  bool ok = false;
-};
-
-StartRun startUp(const std::string& binary, int n) {
-  StartRun run;
-  Node node;
-  if (prepare(node, "START CALLER " + std::to_string(n)) &&
-      launch(node, {binary, "PELKORN.CFG"})) {
-    std::optional<size_t> end = waitForLine(node, kMenuEnd, 0, 10);
-    if (end) {
-      run.seconds = now() - node.launchedAt;
-      run.ok = quitFromMenu(node);
-      run.maxRssKb = node.usage.ru_maxrss;
-    }
-  }
-  cleanUp(node);
-  return run;
-}
-
-// fork, exec and exit of /bin/true: the floor under the start-up figure.
-double forkExecFloor() {
-  double start = now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    char program[] = "/bin/true";
-    char* argv[] = {program, nullptr};
-    execve(program, argv, environ);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return now() - start;
-}
-
 // ---- System writes per text, from strace -------------------------------
 
 struct TracedWrite {
@@ -621,7 +452,8 @@ std::string unescape(const std::string& text, size_t at, size_t* end) {
 
 // The writes of a trace, and the descriptor the line was opened on.
 std::vector<TracedWrite> readTrace(const std::string& path,
-                                   const std::string& lineName, int* lineFd) {
+                                   const std::string& lineName, int* lineFd,
+                                   int* consoleFd) {
   std::vector<TracedWrite> writes;
   std::ifstream in(path);
   std::string text;
@@ -639,6 +471,9 @@ std::vector<TracedWrite> readTrace(const std::string& path,
     if (text.compare(call, 7, "openat(") == 0) {
       if (bytes == lineName && value >= 0)
         *lineFd = static_cast<int>(value);
+      // The console is written through a description of its own.
+      if (bytes == "/proc/self/fd/1" && value >= 0)
+        *consoleFd = static_cast<int>(value);
     } else if (text.compare(call, 6, "write(") == 0 && value >= 0) {
       TracedWrite w;
       w.fd = std::atoi(text.c_str() + call + 6);
@@ -704,7 +539,9 @@ void tracedWrites(const std::string& binary, const std::string& strace,
     return;
   }
   int lineFd = -1;
-  std::vector<TracedWrite> writes = readTrace(trace, node.lineName, &lineFd);
+  int consoleFd = 1;
+  std::vector<TracedWrite> writes =
+      readTrace(trace, node.lineName, &lineFd, &consoleFd);
   int lineWrites = writesWithin(writes, lineFd, run.lineBefore, run.lineAfter);
   std::string_view lineBytes = std::string_view(node.line).substr(
       run.lineBefore, run.lineAfter - run.lineBefore);
@@ -712,15 +549,15 @@ void tracedWrites(const std::string& binary, const std::string& strace,
       occurrences(lineBytes, kStepRight) + occurrences(lineBytes, kStepLeft);
   // The console got the same steps and the minutes of each clock check.
   int consoleWrites =
-      writesWithin(writes, 1, run.consoleBefore, run.consoleAfter);
+      writesWithin(writes, consoleFd, run.consoleBefore, run.consoleAfter);
   std::string_view consoleBytes =
       std::string_view(node.console)
           .substr(run.consoleBefore, run.consoleAfter - run.consoleBefore);
   int consoleTexts = occurrences(consoleBytes, kStepRight) +
                      occurrences(consoleBytes, kStepLeft) +
                      occurrences(consoleBytes, kConsoleClock);
-  note("  strace: %zu write calls in the visit, line on fd %d", writes.size(),
-       lineFd);
+  note("  strace: %zu write calls in the visit, line on fd %d, console on %d",
+       writes.size(), lineFd, consoleFd);
   cleanUp(node);
   bool lineMet = lineFd >= 0 && lineTexts == moves && lineWrites == lineTexts;
   bool consoleMet = consoleTexts > 0 && consoleWrites == consoleTexts;
@@ -740,14 +577,9 @@ void tracedWrites(const std::string& binary, const std::string& strace,
 
 struct Options {
   std::string binary = PELKORN_BINARY;
-  double seconds = 20;  // of each idle measurement
-  int runs = 3;         // of the idle, many-node and key figures
-  int nodes = 100;
-  int moves = 1000;
-  int startRuns = 9;
   int tracedMoves = 200;
-  // The figures to measure: idle, nodes, keys, writes, start.
-  std::string figures = "idle,nodes,keys,flood,writes,start";
+  // The figures to measure: flood, writes.
+  std::string figures = "flood,writes";
   double floodMb = 8;
   bool wants(std::string_view figure) const {
     return ("," + figures + ",").find("," + std::string(figure) + ",") !=
@@ -763,14 +595,8 @@ Options parseOptions(int argc, char** argv) {
     // Absolute: the door is started from its own working folder.
     if (name == "--binary")
       options.binary = std::filesystem::absolute(value);
-    if (name == "--seconds")
-      options.seconds = std::atof(value.c_str());
-    if (name == "--runs")
-      options.runs = std::max(1, std::atoi(value.c_str()));
-    if (name == "--nodes")
-      options.nodes = std::max(1, std::atoi(value.c_str()));
     if (name == "--moves")
-      options.moves = std::max(2, std::atoi(value.c_str()));
+      options.tracedMoves = std::max(2, std::atoi(value.c_str()));
     if (name == "--figures")
       options.figures = value;
     if (name == "--flood-mb")
@@ -786,99 +612,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool allMet = true;
 
-  // 1. One node idle at the title menu.
-  std::vector<double> shares;
-  for (int r = 0; r < options.runs && options.wants("idle"); ++r) {
-    std::optional<double> share =
-        idleShare(options.binary, 1, options.seconds, "idle");
-    if (share)
-      shares.push_back(*share);
-  }
-  if (!options.wants("idle")) {
-  } else if (!shares.empty()) {
-    double share = median(shares) * 100;
-    bool met = share <= 0.1;
-    allMet = allMet && met;
-    printFigure("idle cpu, 1 node",
-                format("%.4f%% of a core (median of %zu x %.0f s)", share,
-                       shares.size(), options.seconds),
-                "<= 0.1%", met);
-  } else {
-    allMet = false;
-    printFigure("idle cpu, 1 node", "no measurement", "<= 0.1%", false);
-  }
-
-  // 2. A hundred nodes idle at once.
-  shares.clear();
-  for (int r = 0; r < options.runs && options.wants("nodes"); ++r) {
-    std::optional<double> share =
-        idleShare(options.binary, options.nodes, options.seconds, "nodes");
-    if (share)
-      shares.push_back(*share);
-  }
-  std::string nodesName = format("idle cpu, %d nodes", options.nodes);
-  if (!options.wants("nodes")) {
-  } else if (!shares.empty()) {
-    double share = median(shares) * 100;
-    bool met = share <= 1.0;
-    allMet = allMet && met;
-    printFigure(nodesName,
-                format("%.4f%% of a core (median of %zu x %.0f s)", share,
-                       shares.size(), options.seconds),
-                "<= 1%", met);
-  } else {
-    allMet = false;
-    printFigure(nodesName, "no measurement", "<= 1%", false);
-  }
-
-  // 3. Key to answer.
-  std::vector<double> medians, p99s;
-  std::vector<double> gameRss;
-  for (int r = 0; r < options.runs && options.wants("keys"); ++r) {
-    Node node;
-    if (startAtMenu(node, options.binary, "KEY CALLER " + std::to_string(r))) {
-      KeyRun run = keyToAnswer(node, options.moves);
-      if (run.ok) {
-        medians.push_back(median(run.latencies));
-        p99s.push_back(percentile(run.latencies, 0.99));
-        gameRss.push_back(static_cast<double>(run.maxRssKb));
-        note(
-            "  key-to-answer run %d: median %.3f ms, p99 %.3f ms, max %.3f "
-            "ms over %zu moves",
-            r + 1, medians.back() * 1000, p99s.back() * 1000,
-            percentile(run.latencies, 1.0) * 1000, run.latencies.size());
-      }
-    }
-    cleanUp(node);
-    // Right after, under the same load: what the machine alone gives.
-    std::vector<double> floor = ptyEchoFloor(options.moves);
-    if (!floor.empty()) {
-      note(
-          "    the same with a minimal echo process instead of the door: "
-          "median %.3f ms, p99 %.3f ms, max %.3f ms",
-          median(floor) * 1000, percentile(floor, 0.99) * 1000,
-          percentile(floor, 1.0) * 1000);
-    }
-  }
-  if (!options.wants("keys")) {
-  } else if (!p99s.empty()) {
-    double p99 = median(p99s) * 1000;
-    bool met = p99 <= 1.0;
-    allMet = allMet && met;
-    printFigure("key to answer, median",
-                format("%.3f ms (median of %zu x %d moves)",
-                       median(medians) * 1000, medians.size(), options.moves),
-                "-", true);
-    printFigure("key to answer, p99",
-                format("%.3f ms (median of %zu x %d moves)", p99, p99s.size(),
-                       options.moves),
-                "<= 1 ms", met);
-  } else {
-    allMet = false;
-    printFigure("key to answer, p99", "no measurement", "<= 1 ms", false);
-  }
-
-  // 3b. A flood of ignored key bytes.
+  // 1. A flood of ignored key bytes.
   if (options.wants("flood")) {
     Node node;
     FloodRun run;
@@ -900,58 +634,13 @@ int main(int argc, char** argv) {
                 format("<= %g s", kCpuPerMbBudget), met);
   }
 
-  // 4. System writes per text, when strace is there.
+  // 2. System writes per text, when strace is there.
   std::string strace = findStrace();
   if (!options.wants("writes")) {
   } else if (strace.empty()) {
     note("  strace is not installed: the writes are counted in-process only");
   } else {
     tracedWrites(options.binary, strace, options.tracedMoves, &allMet);
-  }
-
-  // 5. Start-up and peak memory.
-  std::vector<double> starts, startRss;
-  for (int r = 0; r < options.startRuns && options.wants("start"); ++r) {
-    StartRun run = startUp(options.binary, r);
-    if (!run.ok)
-      continue;
-    starts.push_back(run.seconds);
-    startRss.push_back(static_cast<double>(run.maxRssKb));
-  }
-  if (!options.wants("start"))
-    return allMet ? 0 : 1;
-  std::vector<double> floors;
-  for (int r = 0; r < options.startRuns; ++r)
-    floors.push_back(forkExecFloor());
-  note("  fork, exec and exit of /bin/true: %.3f ms (median)",
-       median(floors) * 1000);
-  if (!starts.empty()) {
-    double ms = median(starts) * 1000;
-    bool met = ms <= 5;
-    allMet = allMet && met;
-    printFigure("start-up, exec to menu",
-                format("%.3f ms (median of %zu)", ms, starts.size()), "<= 5 ms",
-                met);
-  } else {
-    allMet = false;
-    printFigure("start-up, exec to menu", "no measurement", "<= 5 ms", false);
-  }
-  if (!startRss.empty() || !gameRss.empty()) {
-    double visitMb = startRss.empty() ? 0 : median(startRss) / 1024;
-    double gameMb = gameRss.empty() ? 0 : median(gameRss) / 1024;
-    note(
-        "  peak resident memory: %.2f MB for a visit to the menu and the "
-        "viewer, %.2f MB for one with a game of %d moves",
-        visitMb, gameMb, options.moves);
-    double mb = std::max(visitMb, gameMb);
-    bool met = mb <= 4;
-    allMet = allMet && met;
-    printFigure("peak resident memory",
-                format("%.2f MB (ru_maxrss, median of visits)", mb), "<= 4 MB",
-                met);
-  } else {
-    allMet = false;
-    printFigure("peak resident memory", "no measurement", "<= 4 MB", false);
   }
   return allMet ? 0 : 1;
 }

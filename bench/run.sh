@@ -21,7 +21,10 @@ measure() {
 section "Bytes and writes on the line, drawing by drawing (fake platform)"
 measure "$dir/line_bytes_perftest"
 
-section "The door on pseudo-terminals: idle CPU, key to answer, writes, start-up (about 3 minutes)"
+section "The door beside the floor, through forkpty: start-up, memory, keys, system calls, console bytes, idle nodes (about 2 minutes)"
+measure "$dir/floor_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"
+
+section "The door on a device line and a console: a flood of keys, writes per text"
 measure "$dir/door_perftest" --binary "$dir/pelkorn"
 
 if [ -x "$dir/score_file_perftest" ]; then
