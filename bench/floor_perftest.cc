@@ -661,29 +661,29 @@ IdleFigures idle(const Options& o) {
   std::vector<std::unique_ptr<Program>> owned;
   std::vector<Program*> all;
   bool ok = !folder.empty();
+  // One caller after another, as callers come: each node is at its title
+  // menu before the next starts (500 nodes logging on in the same
+  // millisecond would only measure their wait for the day's log).
+  int atMenu = 0;
   for (int n = 1; n <= o.idleNodes && ok; ++n) {
     owned.push_back(std::make_unique<Program>());
-    all.push_back(owned.back().get());
-    ok = launch(*all.back(), doorArgs(o, "NODE" + std::to_string(n) + ".SYS"),
-                folder);
+    Program& p = *owned.back();
+    all.push_back(&p);
+    ok = launch(p, doorArgs(o, "NODE" + std::to_string(n) + ".SYS"), folder);
     if (!ok)
       note("  idle: node %d could not start: %s", n, std::strerror(errno));
-    // Keep the terminals drained as the nodes start.
-    while (pump(all, 0)) {
-    }
-  }
-  double giveUp = now() + 30 + 0.2 * o.idleNodes;
-  int atMenu = 0;
-  for (Program* p : all) {
-    while (ok && p->out.find(kMenuEnd) == std::string::npos) {
-      if (now() > giveUp || p->master < 0)
+    double giveUp = now() + 10;
+    while (ok && p.out.find(kMenuEnd) == std::string::npos) {
+      if (now() > giveUp || p.master < 0)
         ok = false;
       pump(all, 100);
     }
     atMenu += ok ? 1 : 0;
   }
-  if (!ok)
-    note("  idle: %d of %d nodes reached the title menu", atMenu, o.idleNodes);
+  if (!ok) {
+    note("  idle: %d of %d nodes reached the title menu; the last wrote:\n%s",
+         atMenu, o.idleNodes, all.empty() ? "" : all.back()->out.c_str());
+  }
   if (ok) {
     // The first minute change after the menu's first screen is a duty
     // like any other; the measurement starts once the nodes are settled.

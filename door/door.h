@@ -42,6 +42,12 @@ struct DoorClock {
   // The whole minutes the last clock check found, -1 before the first: a
   // check that finds the same leaves the texts as they are.
   long long minutesFound = -1;
+  // Before this time of day nothing is due that the last full check did
+  // not find (the next change of the minutes, either deadline), as long as
+  // the end is the one it saw and the idle deadline no earlier.
+  double nothingDueBefore = -1;
+  double endSeen = 0;
+  double idleSeen = 0;
 };
 
 struct Terminal {

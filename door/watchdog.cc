@@ -18,20 +18,33 @@ long long ticksOf(double seconds) {
   return std::llround(seconds * kTicksPerSecond);
 }
 
+// The door's clock at the time of day `time`: the start plus the whole
+// ticks since it.
+double clockAt(const Door& door, double time) {
+  double start = door.clock.startTime;
+  return start + static_cast<double>(ticksOf(time - start)) / kTicksPerSecond;
+}
+
 }  // namespace
 
 double clockNow(const Door& door) {
   // Whole ticks since the start: the start-up's own moments do not take a
   // tick off the first screens.
-  double start = door.clock.startTime;
-  return start +
-         static_cast<double>(ticksOf(door.platform.timeOfDay() - start)) /
-             kTicksPerSecond;
+  return clockAt(door, door.platform.timeOfDay());
 }
 
 void checkDoorClock(Door& door) {
   actOnSignals(door);
-  double now = clockNow(door);
+  // A check in the same minute as the last, with both deadlines ahead, is
+  // a reading of the time and nothing more (a flood of keys checks the
+  // clock for every key).
+  DoorClock& clock = door.clock;
+  double time = door.platform.timeOfDay();
+  if (time < clock.nothingDueBefore && clock.endTime == clock.endSeen &&
+      clock.idleDeadline >= clock.idleSeen) {
+    return;
+  }
+  double now = clockAt(door, time);
   if (now > door.clock.endTime)
     raiseEnding(Ending::kTimeLimit);
   if (now > door.clock.idleDeadline)
@@ -42,6 +55,13 @@ void checkDoorClock(Door& door) {
   // its text changes.
   long long ticksLeft = std::max(0LL, ticksOf(door.clock.endTime - now));
   long long minutes = ticksLeft / kTicksPerMinute;
+  // The minutes change once the ticks left fall to the next whole minute;
+  // counted half a tick early, as the clock rounds to its tick.
+  clock.nothingDueBefore = std::min(
+      {now + static_cast<double>(ticksLeft % kTicksPerMinute) / kTicksPerSecond,
+       clock.endTime, clock.idleDeadline});
+  clock.endSeen = clock.endTime;
+  clock.idleSeen = clock.idleDeadline;
   if (minutes == door.clock.minutesFound)
     return;  // the usual case: a key, and the same minute as before
   door.clock.minutesFound = minutes;

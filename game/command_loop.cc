@@ -125,8 +125,10 @@ std::string_view numberPadKey(std::string_view key) {
 // the exact one-character text, so extended keys never do.
 const KeyCommand* findCommand(std::span<const KeyCommand> table,
                               std::string_view key) {
+  if (key.size() != 1)
+    return nullptr;
   for (const KeyCommand& command : table) {
-    if (command.key == key)
+    if (command.key.size() == 1 && command.key[0] == key[0])
       return &command;
   }
   return nullptr;

@@ -89,6 +89,23 @@ TEST_F(WatchdogTest, AWaitSleepsUntilTheMinutesChangeOrADeadline) {
   }
 }
 
+TEST_F(WatchdogTest, AQuietCheckStillSeesEveryChangeAndDeadline) {
+  door.clock.endTime = platform.now + 10 * 60 + 30;
+  door.clock.idleDeadline = platform.now + 300;
+  checkDoorClock(door);
+  EXPECT_EQ(door.config.minutesLeft, "10");
+  // With ten whole minutes left, and a tick after.
+  platform.now += 30;
+  checkDoorClock(door);
+  EXPECT_EQ(door.config.minutesLeft, "10");
+  platform.now += 0.01;
+  checkDoorClock(door);
+  EXPECT_EQ(door.config.minutesLeft, "9");
+  // A deadline moved earlier than the last check saw is found at once.
+  door.clock.idleDeadline = platform.now - 1;
+  EXPECT_EQ(endingOf([&] { checkDoorClock(door); }), Ending::kAsleep);
+}
+
 TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
   door.clock.endTime = platform.now + 10 * 60 + 30;
   checkDoorClock(door);
