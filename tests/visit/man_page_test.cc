@@ -1,9 +1,10 @@
 // The manual page pelkorn(6) renders with man(1) without warnings and holds
 // its sections. Skipped where man or its formatter is not installed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,21 +16,38 @@ std::filesystem::path manPagePath() {
   return here.parent_path().parent_path() / "doc" / "pelkorn.6";
 }
 
-// Runs a shell command; returns its standard output and error, and its
-// exit status in *status.
-std::string run(const std::string& command, int* status) {
+// Runs man(1) on the page, without a shell, with a plain locale, a width
+// of 80 and no pager; returns what it writes to standard output and error,
+// and its exit status in *status.
+std::string renderManPage(const std::string& page, int* status) {
   std::string output;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
+  int fds[2];
+  if (pipe(fds) != 0) {
     *status = -1;
     return output;
   }
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-    output.append(buffer, n);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    close(fds[1]);
+    setenv("LC_ALL", "C", 1);
+    setenv("MANWIDTH", "80", 1);
+    setenv("MANPAGER", "cat", 1);
+    execl("/usr/bin/man", "man", "--warnings", "-l", page.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
   }
-  *status = pclose(pipe);
+  close(fds[1]);
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    output.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  *status = -1;
+  if (child > 0 && waitpid(child, status, 0) != child)
+    *status = -1;
   return output;
 }
 
@@ -41,10 +59,7 @@ TEST(ManPage, RendersWithItsSections) {
   std::filesystem::path page = manPagePath();
   ASSERT_TRUE(std::filesystem::exists(page)) << page;
   int status = 0;
-  std::string text =
-      run("LC_ALL=C MANWIDTH=80 MANPAGER=cat man --warnings -l '" +
-              page.string() + "'",
-          &status);
+  std::string text = renderManPage(page.string(), &status);
   ASSERT_EQ(status, 0) << text;
   EXPECT_EQ(text.find("warning"), std::string::npos) << text;
   for (const char* line : {"PELKORN(6)",
