@@ -6,368 +6,69 @@
 // CPU time is the kernel's own accounting (/proc/<pid>/schedstat).
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/bench_report.h"
-
-extern char** environ;
+#include "bench/pty_driver.h"
 
 namespace {
 
-constexpr char kPark[] = "\x1b[5;3H";
-// The title menu's last text, the sysop line, ends this way.
-constexpr char kMenuEnd[] = "Your Sysop is \x1b[34mSam Sysop\x1b[5;3H";
-// The high-score viewer's prompt, after Q at the menu.
-constexpr char kViewerPromptEnd[] = "to Quit:\x1b[5;3H";
-// The minutes field of the status line, the last text of a new rig.
-constexpr char kTimeField[] = "\x1b[24;76H";
-// The console's minutes on the sysop's status bar, refreshed by every
-// clock check.
-constexpr char kConsoleClock[] = "\x1b[25;76H";
-
-// The rig at the surface steps between board columns 12 and 13: the texts
-// the caller receives for "6" (to 13) and "4" (back to 12).
-const std::string kStepRight =
-    "\x1b[4;37H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 \x1b[1B\x1b[3D\xCD"
-    "\xCA\xCA\xD1 \x1b[5;3H";
-const std::string kStepLeft =
-    "\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3   \x1b[1B\x1b[5D\xCD\xCA\xCA"
-    "\xD1   \x1b[5;3H";
-
-double now() {
-  return std::chrono::duration<double>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// The door on its device line, the console on its terminal: `argv` (the
+// door, or strace running it) started in a fresh folder at the title menu.
+bool startAtMenu(Program& p, const std::vector<std::string>& argv,
+                 std::string* folder) {
+  *folder = makeFolder();
+  return !folder->empty() &&
+         launch(p, argv, *folder, {"PELKORN_CONSOLE=cp437"}, true) &&
+         waitFor(p, kMenuEnd, 0, 30).has_value();
 }
 
-// ---- One door process on two pseudo-terminals ----------------------------
-
-struct Node {
-  std::string folder;    // its working folder
-  std::string lineName;  // the line's slave, handed over as PELKORN_COM1
-  pid_t pid = -1;
-  int lineMaster = -1, lineSlave = -1;
-  int consoleMaster = -1, consoleSlave = -1;
-  std::string line;     // every byte the caller received
-  std::string console;  // every byte the console received
-  bool reaped = false;
-  int status = 0;
-  rusage usage{};
-  double launchedAt = 0;  // just before fork
-};
-
-bool writeLines(const std::string& path,
-                const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary);
-  for (const std::string& text : lines)
-    out << text << "\r\n";
-  return static_cast<bool>(out);
-}
-
-// The folder with PELKORN.CFG and DOOR.SYS, and the two pseudo-terminals.
-bool prepare(Node& node, const std::string& callerName) {
-  char pattern[] = "/tmp/pelkorn-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr)
-    return false;
-  node.folder = pattern;
-  std::vector<std::string> config = {
-      "DOOR.SYS", "PELKORN BBS", "Sam", "Sysop", "0", "0", "0", "0", "no"};
-  std::vector<std::string> doorSys = {
-      "COM1:",    "38400",  "8",   "1",        "38400",       "Y",
-      "N",        "Y",      "Y",   callerName, "Springfield", "555-0100",
-      "555-0199", "SECRET", "100", "7",        "01-01-2026",  "3600",
-      "60",       "GR",     "24",  "Y",        "1,2,3",       "1"};
-  if (!writeLines(node.folder + "/PELKORN.CFG", config) ||
-      !writeLines(node.folder + "/DOOR.SYS", doorSys)) {
-    return false;
-  }
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  char name[128] = {};
-  if (openpty(&node.lineMaster, &node.lineSlave, name, nullptr, &size) != 0 ||
-      openpty(&node.consoleMaster, &node.consoleSlave, nullptr, nullptr,
-              &size) != 0) {
-    return false;
-  }
-  node.lineName = name;
-  // The bench keeps a slave of each open, so the masters never read EIO.
-  for (int fd : {node.lineMaster, node.lineSlave, node.consoleMaster,
-                 node.consoleSlave}) {
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  return true;
-}
-
-// Starts argv in the node's folder with the console on standard input and
-// output and the line in PELKORN_COM1.
-bool launch(Node& node, const std::vector<std::string>& argv) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry = *e;
-    if (entry.starts_with("PELKORN_COM1=") ||
-        entry.starts_with("PELKORN_CONSOLE=")) {
-      continue;
-    }
-    envText.emplace_back(entry);
-  }
-  envText.push_back("PELKORN_COM1=" + node.lineName);
-  envText.push_back("PELKORN_CONSOLE=cp437");
-  std::vector<char*> envp;
-  for (std::string& entry : envText)
-    envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = argv;
-  std::vector<char*> argp;
-  for (std::string& arg : args)
-    argp.push_back(arg.data());
-  argp.push_back(nullptr);
-  int console = node.consoleSlave;
-  const char* folder = node.folder.c_str();
-
-  node.launchedAt = now();
-  node.pid = fork();
-  if (node.pid < 0)
-    return false;
-  if (node.pid == 0) {
-    // Only what is safe after fork: a session of its own, default signals,
-    // the console on 0, 1 and 2, the folder, exec.
-    setsid();
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE})
-      signal(s, SIG_DFL);
-    if (dup2(console, 0) < 0 || dup2(console, 1) < 0 || dup2(console, 2) < 0 ||
-        chdir(folder) != 0) {
-      _exit(126);
-    }
-    execve(argp[0], argp.data(), envp.data());
-    _exit(127);
-  }
-  return true;
-}
-
-void readFrom(int fd, std::string& log) {
-  char buffer[65536];
-  ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n > 0)
-    log.append(buffer, static_cast<size_t>(n));
-}
-
-// Waits up to ms for output from any of the nodes and reads what came.
-// False when nothing came.
-bool pump(const std::vector<Node*>& nodes, int ms) {
-  std::vector<pollfd> fds;
-  fds.reserve(nodes.size() * 2);
-  for (Node* node : nodes) {
-    fds.push_back({node->lineMaster, POLLIN, 0});
-    fds.push_back({node->consoleMaster, POLLIN, 0});
-  }
-  int ready = poll(fds.data(), fds.size(), ms);
-  if (ready <= 0)
-    return false;
-  for (size_t i = 0; i < fds.size(); ++i) {
-    if (!(fds[i].revents & POLLIN))
-      continue;
-    Node* node = nodes[i / 2];
-    readFrom(fds[i].fd, i % 2 == 0 ? node->line : node->console);
-  }
-  return true;
-}
-
-bool pump(Node& node, int ms) {
-  return pump(std::vector<Node*>{&node}, ms);
-}
-
-// Reads until the caller's line holds `text` after byte `from`; the offset
-// just past it, or nullopt after `seconds`.
-std::optional<size_t> waitForLine(Node& node, std::string_view text,
-                                  size_t from, double seconds) {
-  double giveUp = now() + seconds;
-  for (;;) {
-    size_t at = node.line.find(text, from);
-    if (at != std::string::npos)
-      return at + text.size();
-    double left = giveUp - now();
-    if (left <= 0)
-      return std::nullopt;
-    pump(node, static_cast<int>(left * 1000) + 1);
-  }
-}
-
-// Reads whatever comes until the line has been quiet for `ms`.
-void drain(Node& node, int ms) {
-  while (pump(node, ms)) {
-  }
-}
-
-bool sendKey(Node& node, std::string_view key) {
-  return write(node.lineMaster, key.data(), key.size()) ==
-         static_cast<ssize_t>(key.size());
-}
-
-// Waits for the process to end, reading its output meanwhile; kills it
-// after `seconds`.
-bool reap(Node& node, double seconds) {
-  if (node.reaped || node.pid <= 0)
-    return node.reaped;
-  double giveUp = now() + seconds;
-  for (;;) {
-    pid_t done = wait4(node.pid, &node.status, WNOHANG, &node.usage);
-    if (done == node.pid) {
-      node.reaped = true;
-      drain(node, 0);
-      return true;
-    }
-    if (now() > giveUp) {
-      kill(node.pid, SIGKILL);
-      wait4(node.pid, &node.status, 0, &node.usage);
-      node.reaped = true;
-      return false;
-    }
-    pump(node, 10);
-  }
-}
-
-// From the title menu: Q, then Enter at the viewer's prompt; the door
-// shows its closing screen and ends.
-bool quitFromMenu(Node& node) {
-  size_t from = node.line.size();
-  if (!sendKey(node, "Q") || !waitForLine(node, kViewerPromptEnd, from, 10) ||
-      !sendKey(node, "\r")) {
-    reap(node, 0);
-    return false;
-  }
-  return reap(node, 10) && WIFEXITED(node.status) &&
-         WEXITSTATUS(node.status) == 0;
-}
-
-void cleanUp(Node& node) {
-  if (node.pid > 0 && !node.reaped) {
-    kill(node.pid, SIGKILL);
-    wait4(node.pid, &node.status, 0, &node.usage);
-    node.reaped = true;
-  }
-  for (int* fd : {&node.lineMaster, &node.lineSlave, &node.consoleMaster,
-                  &node.consoleSlave}) {
-    if (*fd >= 0)
-      close(*fd);
-    *fd = -1;
-  }
-  std::error_code ignored;
-  if (!node.folder.empty())
-    std::filesystem::remove_all(node.folder, ignored);
-}
-
-// Prepares and starts the door, and reads until the title menu is shown.
-bool startAtMenu(Node& node, const std::string& binary,
-                 const std::string& callerName, double seconds = 10) {
-  return prepare(node, callerName) && launch(node, {binary, "PELKORN.CFG"}) &&
-         waitForLine(node, kMenuEnd, 0, seconds).has_value();
-}
-
-// ---- The kernel's accounting ---------------------------------------------
-
-// CPU time the process has used, in seconds: the scheduler's run time from
-// /proc/<pid>/schedstat (nanoseconds), else utime + stime from
-// /proc/<pid>/stat (clock ticks).
-double cpuSeconds(pid_t pid) {
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  unsigned long long runNs = 0;
-  if (schedstat >> runNs)
-    return static_cast<double>(runNs) / 1e9;
-  return 0;
-}
-
-// ---- The figures ---------------------------------------------------------
-
-// From the menu: "3" starts a game; ready once the new rig's status line
-// has been drawn and the line is quiet.
-bool startGame(Node& node) {
-  size_t from = node.line.size();
-  if (!sendKey(node, "3"))
-    return false;
-  std::optional<size_t> bell = waitForLine(node, "\a\r", from, 10);
-  if (!bell)
-    return false;
-  std::optional<size_t> field = waitForLine(node, kTimeField, *bell, 10);
-  if (!field || !waitForLine(node, kPark, *field, 10))
-    return false;
-  drain(node, 100);
-  return true;
-}
-
-struct KeyRun {
-  std::vector<double> latencies;  // seconds, one per move
-  long maxRssKb = 0;
+struct MoveRun {
   bool ok = false;
   size_t lineBefore = 0, lineAfter = 0;  // the moves' bytes on the line
   size_t consoleBefore = 0, consoleAfter = 0;
 };
 
-// `moves` rig moves, "6" and "4" in turn, each timed from the key's write
-// to the last byte of its step text.
-KeyRun keyToAnswer(Node& node, int moves) {
-  KeyRun run;
-  if (!startGame(node)) {
-    note("  key-to-answer: the game did not start");
+// From the title menu: a game with `moves` rig moves, "6" and "4" in turn,
+// each waited for, then the end of the visit.
+MoveRun rigMoves(Program& p, int moves) {
+  MoveRun run;
+  if (!startGame(p)) {
+    note("  moves: the game did not start");
     return run;
   }
-  run.lineBefore = node.line.size();
-  run.consoleBefore = node.console.size();
-  std::vector<Node*> self = {&node};
+  run.lineBefore = p.line.size();
+  run.consoleBefore = p.out.size();
   int wrong = 0;
   for (int i = 0; i < moves; ++i) {
     const std::string& expected = i % 2 == 0 ? kStepRight : kStepLeft;
-    size_t from = node.line.size();
-    double sent = now();
-    if (!sendKey(node, i % 2 == 0 ? "6" : "4"))
+    size_t from = p.line.size();
+    if (!send(p, i % 2 == 0 ? "6" : "4") || !waitFor(p, expected, from, 5)) {
+      note("  moves: no answer to move %d", i + 1);
       return run;
-    double giveUp = sent + 5;
-    while (node.line.size() < from + expected.size()) {
-      if (now() > giveUp) {
-        note("  key-to-answer: no answer to move %d", i + 1);
-        return run;
-      }
-      pump(self, 1000);
     }
-    run.latencies.push_back(now() - sent);
-    if (node.line.compare(from, std::string::npos, expected) != 0)
+    if (p.line.compare(from, std::string::npos, expected) != 0)
       ++wrong;
   }
-  drain(node, 100);  // the console's copy of the last step
-  run.lineAfter = node.line.size();
-  run.consoleAfter = node.console.size();
+  drain(p, 100);  // the console's copy of the last step
+  run.lineAfter = p.line.size();
+  run.consoleAfter = p.out.size();
   if (wrong > 0)
-    note("  key-to-answer: %d answers differ from the step", wrong);
-  // Q ends the game; the menu comes back, then the visit ends.
-  size_t from = node.line.size();
-  if (!sendKey(node, "Q") || !waitForLine(node, kMenuEnd, from, 10) ||
-      !quitFromMenu(node)) {
-    note("  key-to-answer: the visit did not end cleanly");
+    note("  moves: %d answers differ from the step", wrong);
+  if (!quitGame(p)) {
+    note("  moves: the visit did not end cleanly");
     return run;
   }
-  run.maxRssKb = node.usage.ru_maxrss;
   run.ok = wrong == 0;
   return run;
 }
@@ -382,23 +83,23 @@ struct FloodRun {
 // A caller's terminal that floods the line with bytes the game ignores:
 // `megabytes` of "z" at the rig in play, as fast as the door takes them,
 // with the door's CPU over the flood.
-FloodRun keyFlood(Node& node, double megabytes) {
+FloodRun keyFlood(Program& p, double megabytes) {
   FloodRun run;
-  if (!startGame(node)) {
+  if (!startGame(p)) {
     note("  key flood: the game did not start");
     return run;
   }
-  int flags = fcntl(node.lineMaster, F_GETFL);
-  fcntl(node.lineMaster, F_SETFL, flags | O_NONBLOCK);
+  int flags = fcntl(p.lineMaster, F_GETFL);
+  fcntl(p.lineMaster, F_SETFL, flags | O_NONBLOCK);
   std::string junk(4096, 'z');
   size_t total = static_cast<size_t>(megabytes * 1024 * 1024);
   size_t sent = 0;
-  size_t consoleBefore = node.console.size();
-  double cpuBefore = cpuSeconds(node.pid);
+  size_t consoleBefore = p.out.size();
+  double cpuBefore = cpuSeconds(p.pid);
   double start = now();
   while (sent < total) {
-    ssize_t n = write(node.lineMaster, junk.data(),
-                      std::min(junk.size(), total - sent));
+    ssize_t n =
+        write(p.lineMaster, junk.data(), std::min(junk.size(), total - sent));
     if (n > 0) {
       sent += static_cast<size_t>(n);
       continue;
@@ -407,24 +108,24 @@ FloodRun keyFlood(Node& node, double megabytes) {
       note("  key flood: the door stopped taking bytes");
       return run;
     }
-    std::vector<pollfd> fds = {{node.lineMaster, POLLOUT, 0},
-                               {node.consoleMaster, POLLIN, 0}};
+    std::vector<pollfd> fds = {{p.lineMaster, POLLOUT, 0},
+                               {p.master, POLLIN, 0}};
     poll(fds.data(), fds.size(), 100);
     if (fds[1].revents & POLLIN)
-      readFrom(node.consoleMaster, node.console);
+      readSome(p.master, p.out);
   }
   // The last bytes are taken once the door answers a key that draws.
-  fcntl(node.lineMaster, F_SETFL, flags);
-  size_t from = node.line.size();
-  if (!sendKey(node, "6") || !waitForLine(node, kPark, from, 30)) {
+  fcntl(p.lineMaster, F_SETFL, flags);
+  size_t from = p.line.size();
+  if (!send(p, "6") || !waitFor(p, kPark, from, 30)) {
     note("  key flood: no answer after the flood");
     return run;
   }
   double elapsed = now() - start;
-  double cpu = cpuSeconds(node.pid) - cpuBefore;
+  double cpu = cpuSeconds(p.pid) - cpuBefore;
   run.cpuPerMb = cpu / megabytes;
   run.mbPerSecond = megabytes / elapsed;
-  run.consoleBytes = node.console.size() - consoleBefore;
+  run.consoleBytes = p.out.size() - consoleBefore;
   run.ok = true;
   return run;
 }
@@ -509,56 +210,47 @@ int occurrences(std::string_view text, std::string_view what) {
   return count;
 }
 
-std::string findStrace() {
-  for (const char* path : {"/usr/bin/strace", "/bin/strace"}) {
-    if (access(path, X_OK) == 0)
-      return path;
-  }
-  return "";
-}
-
 // A visit with `moves` rig moves under strace; the write calls that carried
 // the moves' texts on the line and on the console.
 void tracedWrites(const std::string& binary, const std::string& strace,
                   int moves, bool* allMet) {
-  Node node;
-  bool ok = prepare(node, "TRACED CALLER");
-  std::string trace = node.folder + "/trace.txt";
-  ok = ok &&
-       launch(node, {strace, "-f", "-qq", "-e", "trace=openat,write", "-e",
-                     "signal=none", "-xx", "-s", "1000000", "-o", trace, binary,
-                     "PELKORN.CFG"}) &&
-       waitForLine(node, kMenuEnd, 0, 30).has_value();
-  KeyRun run;
+  Program p;
+  std::string folder;
+  std::string trace = "trace.txt";  // in the door's folder
+  bool ok = startAtMenu(
+      p,
+      {strace, "-f", "-qq", "-e", "trace=openat,write", "-e", "signal=none",
+       "-xx", "-s", "1000000", "-o", trace, binary, "PELKORN.CFG"},
+      &folder);
+  MoveRun run;
   if (ok)
-    run = keyToAnswer(node, moves);
+    run = rigMoves(p, moves);
+  cleanUp(p);
   if (!run.ok) {
     note("  strace: the traced visit failed");
-    cleanUp(node);
+    removeFolder(folder);
     *allMet = false;
     return;
   }
   int lineFd = -1;
   int consoleFd = 1;
   std::vector<TracedWrite> writes =
-      readTrace(trace, node.lineName, &lineFd, &consoleFd);
+      readTrace(folder + "/" + trace, p.lineName, &lineFd, &consoleFd);
+  removeFolder(folder);
   int lineWrites = writesWithin(writes, lineFd, run.lineBefore, run.lineAfter);
-  std::string_view lineBytes = std::string_view(node.line).substr(
+  std::string_view lineBytes = std::string_view(p.line).substr(
       run.lineBefore, run.lineAfter - run.lineBefore);
   int lineTexts =
       occurrences(lineBytes, kStepRight) + occurrences(lineBytes, kStepLeft);
-  // The console got the same steps and the minutes of each clock check.
+  // The console got the same steps.
   int consoleWrites =
       writesWithin(writes, consoleFd, run.consoleBefore, run.consoleAfter);
-  std::string_view consoleBytes =
-      std::string_view(node.console)
-          .substr(run.consoleBefore, run.consoleAfter - run.consoleBefore);
+  std::string_view consoleBytes = std::string_view(p.out).substr(
+      run.consoleBefore, run.consoleAfter - run.consoleBefore);
   int consoleTexts = occurrences(consoleBytes, kStepRight) +
-                     occurrences(consoleBytes, kStepLeft) +
-                     occurrences(consoleBytes, kConsoleClock);
+                     occurrences(consoleBytes, kStepLeft);
   note("  strace: %zu write calls in the visit, line on fd %d, console on %d",
        writes.size(), lineFd, consoleFd);
-  cleanUp(node);
   bool lineMet = lineFd >= 0 && lineTexts == moves && lineWrites == lineTexts;
   bool consoleMet = consoleTexts > 0 && consoleWrites == consoleTexts;
   *allMet = *allMet && lineMet && consoleMet;
@@ -614,11 +306,13 @@ int main(int argc, char** argv) {
 
   // 1. A flood of ignored key bytes.
   if (options.wants("flood")) {
-    Node node;
+    Program p;
+    std::string folder;
     FloodRun run;
-    if (startAtMenu(node, options.binary, "FLOOD CALLER"))
-      run = keyFlood(node, options.floodMb);
-    cleanUp(node);
+    if (startAtMenu(p, {options.binary, "PELKORN.CFG"}, &folder))
+      run = keyFlood(p, options.floodMb);
+    cleanUp(p);
+    removeFolder(folder);
     // The budget: under a sixth of a core for a caller's terminal sending
     // a megabyte a second (a twelfth at the half a megabyte a second of a
     // flooding terminal), and nothing on the console for ignored keys.
