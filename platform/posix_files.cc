@@ -350,18 +350,8 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
     unlink(temporary.c_str());
     return false;
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = ENOSPC;
-      return fail("cannot write " + path);
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (!writeAll(fd, bytes))
+    return fail("cannot write " + path);
   // The mode an ordinary new file gets, or the one of the file replaced.
   struct stat old {};
   mode_t mode = 0;

@@ -73,3 +73,18 @@ bool isSocket(int fd) {
 double keyDecoderTime(const KeyDecoder& decoder) {
   return waitsOnEscape(decoder) ? monotonicSeconds() : 0;
 }
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}

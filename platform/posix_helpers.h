@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/key_decoder.h"
 
@@ -33,5 +34,10 @@ void closeFd(int fd);
 int privateOutput(int fd);
 // True for a socket.
 bool isSocket(int fd);
+
+// Writes all of `bytes` to a blocking descriptor, again after a signal.
+// False with errno set when it cannot (ENOSPC for a write that took
+// nothing).
+bool writeAll(int fd, std::string_view bytes);
 
 #endif  // PLATFORM_POSIX_HELPERS_H_

@@ -38,19 +38,6 @@ namespace {
 // found; a key typed since is taken by the next look or the wait's poll.
 constexpr double kKeyboardLookInterval = 0.005;
 
-// Writes all of `text` to a blocking descriptor; false when it cannot.
-bool writeWhole(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
 // The largest piece written at once to a console that shares a blocking
@@ -197,10 +184,10 @@ class PosixPlatformImpl : public PosixPlatform {
     return isatty(options_.stdoutFd) == 1;
   }
   bool writeStandardOutput(std::string_view text) override {
-    return writeWhole(options_.stdoutFd, text);
+    return writeAll(options_.stdoutFd, text);
   }
   void writeStandardError(std::string_view text) override {
-    writeWhole(STDERR_FILENO, text);
+    writeAll(STDERR_FILENO, text);
   }
   void deleteFile(const std::string& path) override;
   bool listFolder(const std::string& path,

@@ -13,11 +13,9 @@
 
 namespace {
 
-constexpr std::string_view kTitle = "P E L K O R N     O I L";
 constexpr size_t kTitleIndent = 27;  // the viewer's column 28
-constexpr size_t kIndent = 14;       // the rule's blanks
+constexpr size_t kIndent = 14;       // as the rule's blanks
 constexpr std::string_view kNoScores = "No scores yet.";
-constexpr char kRuleGlyph = '\xC4';  // ─
 
 constexpr std::string_view kTitleColour = "34;1";
 constexpr std::string_view kRuleColour = "31;1";
@@ -43,8 +41,8 @@ std::string indented(std::string_view text) {
 
 std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels) {
   std::vector<Line> lines;
-  lines.push_back(
-      {kTitleColour, std::string(kTitleIndent, ' ') + std::string(kTitle)});
+  lines.push_back({kTitleColour,
+                   std::string(kTitleIndent, ' ') + std::string(kScoresTitle)});
   lines.push_back({kTitleColour, ""});
   bool any = false;
   for (const BulletinLevel& level : levels)
@@ -53,8 +51,7 @@ std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels) {
     lines.push_back({kTitleColour, indented(kNoScores)});
     return lines;
   }
-  std::string rule = indented(std::string(20, kRuleGlyph)) +
-                     std::string(10, ' ') + std::string(20, kRuleGlyph);
+  std::string rule = scoresRuleBody();
   for (const BulletinLevel& level : levels) {
     std::string_view colour = levelColour(level.level);
     lines.push_back({colour, indented("LEVEL " + std::to_string(level.level) +
@@ -91,7 +88,7 @@ std::string asciiText(const std::vector<Line>& lines) {
   std::string text;
   for (const Line& line : lines) {
     for (char c : line.text) {
-      if (c == kRuleGlyph) {
+      if (c == kScoresRuleGlyph) {
         text += '-';
       } else {
         text += static_cast<uint8_t>(c) < 128 ? c : '?';

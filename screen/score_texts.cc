@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr char kRuleGlyph = '\xC4';  // "─", box drawing light horizontal
 constexpr size_t kMoneyWidth = 12;
 constexpr size_t kRankWidth = 12;
 
@@ -28,11 +27,14 @@ std::string scoresNextPageLevelText(int level) {
 }
 
 std::string scoresRuleText() {
-  std::string rule = "\x1b[31;1m";
-  rule.append(14, ' ');
-  rule.append(20, kRuleGlyph);
+  return "\x1b[31;1m" + scoresRuleBody();
+}
+
+std::string scoresRuleBody() {
+  std::string rule(14, ' ');
+  rule.append(20, kScoresRuleGlyph);
   rule.append(10, ' ');
-  rule.append(20, kRuleGlyph);
+  rule.append(20, kScoresRuleGlyph);
   return rule;
 }
 

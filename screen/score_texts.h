@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
-// The title in bright blue on row 1.
+// The tables' title, and the viewer's text of it: in bright blue on row 1
+// from column 28.
+constexpr std::string_view kScoresTitle = "P E L K O R N     O I L";
 constexpr std::string_view kScoresTitleText =
     "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L";
+static_assert(kScoresTitleText.ends_with(kScoresTitle));
 // "LEVEL", the level's number text and "HIGH SCORES" in bright yellow on
 // row 3, then the move to row 4, column 1; a page after the first sets the
 // rule's red first and ends with a carriage return.
@@ -16,6 +19,9 @@ std::string scoresLevelText(int level);
 std::string scoresNextPageLevelText(int level);
 // The bright red rule: 14 blanks, 20 "─", 10 blanks, 20 "─".
 std::string scoresRuleText();
+// The rule without its colour, and its glyph.
+std::string scoresRuleBody();
+constexpr char kScoresRuleGlyph = '\xC4';  // "─", box drawing light horizontal
 // The prompt on row 23 after a level's rows.
 constexpr std::string_view kScoresPromptText =
     "\x1b[23;12H\x1b[33;1mSelect Level To View [\x1b[37;1m1...8\x1b[33;1m] "
