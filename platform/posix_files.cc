@@ -379,6 +379,62 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
   return true;
 }
 
+bool makePosixFolder(const std::string& path, std::string* err) {
+  if (mkdir(path.c_str(), 0777) == 0)
+    return true;
+  int made = errno;
+  struct stat st {};
+  if (made == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return true;
+  *err = made == EEXIST ? path + " is there and is no folder"
+                        : posixError("cannot make the folder " + path, made);
+  return false;
+}
+
+bool createPosixFile(const std::string& path, std::string_view bytes,
+                     bool* existed, std::string* err) {
+  *existed = false;
+  // Written beside its place and linked there once whole: link() never
+  // replaces a name, so whatever is at `path` stays as it was.
+  std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *err = posixError("cannot create a file in " + folderOf(path), errno);
+    return false;
+  }
+  const std::string& temporary = pattern;
+  auto fail = [&](const std::string& what) {
+    *err = posixError(what, errno);
+    if (fd >= 0)
+      closeFd(fd);
+    unlink(temporary.c_str());
+    return false;
+  };
+  mode_t mask = umask(0);
+  umask(mask);
+  if (!writeAll(fd, bytes))
+    return fail("cannot write " + path);
+  if (fchmod(fd, 0666 & ~mask) != 0)
+    return fail("cannot set the mode of " + path);
+  if (fsync(fd) != 0)
+    return fail("cannot write " + path);
+  int closed = close(fd);
+  fd = -1;
+  if (closed != 0)
+    return fail("cannot write " + path);
+  if (link(temporary.c_str(), path.c_str()) != 0) {
+    *existed = errno == EEXIST;
+    if (*existed) {
+      unlink(temporary.c_str());
+      *err = path + " is there already";
+      return false;
+    }
+    return fail("cannot create " + path);
+  }
+  unlink(temporary.c_str());
+  return true;
+}
+
 void deletePosixFile(const std::string& path, double lockWaitSeconds) {
   std::string ignored;
   int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
