@@ -20,6 +20,15 @@ struct JsonValue {
   std::vector<JsonValue> items;
   std::vector<std::pair<std::string, JsonValue>> members;  // in order
 
+  // Defined where JsonValue is complete: clang wants the pair of `members`
+  // whole where the destructor of its vector is made.
+  JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   // The member of an object by its key, or null.
   const JsonValue* member(std::string_view key) const;
 };
