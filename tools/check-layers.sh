@@ -68,7 +68,8 @@ quoted_includes() {
 }
 
 sources=()
-for folder in ${layers[*]}; do
+read -r -a folders <<<"${layers[*]}"
+for folder in "${folders[@]}"; do
   if [ -d "$folder" ]; then
     while IFS= read -r f; do
       sources+=("$f")
