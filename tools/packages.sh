@@ -4,9 +4,9 @@
 # installs them. `make test`, `make bench` and .ci/run call it.
 #
 # Usage: tools/packages.sh GROUP...
-#   test   GoogleTest and libvterm, for `make test`
+#   test   GoogleTest, libvterm and nlohmann-json, for `make test`
 #   bench  Google Benchmark and strace, for `make bench`
-#   ci     what CI adds: clang's fuzzing runtime and clang-format
+#   ci     what CI adds: clang's fuzzing runtime, clang-format and clang-tidy
 #
 # Installs what is missing when run as root (apt-get update once, then a
 # non-interactive install), saying which packages it installs. Run as any
@@ -15,9 +15,9 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="libgtest-dev libgmock-dev libvterm-dev"
+  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
   [bench]="libbenchmark-dev strace"
-  [ci]="clang libclang-rt-14-dev clang-format"
+  [ci]="clang libclang-rt-14-dev clang-format clang-tidy"
 )
 
 wanted=()
