@@ -4,7 +4,7 @@
 # installs them. `make test`, `make bench` and .ci/run call it.
 #
 # Usage: tools/packages.sh GROUP...
-#   test   GoogleTest and libvterm, for `make test`
+#   test   GoogleTest, libvterm and nlohmann-json, for `make test`
 #   bench  Google Benchmark and strace, for `make bench`
 #   tidy   clang-tidy, for -DPELKORN_CLANG_TIDY=ON
 #   deb    debhelper, lintian and debootstrap, for `make deb` and its test
@@ -19,7 +19,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="libgtest-dev libgmock-dev libvterm-dev"
+  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
   [bench]="libbenchmark-dev strace"
   [tidy]="clang-tidy"
   [deb]="debhelper dpkg-dev lintian debootstrap"
