@@ -298,7 +298,7 @@ bool readDoorFiles(Door& door, const StartOptions& options,
   config.playsPerDay = 1;
   config.configPath = trimLeadingBlanks(options.configPath);
   if (config.configPath.empty())
-    config.configPath = "PELKORN.CFG";
+    config.configPath = kConfigFileName;
   config.lineSetting = options.line;
   config.nodeName = printableText(options.node);
 

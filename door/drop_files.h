@@ -9,6 +9,10 @@
 
 #include "door/door.h"
 
+// The configuration file a visit reads when the command line names none,
+// in the working folder.
+constexpr const char* kConfigFileName = "PELKORN.CFG";
+
 // What the command line sets for a visit.
 struct StartOptions {
   std::string configPath;  // blank means "PELKORN.CFG"

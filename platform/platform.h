@@ -168,6 +168,23 @@ class Platform {
     *err = "cannot write " + path;
     return false;
   }
+  // Makes the folder `path` (its parent must be there), or takes the one
+  // that is there already. False + *err with the reason.
+  virtual bool makeFolder(const std::string& path, std::string* err) {
+    *err = "cannot make " + path;
+    return false;
+  }
+  // Writes a new file at `path` whole or not at all, never replacing what
+  // is there: with anything at `path` (a file, a link, a folder) it
+  // changes nothing and gives false with *existed set. False + *err on any
+  // other failure, leaving no part of the file behind.
+  virtual bool createNewFile(const std::string& path, std::string_view bytes,
+                             bool* existed, std::string* err) {
+    (void)bytes;
+    *existed = false;
+    *err = "cannot write " + path;
+    return false;
+  }
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.
   virtual void deleteFile(const std::string& path) = 0;

@@ -245,6 +245,46 @@ class PosixRecordFile : public RecordFile {
   size_t recordSize_;
 };
 
+// The mode an ordinary new file gets under the process's umask.
+mode_t newFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes `bytes` to a new temporary file beside `path`, with `mode`,
+// flushed to disk and closed; *temporary names it. False + *err (about
+// `path`) with nothing left behind.
+bool writeTemporaryBeside(const std::string& path, std::string_view bytes,
+                          mode_t mode, std::string* temporary,
+                          std::string* err) {
+  std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *err = posixError("cannot create a file in " + folderOf(path), errno);
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    *err = posixError(what, errno);
+    if (fd >= 0)
+      closeFd(fd);
+    unlink(pattern.c_str());
+    return false;
+  };
+  if (!writeAll(fd, bytes))
+    return fail("cannot write " + path);
+  if (fchmod(fd, mode) != 0)
+    return fail("cannot set the mode of " + path);
+  if (fsync(fd) != 0)
+    return fail("cannot write " + path);
+  int closed = close(fd);
+  fd = -1;
+  if (closed != 0)
+    return fail("cannot write " + path);
+  *temporary = pattern;
+  return true;
+}
+
 }  // namespace
 
 bool readPosixTextFile(const std::string& path, size_t maxBytes,
@@ -336,47 +376,51 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
                               std::string* err) {
   // The new text goes to a temporary file beside the old one and takes
   // its name in one rename: a reader sees the old file or the new one,
-  // never a part.
-  std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
-  int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *err = posixError("cannot create a file in " + folderOf(path), errno);
-    return false;
-  }
-  const std::string& temporary = pattern;
-  auto fail = [&](const std::string& what) {
-    *err = posixError(what, errno);
-    closeFd(fd);
-    unlink(temporary.c_str());
-    return false;
-  };
-  if (!writeAll(fd, bytes))
-    return fail("cannot write " + path);
-  // The mode an ordinary new file gets, or the one of the file replaced.
+  // never a part. It gets the mode of the file replaced, or the one an
+  // ordinary new file gets.
   struct stat old {};
-  mode_t mode = 0;
-  if (stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (fchmod(fd, mode) != 0)
-    return fail("cannot set the mode of " + path);
-  if (fsync(fd) != 0)
-    return fail("cannot write " + path);
-  if (close(fd) != 0) {
-    *err = posixError("cannot write " + path, errno);
-    unlink(temporary.c_str());
+  mode_t mode =
+      stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
+  std::string temporary;
+  if (!writeTemporaryBeside(path, bytes, mode, &temporary, err))
     return false;
-  }
   if (rename(temporary.c_str(), path.c_str()) != 0) {
     *err = posixError("cannot replace " + path, errno);
     unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+bool makePosixFolder(const std::string& path, std::string* err) {
+  if (mkdir(path.c_str(), 0777) == 0)
+    return true;
+  int made = errno;
+  struct stat st {};
+  if (made == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return true;
+  *err = made == EEXIST ? path + " is there and is no folder"
+                        : posixError("cannot make the folder " + path, made);
+  return false;
+}
+
+bool createPosixFile(const std::string& path, std::string_view bytes,
+                     bool* existed, std::string* err) {
+  *existed = false;
+  // Written beside its place and linked there once whole: link() never
+  // replaces a name, so whatever is at `path` stays as it was.
+  std::string temporary;
+  if (!writeTemporaryBeside(path, bytes, newFileMode(), &temporary, err))
+    return false;
+  bool linked = link(temporary.c_str(), path.c_str()) == 0;
+  int linkError = errno;
+  unlink(temporary.c_str());
+  if (linked)
+    return true;
+  *existed = linkError == EEXIST;
+  *err = *existed ? path + " is there already"
+                  : posixError("cannot create " + path, linkError);
+  return false;
 }
 
 void deletePosixFile(const std::string& path, double lockWaitSeconds) {

@@ -49,6 +49,17 @@ std::unique_ptr<RecordFile> openPosixRecordFileToRead(
 bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
                               std::string* err);
 
+// Makes the folder `path` with the modes the umask leaves, or takes the
+// one that is there already (not a link to one). False + *err otherwise.
+bool makePosixFolder(const std::string& path, std::string* err);
+
+// Writes a new file at `path`, with the mode an ordinary new file gets:
+// written to a temporary file in the same folder, flushed to disk, then
+// linked to `path`, which fails when anything is there. False + *err
+// (with *existed set in that case) and nothing left behind otherwise.
+bool createPosixFile(const std::string& path, std::string_view bytes,
+                     bool* existed, std::string* err);
+
 // Deletes a file by unlink under its lock, so no other node is inside an
 // operation on it. A symbolic link is left alone. Every failure is silent.
 void deletePosixFile(const std::string& path,

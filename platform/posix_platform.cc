@@ -47,6 +47,11 @@ constexpr size_t kConsolePiece = 256;
 // In a local run the console is the caller's own screen, which is waited
 // for, but not past this long without progress.
 constexpr double kLocalConsolePatience = 10;
+// What a console that was written is left with when the door is done: the
+// colours reset and the status bar's row 25 erased, the cursor at its
+// start, so the shell's prompt or the BBS goes on on a clean line in its
+// own colours.
+constexpr std::string_view kConsoleHandBack = "\x1b[0m\x1b[25;1H\x1b[2K";
 // A system-log line: facility user (1), severity error (3).
 constexpr int kSyslogPriority = 1 * 8 + 3;
 constexpr size_t kLongestLogLine = 900;
@@ -180,6 +185,13 @@ class PosixPlatformImpl : public PosixPlatform {
                       std::string* err) override {
     return writePosixFileAtomically(path, bytes, err);
   }
+  bool makeFolder(const std::string& path, std::string* err) override {
+    return makePosixFolder(path, err);
+  }
+  bool createNewFile(const std::string& path, std::string_view bytes,
+                     bool* existed, std::string* err) override {
+    return createPosixFile(path, bytes, existed, err);
+  }
   bool standardOutputIsTerminal() override {
     return isatty(options_.stdoutFd) == 1;
   }
@@ -225,6 +237,7 @@ class PosixPlatformImpl : public PosixPlatform {
   termios savedTermios_{};
   bool keyboardClosed_ = false;
   ConsoleOut console_;
+  bool consoleWritten_ = false;  // kConsoleHandBack is owed at the end
   KeyDecoder decoder_;
   // What the last wait saw of the keyboard, and when it was last looked
   // at (see readKeyboard).
@@ -287,6 +300,15 @@ PosixPlatformImpl::~PosixPlatformImpl() {
 }
 
 void PosixPlatformImpl::restoreConsole() {
+  if (consoleWritten_) {
+    consoleWritten_ = false;
+    // Only a terminal shows it. Also after a text the console could not
+    // take: the reset matters most where the screen was left half drawn.
+    if (!console_.failed && !noConsole_ && !consoleOff_ &&
+        isatty(console_.fd) == 1)
+      writeConsoleBytes(console_, kConsoleHandBack,
+                        remote_ ? 0 : kLocalConsolePatience);
+  }
   if (!termiosSaved_)
     return;
   termiosSaved_ = false;
@@ -324,6 +346,7 @@ void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
   // everything until the next whole screen, since half a text would leave
   // it garbled anyway. In a local run it is the caller's screen.
   double patience = remote_ ? 0 : kLocalConsolePatience;
+  consoleWritten_ = true;
   if (!writeConsoleBytes(console_, bytes, patience))
     console_.behind = true;
 }

@@ -67,9 +67,11 @@ PosixOptions posixOptionsFromEnvironment();
 // The platform plus what only the program's entry point needs.
 class PosixPlatform : public Platform {
  public:
-  // Puts the keyboard's terminal settings back as they were found. Safe to
-  // call more than once; the destructor calls it too. Call it before the
-  // process ends so the sysop's terminal is usable again.
+  // Puts the keyboard's terminal settings back as they were found, and
+  // leaves a console the door wrote with its colours reset and the status
+  // bar's row erased, the cursor at that row's start. Safe to call more
+  // than once; the destructor calls it too. Call it before the process
+  // ends so the sysop's terminal is usable again.
   virtual void restoreConsole() = 0;
   // Whether the caller is on the serial line (a remote run); it decides
   // the automatic console mode. A successful serialOpen sets it.

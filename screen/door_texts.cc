@@ -55,5 +55,5 @@ std::string refusalText(int playsPerDay, int visits) {
 
 std::string closingText(const std::string& bbsName) {
   return "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m " + bbsName +
-         " \x1b[0m\x1b[33;1m...... ";
+         " \x1b[0m\x1b[33;1m...... \x1b[0m";
 }

@@ -57,7 +57,8 @@ std::string lineUnopenableText(const std::string& reason);
 std::string refusalText(int playsPerDay, int visits);
 
 // The closing screen's line on row 18: "Returning to" bright cyan, the
-// BBS's name bright white, six dots bright yellow.
+// BBS's name bright white, six dots bright yellow, and the colours reset,
+// so the BBS (or the shell) goes on in its own.
 std::string closingText(const std::string& bbsName);
 
 #endif  // SCREEN_DOOR_TEXTS_H_

@@ -6,24 +6,30 @@
 # Usage: tools/packages.sh GROUP...
 #   test   GoogleTest, libvterm and nlohmann-json, for `make test`
 #   bench  Google Benchmark and strace, for `make bench`
-#   ci     what CI adds: clang's fuzzing runtime, clang-format and clang-tidy
+#   tidy   clang-tidy, for -DPELKORN_CLANG_TIDY=ON
+#   deb    debhelper, lintian and debootstrap, for `make deb` and its test
+#   ci     what CI adds: clang's fuzzing runtime, clang-format, clang-tidy
+#          and man-db (so the manual page test runs)
 #
 # Installs what is missing when run as root (apt-get update once, then a
 # non-interactive install), saying which packages it installs. Run as any
-# other user it installs nothing: it prints the apt-get command to run and
+# other user it installs nothing: it prints the command to run as root
+# (through sudo where there is one, else su, as on a fresh Debian) and
 # exits with 1. Without dpkg (not Debian) it checks nothing.
 set -euo pipefail
 
 declare -A group=(
   [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
   [bench]="libbenchmark-dev strace"
-  [ci]="clang libclang-rt-14-dev clang-format clang-tidy"
+  [tidy]="clang-tidy"
+  [deb]="debhelper dpkg-dev lintian debootstrap"
+  [ci]="clang libclang-rt-14-dev clang-format clang-tidy man-db"
 )
 
 wanted=()
 for name in "$@"; do
   if [ -z "${group[$name]+set}" ]; then
-    echo "tools/packages.sh: no package group '$name' (test, bench, ci)" >&2
+    echo "tools/packages.sh: no package group '$name' (test, bench, tidy, deb, ci)" >&2
     exit 2
   fi
   read -r -a packages <<<"${group[$name]}"
@@ -40,7 +46,12 @@ done
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "missing Debian packages; run: sudo apt-get install -y ${missing[*]}" >&2
+  install="apt-get install -y ${missing[*]}"
+  if command -v sudo >/dev/null 2>&1; then
+    echo "missing Debian packages; run: sudo $install" >&2
+  else
+    echo "missing Debian packages; run as root: su -c '$install'" >&2
+  fi
   exit 1
 fi
 echo "installing Debian packages: ${missing[*]}"

@@ -24,6 +24,10 @@ constexpr OptionName kLine = {"-l", "--line"};
 constexpr OptionName kNode = {"-n", "--node"};
 constexpr OptionName kFormat = {"", "--format"};
 constexpr OptionName kOutput = {"-o", "--output"};
+constexpr OptionName kInit = {"", "--init"};
+constexpr OptionName kBbsName = {"", "--bbs-name"};
+constexpr OptionName kSysopFirst = {"", "--sysop-first"};
+constexpr OptionName kSysopLast = {"", "--sysop-last"};
 
 struct CommandName {
   std::string_view name;
@@ -48,6 +52,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   bool configGiven = false;
   bool levelGiven = false;
   bool commandGiven = false;
+  bool initOptions = false;
   auto fail = [&](const std::string& why) {
     if (line.error.empty())
       line.error = why;
@@ -75,6 +80,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       }
       return true;
     };
+    // --init is a command with its folder as the value.
+    if (value(kInit, &line.init.folder)) {
+      if (commandGiven)
+        fail("one command at a time: --init");
+      line.command = Command::kInit;
+      commandGiven = true;
+      continue;
+    }
+    if (value(kBbsName, &line.init.bbsName) ||
+        value(kSysopFirst, &line.init.sysopFirstName) ||
+        value(kSysopLast, &line.init.sysopLastName)) {
+      initOptions = true;
+      continue;
+    }
     std::string configPath;
     if (value(kConfig, &configPath)) {
       line.start.configPath = configPath;
@@ -123,6 +142,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   bool scoresOptions = !line.scoresFormat.empty() || !line.scoresOutput.empty();
   if (scoresOptions && line.command != Command::kScores)
     fail("--format and -o go with --scores");
+  if (initOptions && line.command != Command::kInit)
+    fail("--bbs-name, --sysop-first and --sysop-last go with --init");
+  if (line.command == Command::kInit) {
+    if (line.init.folder.empty())
+      fail("--init needs a folder");
+    for (const std::string* name :
+         {&line.init.bbsName, &line.init.sysopFirstName,
+          &line.init.sysopLastName}) {
+      std::string problem = configNameProblem(*name);
+      if (!problem.empty())
+        fail("the name " + *name + " " + problem);
+    }
+  }
   BulletinFormat format;
   if (!line.scoresFormat.empty() &&
       !bulletinFormatNamed(line.scoresFormat, &format)) {
@@ -137,6 +169,8 @@ std::string usageText() {
          "       pelkorn --check [options] [configPath]\n"
          "       pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
          "[configPath]\n"
+         "       pelkorn --init FOLDER [--bbs-name NAME] [--sysop-first NAME]\n"
+         "                     [--sysop-last NAME]\n"
          "       pelkorn --help\n"
          "       pelkorn --version\n"
          "\n"
@@ -164,6 +198,9 @@ std::string usageText() {
          "             as a bulletin; --format ansi, ascii, utf8, json or\n"
          "             csv (default utf8 on a terminal, ansi otherwise);\n"
          "             -o FILE writes the file instead, whole or not at all\n"
+         "  --init     make FOLDER (when missing) with a PELKORN.CFG for the\n"
+         "             BBS's and the sysop's names (default: the BBS's from\n"
+         "             DOOR32.SYS, sysop Sysop); never replaces one\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
          "\n"
@@ -184,10 +221,20 @@ std::string usageText() {
          "             (LC_ALL, LC_CTYPE, LANG) is UTF-8\n";
 }
 
-std::string usageLine(const std::string& error) {
-  return "pelkorn: " + error +
-         " (usage: pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] "
-         "[configPath]; pelkorn --help for more)\n";
+std::string usageLine(const std::string& error, Command command) {
+  std::string usage =
+      "pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] [configPath]";
+  if (command == Command::kScores) {
+    usage =
+        "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
+        "[configPath]";
+  } else if (command == Command::kInit) {
+    usage =
+        "pelkorn --init FOLDER [--bbs-name NAME] [--sysop-first NAME] "
+        "[--sysop-last NAME]";
+  }
+  return "pelkorn: " + error + " (usage: " + usage +
+         "; pelkorn --help for more)\n";
 }
 
 std::string versionText() {
@@ -203,6 +250,8 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
   case Command::kScores:
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
                               line.scoresOutput);
+  case Command::kInit:
+    return initDoorFolder(platform, line.init);
   case Command::kHelp:
     text = usageText();
     break;

@@ -8,11 +8,13 @@
 
 #include "door/drop_files.h"
 #include "platform/platform.h"
+#include "visit/init_command.h"
 
 enum class Command {
   kPlay,     // a visit: the BBS started the door for a caller
   kCheck,    // print what a visit would use
   kScores,   // print the high-score tables as a bulletin
+  kInit,     // make a door folder with its configuration
   kHelp,     // print the usage
   kVersion,  // print the version
 };
@@ -27,6 +29,9 @@ struct CommandLine {
   std::string scoresLevel = "all";
   std::string scoresFormat;
   std::string scoresOutput;
+  // --init: the folder and the names, from --bbs-name, --sysop-first and
+  // --sysop-last.
+  DoorFolderSetup init;
   // Set when the line cannot be read: what is wrong, for one line of usage.
   std::string error;
 };
@@ -39,27 +44,32 @@ struct CommandLine {
 //   -n NODE, --node NODE        the node, shown to the sysop
 //   --check, --scores, --help, --version   a sysop's command
 //   --format FORMAT, -o FILE    with --scores
+//   --init FOLDER               a sysop's command, with
+//   --bbs-name NAME, --sysop-first NAME, --sysop-last NAME
 // A long option also takes its value as --line=stdio. The first argument
 // that is no option is the configuration path (unless -c gave one; after
 // --scores a level "1"-"8" or "all" comes first); later ones are the BBS's
 // own arguments and are left alone. An unknown option, a value missing or
-// a second command sets `error`.
+// a second command, an option of another command or a name that cannot be
+// a configuration item sets `error`.
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
 
 // The usage text for --help, with the environment variables the door reads.
 std::string usageText();
-// The one line for standard error when the command line is wrong.
-std::string usageLine(const std::string& error);
+// The one line for standard error when the command line is wrong, with
+// the usage of the command it was for.
+std::string usageLine(const std::string& error,
+                      Command command = Command::kPlay);
 
 // What --version prints, with its line end.
 std::string versionText();
 
 // Runs one of the sysop's commands, writing its text to standard output
-// (or, for --scores -o, to its file). Reads only what the command reports
-// on; opens no line and touches no console. Returns the exit status: 0, or
-// 1 when --scores cannot read the scores or write its text (the reason on
-// standard error).
-// REQUIRES: line.command is not kPlay, and line.error is empty.
+// (or, for --scores -o, to its file; --init makes its folder). Reads only
+// what the command reports on; opens no line and touches no console. Returns
+// the exit status: 0, or 1 when --scores cannot read the scores or write its
+// text, or --init cannot make its folder and file (the reason on standard
+// error). REQUIRES: line.command is not kPlay, and line.error is empty.
 int runSysopCommand(const CommandLine& line, Platform& platform);
 
 #endif  // VISIT_COMMAND_LINE_H_

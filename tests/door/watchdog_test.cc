@@ -14,7 +14,7 @@ namespace {
 const std::string kPark = "\x1b[5;3H";
 const std::string kClosing =
     "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL WELL "
-    "\x1b[0m\x1b[33;1m...... " +
+    "\x1b[0m\x1b[33;1m...... \x1b[0m" +
     kPark;
 
 struct WatchdogTest : ::testing::Test, DoorFixture {

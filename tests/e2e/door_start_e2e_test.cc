@@ -96,6 +96,29 @@ TEST(DoorStartE2e, ConsoleStatusBarShowsCallerProductSpeedAndMinutes) {
   EXPECT_FALSE(run.caller.contains("PELKORN OIL v1.1")) << run.caller.dump();
 }
 
+TEST(DoorStartE2e, ALocalGameGivesTheTerminalBackReset) {
+  // As `make play` runs it: a local call, the console the player's screen.
+  DoorSetup setup;
+  setup.caller.port = "COM0:";
+  DoorRun run(setup);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitForConsole("Your Sysop is")) << run.console.dump();
+  ASSERT_TRUE(run.waitUntil([&] { return run.waitsForInput(); }));
+  run.sendConsole("Q");
+  ASSERT_TRUE(run.waitForConsole("Select Level To View")) << run.console.dump();
+  ASSERT_TRUE(run.waitUntil([&] { return run.waitsForInput(); }));
+  run.sendConsole("\r");
+  EXPECT_EQ(run.waitForExit(8000), 0);
+  // The closing screen stays; the status bar's row is erased and the
+  // prompt starts there, in the terminal's own colours.
+  EXPECT_TRUE(run.console.contains("Returning to  PELKORN BBS"))
+      << run.console.dump();
+  EXPECT_EQ(run.console.row(25), "") << run.console.dump();
+  EXPECT_EQ(run.console.cursor(), std::make_pair(25, 1));
+  EXPECT_TRUE(run.consoleBytes.ends_with("\x1b[0m\x1b[25;1H\x1b[2K"));
+  EXPECT_TRUE(sameTermios(run.consoleTermiosNow(), run.consoleTermiosBefore()));
+}
+
 TEST(DoorStartE2e, HangUpWhileWaitingForAKeyEndsTheVisitOnTheConsole) {
   DoorSetup setup = callerWithout("NG");
   setup.caller.name = "DAVE DIALUP";

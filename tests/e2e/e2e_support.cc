@@ -3,6 +3,7 @@
 #include "tests/e2e/e2e_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -311,7 +312,19 @@ DoorRun::DoorRun(const DoorSetup& setup)
   for (std::string& entry : envText)
     envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string binary = PELKORN_BINARY;
+  std::string binary = setup.program.empty() ? PELKORN_BINARY : setup.program;
+  std::string root = setup.root;
+  std::string folderInside = folder_;
+  if (!root.empty()) {
+    if (!folder_.starts_with(root + "/")) {
+      ADD_FAILURE() << folder_ << " is not inside " << root;
+      return;
+    }
+    folderInside = folder_.substr(root.size());
+  }
+  uid_t uid = setup.uid;
+  gid_t gid = setup.gid;
+  std::vector<gid_t> groups = setup.groups;
   std::vector<std::string> args = setup.args;
   std::vector<char*> argv = {binary.data()};
   for (std::string& arg : args)
@@ -345,7 +358,14 @@ DoorRun::DoorRun(const DoorSetup& setup)
     for (int s : {SIGHUP, SIGTERM, SIGINT, SIGPIPE})
       signal(s, SIG_DFL);
     if (dup2(keyboardFd, 0) < 0 || dup2(outputFd, 1) < 0 ||
-        dup2(consoleFd, 2) < 0 || chdir(folder_.c_str()) != 0) {
+        dup2(consoleFd, 2) < 0 ||
+        (!root.empty() && chroot(root.c_str()) != 0) ||
+        chdir(folderInside.c_str()) != 0) {
+      _exit(126);
+    }
+    if (uid != static_cast<uid_t>(-1) &&
+        (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 ||
+         setuid(uid) != 0)) {
       _exit(126);
     }
     if (inheritedFd >= 0) {

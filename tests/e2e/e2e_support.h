@@ -119,6 +119,18 @@ struct DoorSetup {
   // Names of DOOR.SYS or PELKORN.CFG that the run leaves as the folder has
   // them (a FIFO, a link) instead of writing them.
   std::vector<std::string> keepFiles;
+  // The program to start in place of the door built with the tests, as
+  // the door's process sees the files (inside `root`).
+  std::string program;
+  // A root folder (a Debian installed by debootstrap) to start the door in:
+  // the process changes its root there first, and `folder`, which must
+  // lie inside it, is entered by its path within. Needs root.
+  std::string root;
+  // The user, group and supplementary groups to run as; uid -1 keeps the
+  // test's. Needs root.
+  uid_t uid = static_cast<uid_t>(-1);
+  gid_t gid = static_cast<gid_t>(-1);
+  std::vector<gid_t> groups;
 };
 
 // One run of the door in a fresh temporary folder.

@@ -274,6 +274,9 @@ TEST(FaultsE2e, EscapeSequencesInANameReachNoScreenAndNoFile) {
     DoorRun run(setup);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(waitForTitleMenu(run)) << run.caller.dump();
+    // The status bar shows it (row 25 is erased when the door is done).
+    EXPECT_TRUE(run.console.contains("EVIL?]0;PWNED??[2J?[6n"))
+        << run.console.dump();
     std::string why;
     std::optional<long long> money = playForMoney(run, 1, &why);
     ASSERT_TRUE(money) << why;
@@ -283,8 +286,6 @@ TEST(FaultsE2e, EscapeSequencesInANameReachNoScreenAndNoFile) {
     EXPECT_EQ(run.waitForExit(5000), 0);
     EXPECT_EQ(run.consoleBytes.find("\x1b]0;"), std::string::npos);
     EXPECT_EQ(run.consoleBytes.find("\x1b[6n"), std::string::npos);
-    EXPECT_TRUE(run.console.contains("EVIL?]0;PWNED??[2J?[6n"))
-        << run.console.dump();
   }
   std::optional<std::string> log = fileBytes(folder + "/TODAY.DAT");
   ASSERT_TRUE(log);

@@ -451,6 +451,34 @@ TEST(PosixConsole, DestructorRestoresTheKeyboard) {
   close(slave);
 }
 
+TEST(PosixConsole, AWrittenTerminalIsHandedBackResetWithRow25Erased) {
+  const std::string handBack = "\x1b[0m\x1b[25;1H\x1b[2K";
+  struct Case {
+    const char* name;
+    std::string written;  // what the door wrote to the console
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"after a screen", "\x1b[33;1m......", "\x1b[33;1m......" + handBack},
+      {"never written", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    PosixOptions options = quietOptions();
+    options.consoleFd = slave;
+    auto platform = makePosixPlatform(options);
+    platform->consoleWrite(c.written);
+    platform->restoreConsole();
+    // Once only: the destructor adds nothing.
+    platform.reset();
+    EXPECT_EQ(readAvailable(master, 300), c.expected);
+    close(master);
+    close(slave);
+  }
+}
+
 TEST(PosixConsole, ConsoleModeDecidesTheTranslation) {
   const std::string cp437 = "\x1b[1m\xdb\x02\r\n";
   const std::string utf8 = "\x1b[1m\xE2\x96\x88\xE2\x98\xBB\r\n";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
@@ -124,6 +125,51 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);  // oil.ans alone, no temporary file
+}
+
+TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string err;
+  bool existed = true;
+
+  // A folder, made once and then taken as it is.
+  std::string door = folder.file("door");
+  ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
+  ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
+  EXPECT_FALSE(platform->makeFolder(folder.file("none/door"), &err));
+  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+
+  mode_t mask = umask(022);
+  ASSERT_TRUE(
+      platform->createNewFile(door + "/PELKORN.CFG", "items\n", &existed, &err))
+      << err;
+  umask(mask);
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
+  EXPECT_EQ(statOf(door + "/PELKORN.CFG").st_mode & 0777, 0644u);
+
+  // Whatever has the name stays: a file, a link to nowhere (which is not
+  // followed to make its target), a folder. No temporary file is left.
+  std::string linked = folder.file("target");
+  ASSERT_EQ(symlink(linked.c_str(), folder.file("link").c_str()), 0);
+  ASSERT_TRUE(platform->makeFolder(folder.file("dir"), &err));
+  for (const char* name : {"door/PELKORN.CFG", "link", "dir"}) {
+    SCOPED_TRACE(name);
+    existed = false;
+    EXPECT_FALSE(
+        platform->createNewFile(folder.file(name), "other\n", &existed, &err));
+    EXPECT_TRUE(existed);
+  }
+  EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
+  EXPECT_FALSE(std::filesystem::exists(linked));
+  // A file is no folder to make.
+  EXPECT_FALSE(platform->makeFolder(door + "/PELKORN.CFG", &err));
+  EXPECT_NE(err.find("no folder"), std::string::npos) << err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(door))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"PELKORN.CFG"});
 }
 
 }  // namespace

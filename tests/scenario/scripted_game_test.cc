@@ -427,7 +427,7 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
   step("Enter: the closing screen",
        {raw(kClear), raw(kStatusBarSend),
         drawing("\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL WELL "
-                "\x1b[0m\x1b[33;1m...... ")});
+                "\x1b[0m\x1b[33;1m...... \x1b[0m")});
 
   EXPECT_EQ(runToTheEnd([&] { titleMenu(visit); }), 0);
 

@@ -225,6 +225,27 @@ bool FakePlatform::writeWholeFile(const std::string& path,
   return true;
 }
 
+bool FakePlatform::makeFolder(const std::string& path, std::string* err) {
+  if (files.count(path) != 0 || unwritable.count(path) != 0) {
+    *err = "cannot make the folder " + path;
+    return false;
+  }
+  folders[folderKey(path)];
+  return true;
+}
+
+bool FakePlatform::createNewFile(const std::string& path,
+                                 std::string_view bytes, bool* existed,
+                                 std::string* err) {
+  *existed = files.count(path) != 0 || isFolder(path);
+  if (*existed || unwritable.count(path) != 0) {
+    *err = *existed ? path + " is there already" : "cannot write " + path;
+    return false;
+  }
+  files[path] = std::string(bytes);
+  return true;
+}
+
 void FakePlatform::deleteFile(const std::string& path) {
   deleted.push_back(path);
   files.erase(path);

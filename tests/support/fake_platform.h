@@ -130,6 +130,11 @@ class FakePlatform : public Platform {
                                                    std::string* err) override;
   bool writeWholeFile(const std::string& path, std::string_view bytes,
                       std::string* err) override;
+  // A folder is made in `folders`; a path in `files` is no folder, and one
+  // in `unwritable` cannot be made or written.
+  bool makeFolder(const std::string& path, std::string* err) override;
+  bool createNewFile(const std::string& path, std::string_view bytes,
+                     bool* existed, std::string* err) override;
   bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
   bool writeStandardOutput(std::string_view text) override {
     if (stdoutFails)

@@ -186,6 +186,34 @@ TEST(CommandLine, AWrongLineGetsOneLineOfUsage) {
   EXPECT_EQ(text.find('\n'), text.size() - 1);
 }
 
+TEST(CommandLine, TheUsageLineIsTheCommandsOwn) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* line;
+  } cases[] = {
+      {{"pelkorn", "-x"},
+       "pelkorn: unknown option -x (usage: pelkorn [-c PATH] [-d PATH] "
+       "[-l LINE] [-n NODE] [configPath]; pelkorn --help for more)\n"},
+      {{"pelkorn", "--scores", "9"},
+       "pelkorn: no level 9 (1 to 8, or all) (usage: pelkorn --scores "
+       "[LEVEL|all] [--format FORMAT] [-o FILE] [configPath]; pelkorn --help "
+       "for more)\n"},
+      {{"pelkorn", "--scores", "--format", "pdf"},
+       "pelkorn: unknown format pdf (ansi, ascii, utf8, json or csv) (usage: "
+       "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
+       "[configPath]; pelkorn --help for more)\n"},
+      {{"pelkorn", "--init"},
+       "pelkorn: --init needs a value (usage: pelkorn --init FOLDER "
+       "[--bbs-name NAME] [--sysop-first NAME] [--sysop-last NAME]; pelkorn "
+       "--help for more)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(usageLine(line.error, line.command), c.line);
+  }
+}
+
 TEST(CommandLine, VersionAndHelpPrint) {
   FakePlatform platform;
   CommandLine versionLine;
@@ -208,6 +236,8 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "-c, --config",
                            "DOOR32.SYS",
                            "--scores",
+                           "--init FOLDER",
+                           "--bbs-name",
                            "json",
                            "csv",
                            "PELKORN_COM1",

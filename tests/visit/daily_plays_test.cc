@@ -85,7 +85,7 @@ TEST_F(PlayLogTest, RefusalScreenBytes) {
             "\x1b[0m\x1b[2J\r"
             "\x1b[5;3H\x1b[40m\x1b[5;3H"
             "\x1b[18;20H\x1b[36;1mReturning to \x1b[37;1m THE OIL BBS "
-            "\x1b[0m\x1b[33;1m...... \x1b[5;3H");
+            "\x1b[0m\x1b[33;1m...... \x1b[0m\x1b[5;3H");
 }
 
 TEST_F(PlayLogTest, NewDayEmptiesTheLogAndSundayClearsTheScores) {

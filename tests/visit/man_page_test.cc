@@ -54,7 +54,8 @@ std::string renderManPage(const std::string& page, int* status) {
 TEST(ManPage, RendersWithItsSections) {
   if (access("/usr/bin/man", X_OK) != 0 ||
       access("/usr/bin/nroff", X_OK) != 0) {
-    GTEST_SKIP() << "man or nroff is not installed";
+    GTEST_SKIP() << "man or nroff is not installed (Debian man-db; "
+                    "tools/packages.sh ci installs it)";
   }
   std::filesystem::path page = manPagePath();
   ASSERT_TRUE(std::filesystem::exists(page)) << page;
@@ -77,6 +78,8 @@ TEST(ManPage, RendersWithItsSections) {
                            "DOOR32.SYS",
                            "--scores",
                            "--format",
+                           "--sysop-first",
+                           "/var/games/pelkorn",
                            "PELKORN_COM1",
                            "PELKORN_CONSOLE",
                            "telnet:fd:N",
