@@ -104,8 +104,14 @@ int connectWithin(const TcpAddress& address, double seconds,
       return -1;
     }
     pollfd p{fd, POLLOUT, 0};
-    if (pollWithSignals(&p, 1, left) > 0)
+    int ready = pollWithSignals(&p, 1, left);
+    if (ready > 0)
       break;
+    if (ready < 0 && errno != EINTR) {
+      *err = posixError("cannot connect to " + label, errno);
+      closeFd(fd);
+      return -1;
+    }
   }
   int error = 0;
   socklen_t length = sizeof error;

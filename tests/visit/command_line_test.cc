@@ -215,6 +215,8 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "stdio",
                            "fd:N",
                            "telnet:fd:N",
+                           "tcp:HOST:PORT",
+                           "--caller-name real|alias",
                            "PELKORN_CONSOLE",
                            "utf8",
                            "cp437"}) {
@@ -222,6 +224,35 @@ TEST(CommandLine, VersionAndHelpPrint) {
   }
   EXPECT_EQ(platform.consoleOut, "");
   EXPECT_EQ(platform.standardError, "");
+}
+
+TEST(CommandLine, CallerNameTakesRealOrAlias) {
+  struct Case {
+    std::vector<std::string> argv;
+    CallerName callerName;
+    const char* error;
+  } cases[] = {
+      {{"pelkorn"}, CallerName::kAsWritten, ""},
+      {{"pelkorn", "--caller-name", "real"}, CallerName::kRealName, ""},
+      {{"pelkorn", "--caller-name=alias", "-l", "stdio"},
+       CallerName::kAlias,
+       ""},
+      {{"pelkorn", "--check", "--caller-name", "alias"},
+       CallerName::kAlias,
+       ""},
+      {{"pelkorn", "--caller-name", "handle"},
+       CallerName::kAsWritten,
+       "--caller-name takes real or alias, not \"handle\""},
+      {{"pelkorn", "--caller-name"},
+       CallerName::kAsWritten,
+       "--caller-name needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.start.callerName, c.callerName);
+    EXPECT_EQ(line.error, c.error);
+  }
 }
 
 TEST(CommandLine, CheckReadsTheGivenConfiguration) {
