@@ -170,7 +170,7 @@ std::string usageText() {
          "  --caller-name real|alias\n"
          "                       which of the caller's names the door goes\n"
          "                       by when the drop file has both (DOOR.SYS\n"
-         "                       line 36, DOOR32.SYS lines 6 and 7)\n"
+         "                       lines 10 and 36, DOOR32.SYS lines 6 and 7)\n"
          "\n"
          "Commands:\n"
          "  --check    print what a visit would use (the configuration items,\n"
