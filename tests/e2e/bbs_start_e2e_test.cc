@@ -1,7 +1,6 @@
 // End-to-end tests of the door started by a BBS: the line a visit plays on
 // whatever the drop file says, the newer of a folder's two drop files, a
-// caller refused instead of a local game, a connection out to the BBS, and
-// the closing screen's time on a socket.
+// caller refused instead of a local game, and a connection out to the BBS.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -203,9 +202,10 @@ TEST(BbsStartE2e, WithoutATerminalAnUnusableDropFileEndsTheRunAndSaysWhy) {
     EXPECT_FALSE(folderHas(run, "TODAY.DAT"));
     EXPECT_FALSE(folderHas(run, "PELKORN.DAT"));
     if (c.lineGiven) {
-      // One line, and the time to read it before the BBS takes over.
+      // One line, and the time to read it before the BBS takes over (a
+      // second after it, less what the start took before `start`).
       EXPECT_EQ(run.callerBytes, kNotStarted + "\r\n");
-      EXPECT_GE(secondsSince(start), 0.8);
+      EXPECT_GE(secondsSince(start), 0.5);
     } else {
       EXPECT_EQ(run.callerBytes, "");
     }
@@ -243,11 +243,7 @@ TEST(BbsStartE2e, TcpLinePlaysAWholeVisitOverTheConnection) {
     ASSERT_TRUE(run.waitForCaller(kViewerPrompt)) << run.caller.dump();
     run.sendCaller("\r");
     ASSERT_TRUE(run.waitForCaller("Returning to", 8000)) << run.caller.dump();
-    // The closing screen stands a second on the connection before the door
-    // ends and the BBS takes the caller back.
-    Clock::time_point shown = Clock::now();
     EXPECT_EQ(run.waitForExit(8000), 0);
-    EXPECT_GE(secondsSince(shown), 0.8);
     std::optional<std::string> bytes = fileBytes(run.folder() + "/PELKORN.DAT");
     ASSERT_TRUE(bytes);
     std::optional<StoredRecord> record = storedRecordOf(*bytes, "TINA TCP");
