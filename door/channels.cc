@@ -14,6 +14,9 @@ constexpr double kModemPollSeconds = 0.05;
 // A line that keeps failing while its modem lines look fine is treated as
 // gone after this many faults in a row, so a broken driver cannot loop us.
 constexpr int kMaxFaultsInARow = 10;
+// How often a key wait looks at a device's carrier: nothing wakes a wait
+// when carrier detect drops on a line that does not hang up.
+constexpr double kCarrierLookSeconds = 1.0;
 
 // A line operation failed with carrier and clear-to-send to be checked:
 // returns when the line may be tried again.
@@ -75,6 +78,25 @@ void waitForClearToSend(Door& door) {
     door.platform.pause(kModemPollSeconds);
     actOnSignals(door);
   }
+}
+
+void waitForInput(Door& door, double seconds) {
+  if (isRemote(door) && door.platform.lineHasModemLines()) {
+    double now = door.platform.timeOfDay();
+    double& lowSince = door.term.carrierLowSince;
+    if ((door.platform.modemStatus() & kCarrierDetect) != 0) {
+      lowSince = -1;
+    } else {
+      if (lowSince < 0)
+        lowSince = now;
+      double left = lowSince + kCarrierTimeoutSeconds - now;
+      if (left <= 0)
+        raiseEnding(Ending::kCallerGone);
+      seconds = std::min(seconds, left);
+    }
+    seconds = std::min(seconds, kCarrierLookSeconds);
+  }
+  door.platform.waitForInput(seconds);
 }
 
 std::string takeLineKey(Door& door) {

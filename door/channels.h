@@ -40,6 +40,13 @@ std::string takeInputKey(Door& door);
 // run.
 std::string takeLineKey(Door& door);
 
+// Waits up to `seconds` for a key on the line or the keyboard (see
+// Platform::waitForInput). On a line with modem lines the carrier is
+// looked at before every wait, and a wait lasts a second at most: a
+// carrier that has stayed low for kCarrierTimeoutSeconds is a caller gone
+// (kCallerGone), also on a line that never hangs up.
+void waitForInput(Door& door, double seconds);
+
 // Acts on a signal of the BBS or the system: a hang-up is a caller gone,
 // SIGTERM or SIGINT ends the visit at once (kTerminated).
 void actOnSignals(Door& door);

@@ -57,6 +57,9 @@ struct Terminal {
   // The minutes the console's status bar shows now: the clock check
   // rewrites the field only when they change.
   std::string consoleMinutes;
+  // The time of day from which key waits have found a device's carrier
+  // low; -1 while it is up.
+  double carrierLowSince = -1;
 };
 
 struct Door {

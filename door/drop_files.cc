@@ -17,10 +17,14 @@ constexpr size_t kDropFileItems = 24;
 constexpr size_t kMarkFirstItem = 18;  // the graphics mark is searched in
 constexpr size_t kMarkLastItem = 24;   // items 18 to 24
 // The files a folder given as the door-information file's path stands
-// for, the first one there.
-constexpr const char* kDropFileNames[] = {"DOOR.SYS", "DOOR32.SYS"};
+// for: the newer one when both are there, the first one on a tie.
+constexpr const char* kDoorSysName = "DOOR.SYS";
 constexpr const char* kDoor32Name = "DOOR32.SYS";
 constexpr size_t kDoor32Lines = 11;
+// The alias of DOOR.SYS's longer layouts (31 and 52 lines), counted as a
+// line: the fields before it are often left empty.
+constexpr size_t kDoorSysAliasLine = 36;
+constexpr size_t kDoorSysNameItem = 10;
 // Both files are small; anything past this is never needed for 24 items.
 constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 
@@ -81,19 +85,69 @@ bool readMatchInFolder(Door& door, const std::string& folder,
   return false;
 }
 
+// A folder that holds both kinds of drop file: the newer one is the one
+// the BBS wrote for this visit, the other one a door run earlier left
+// behind. Sets *choice to the reason; false keeps the DOOR.SYS.
+bool door32IsNewer(Door& door, const std::string& doorSys,
+                   const std::string& door32, std::string* choice) {
+  double doorSysTime = 0;
+  double door32Time = 0;
+  if (!door.platform.modificationTime(doorSys, &doorSysTime) ||
+      !door.platform.modificationTime(door32, &door32Time)) {
+    *choice = "the folder also holds " + door32 +
+              ", and their times cannot be read: DOOR.SYS is taken";
+    return false;
+  }
+  if (door32Time == doorSysTime) {
+    *choice = "the folder also holds " + door32 +
+              ", written at the same time: DOOR.SYS is taken";
+    return false;
+  }
+  bool newer = door32Time > doorSysTime;
+  long long apart = static_cast<long long>(newer ? door32Time - doorSysTime
+                                                 : doorSysTime - door32Time);
+  std::string other = newer ? doorSys : door32;
+  *choice =
+      "the newer of the folder's two drop files, the one the BBS "
+      "wrote for this visit: " +
+      other + " is " +
+      (apart < 1
+           ? std::string("less than a second")
+           : std::to_string(apart) + (apart == 1 ? " second" : " seconds")) +
+      " older";
+  return newer;
+}
+
 // BBSes differ in where and how they write the door-information file: a
-// folder stands for the DOOR.SYS inside it, and a name that is not there
-// is matched in any letter case, since Linux file names are case-sensitive
-// and DOS ones were not.
+// folder stands for the DOOR.SYS or DOOR32.SYS inside it, and a name that
+// is not there is matched in any letter case, since Linux file names are
+// case-sensitive and DOS ones were not.
 // *err tells why the path itself could not be read, or why the last name
-// matched in its folder could not.
+// matched in its folder could not; *choice why one of a folder's two
+// drop files was taken.
 bool readDropFileText(Door& door, const std::string& path, std::string* found,
-                      std::string* text, std::string* err) {
+                      std::string* text, std::string* err,
+                      std::string* choice) {
   if (door.platform.isFolder(path)) {
     *err = path + " holds no DOOR.SYS or DOOR32.SYS (in any letter case)";
-    for (const char* name : kDropFileNames) {
-      if (readMatchInFolder(door, path, name, found, text, err))
-        return true;
+    std::string doorSys, doorSysText, door32, door32Text;
+    bool hasDoorSys = readMatchInFolder(door, path, kDoorSysName, &doorSys,
+                                        &doorSysText, err);
+    bool hasDoor32 =
+        readMatchInFolder(door, path, kDoor32Name, &door32, &door32Text, err);
+    if (hasDoorSys && hasDoor32 &&
+        door32IsNewer(door, doorSys, door32, choice)) {
+      hasDoorSys = false;
+    }
+    if (hasDoorSys) {
+      *found = doorSys;
+      *text = std::move(doorSysText);
+      return true;
+    }
+    if (hasDoor32) {
+      *found = door32;
+      *text = std::move(door32Text);
+      return true;
     }
     return false;
   }
@@ -160,7 +214,7 @@ bool isDoor32(const std::string& found, const std::string& text) {
 // DOOR.SYS: port, speed, name, and the graphics mark with the minutes in
 // the item before it. One item per line: a comma belongs to its line.
 bool readDoorSys(Door& door, const std::string& text,
-                 DoorFilesReading* reading) {
+                 const StartOptions& options, DoorFilesReading* reading) {
   std::vector<std::string> items =
       readItems(text, kDropFileItems, ItemBreaks::kLines);
   reading->dropItems = items;
@@ -183,9 +237,23 @@ bool readDoorSys(Door& door, const std::string& text,
   }
   reading->markItem = mark;
   DoorConfig& config = door.config;
+  // The alias of the longer layouts, when it is asked for and there.
+  std::string name = items[kDoorSysNameItem - 1];
+  reading->nameLine = kDoorSysNameItem;
+  if (options.callerName == CallerName::kAlias) {
+    std::vector<std::string> lines = readLines(text, kDoorSysAliasLine);
+    std::vector<std::string> alias =
+        lines.size() == kDoorSysAliasLine
+            ? readItems(lines.back(), 1, ItemBreaks::kLines)
+            : std::vector<std::string>();
+    if (!alias.empty()) {
+      name = alias[0];
+      reading->nameLine = kDoorSysAliasLine;
+    }
+  }
   // What is logged and stored is what is shown: no control byte of the
   // name may reach a terminal.
-  config.callerName = printableText(items[9]);
+  config.callerName = printableText(name);
   config.minutesLeft = items[mark - 2];
   config.commPort = withPortColon(items[0]);
   config.portSpeed = items[4];
@@ -194,11 +262,13 @@ bool readDoorSys(Door& door, const std::string& text,
 }
 
 // DOOR32.SYS, eleven numbered lines: 1 the comm type (0 local, 1 serial,
-// 2 telnet), 2 the handle the door inherits, 3 the speed, 4 the BBS's name,
-// 5 the user's record, 6 the real name, 7 the alias, 8 the security level,
-// 9 the minutes left, 10 the emulation (0 ASCII, 1 ANSI and up), 11 the
-// node.
+// 2 telnet), 2 the handle the door inherits, 3 the speed, 4 what the BBS
+// calls itself (most write their software's name and version), 5 the
+// user's record, 6 the real name, 7 the alias, 8 the security level, 9 the
+// minutes left, 10 the emulation (0 ASCII, 1 ANSI and up), 11 the node.
+// `lineGiven`: the sysop names the line, so lines 1 and 2 are not used.
 bool readDoor32(Door& door, const std::string& text,
+                const StartOptions& options, bool lineGiven,
                 DoorFilesReading* reading) {
   std::vector<std::string> lines = readLines(text, kDoor32Lines);
   reading->dropItems = lines;
@@ -212,30 +282,35 @@ bool readDoor32(Door& door, const std::string& text,
   }
   const std::string& type = lines[0];
   const std::string& handle = lines[1];
-  if (type != "0" && type != "1" && type != "2") {
+  DoorConfig& config = door.config;
+  if (lineGiven) {
+    config.commPort = "COM1:";
+  } else if (type != "0" && type != "1" && type != "2") {
     reading->fallbackReason = found +
                               " line 1 holds no comm type 0, 1 or 2: \"" +
                               printableText(type) + "\"";
     return false;
-  }
-  if (type != "0" &&
-      (handle.empty() ||
-       handle.find_first_not_of("0123456789") != std::string::npos)) {
+  } else if (type != "0" &&
+             (handle.empty() ||
+              handle.find_first_not_of("0123456789") != std::string::npos)) {
     reading->fallbackReason =
         found + " line 2 holds no handle: \"" + printableText(handle) + "\"";
     return false;
-  }
-  DoorConfig& config = door.config;
-  // The BBS's line: a telnet connection, or a line the BBS holds itself;
-  // a --line of the sysop's says better.
-  config.commPort = type == "0" ? "COM0:" : "COM1:";
-  if (config.lineSetting.empty() && type != "0") {
+  } else if (type == "0") {
+    config.commPort = "COM0:";  // a local call: no line
+  } else {
+    // The BBS's line: a telnet connection, or a line the BBS holds itself.
+    config.commPort = "COM1:";
     config.lineSetting = (type == "2" ? "telnet:fd:" : "fd:") + handle;
+    reading->lineFrom = LineFrom::kDropFile;
   }
   config.portSpeed = lines[2];
   if (config.bbsName.empty())
     config.bbsName = lines[3];
-  reading->nameLine = lines[6].empty() ? 6 : 7;
+  bool realFirst = options.callerName == CallerName::kRealName;
+  size_t first = realFirst ? 6 : 7;
+  size_t second = realFirst ? 7 : 6;
+  reading->nameLine = lines[first - 1].empty() ? second : first;
   config.callerName = printableText(lines[reading->nameLine - 1]);
   config.minutesLeft = lines[8];
   config.graphicsMode = leadingNumber(lines[9]) >= 1 ? "COLOR" : "NG";
@@ -244,12 +319,14 @@ bool readDoor32(Door& door, const std::string& text,
   return true;
 }
 
-// The door-information file, DOOR.SYS or DOOR32.SYS.
-bool readDropFile(Door& door, DoorFilesReading* reading) {
+// The door-information file, DOOR.SYS or DOOR32.SYS, and the line.
+bool readDropFile(Door& door, const StartOptions& options,
+                  DoorFilesReading* reading) {
   const std::string& path = door.config.dropFilePath;
   std::string text;
   std::string err;
-  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err)) {
+  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err,
+                        &reading->dropFileChoice)) {
     reading->fallbackReason = "the door-information file " + path +
                               " is not there (in any letter case) or cannot "
                               "be read: " +
@@ -258,9 +335,30 @@ bool readDropFile(Door& door, DoorFilesReading* reading) {
     return false;
   }
   reading->dropFileOpened = true;
-  if (isDoor32(reading->dropFileFound, text))
-    return readDoor32(door, text, reading);
-  return readDoorSys(door, text, reading);
+  DoorConfig& config = door.config;
+  bool lineOption = !options.line.empty();
+  if (isDoor32(reading->dropFileFound, text)) {
+    // DOOR32.SYS stands for COM1:, whose setting in the environment is a
+    // line the sysop gives.
+    bool lineGiven = lineOption || door.platform.lineGivenFor("COM1:");
+    if (!readDoor32(door, text, options, lineGiven, reading))
+      return false;
+    if (lineGiven) {
+      reading->lineFrom =
+          lineOption ? LineFrom::kOption : LineFrom::kEnvironment;
+    }
+  } else {
+    if (!readDoorSys(door, text, options, reading))
+      return false;
+    if (lineOption) {
+      reading->lineFrom = LineFrom::kOption;
+    } else if (config.commPort != "COM0:") {
+      reading->lineFrom = LineFrom::kPort;
+    }
+  }
+  if (reading->lineFrom != LineFrom::kNone)
+    config.linkMode = "REMOTE";
+  return true;
 }
 
 void useLocalFallback(DoorConfig& config) {
@@ -305,20 +403,34 @@ bool readDoorFiles(Door& door, const StartOptions& options,
   bool configRead = readConfigFile(door, reading);
   if (configRead && !options.dropFile.empty())
     config.dropFilePath = options.dropFile;  // in place of item 1
-  if (configRead && readDropFile(door, reading)) {
-    if (config.commPort != "COM0:")
-      config.linkMode = "REMOTE";
+  if (configRead && readDropFile(door, options, reading))
     return true;
-  }
+  reading->lineFrom = LineFrom::kNone;
   useLocalFallback(config);
   return false;
 }
 
 bool refusesPort(const DoorConfig& config) {
-  if (isLocalFallback(config))
+  if (isLocalFallback(config) || !config.lineSetting.empty())
     return false;
   const std::string& port = config.commPort;
   return port != "COM0:" && port != "COM1:" && port != "COM2:";
+}
+
+bool startedByBbs(Door& door, const StartOptions& options) {
+  return !options.line.empty() || !door.platform.keyboardIsTerminal();
+}
+
+std::string bbsRefusal(const DoorConfig& config,
+                       const DoorFilesReading& reading) {
+  if (isLocalFallback(config))
+    return reading.fallbackReason;
+  if (config.linkMode == "REMOTE")
+    return "";
+  // A local call puts the caller at the console, where nobody is.
+  return reading.dropFileFound +
+         (reading.door32 ? " line 1 is comm type 0" : " item 1 is COM0:") +
+         ", a local call, and no line is given";
 }
 
 void capMinutes(DoorConfig& config) {

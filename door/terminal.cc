@@ -97,7 +97,7 @@ void waitForEnter(Door& door) {
     if (key == "\r")
       break;
     if (key.empty())
-      door.platform.waitForInput(nextDutyDelay(door));
+      waitForInput(door, nextDutyDelay(door));
   }
   door.clock.idleDeadline = clockNow(door) + kIdleSeconds;
   sendDrawing(door, enterPromptEraseText());
@@ -110,7 +110,7 @@ void waitForKey(Door& door) {
     checkDoorClock(door);
     if (!door.term.lastKey.empty())
       return;
-    door.platform.waitForInput(nextDutyDelay(door));
+    waitForInput(door, nextDutyDelay(door));
   }
 }
 

@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+// How long a device's carrier detect may stay low before the caller counts
+// as gone: a write waits this long for it, and so does a key wait.
+constexpr double kCarrierTimeoutSeconds = 3.0;
+
 // Outcome of one operation on the caller's line.
 enum class LineStatus {
   kOk,
@@ -98,11 +102,12 @@ class Platform {
 
   // ---- Serial line ---------------------------------------------------
   // Opens the caller's line: the setting `line` names when it is not empty
-  // ("stdio", "fd:N", "telnet:fd:N", "telnet:stdio" or a device path), else
-  // the one the environment gives the port of the door-information file
-  // ("COM1:", "COM2:"). A device is set to the speed text, 8N1; a speed
-  // that is no known rate keeps the line's speed. False + *err (naming the
-  // device or the setting) when it cannot be opened.
+  // ("stdio", "fd:N", "tcp:HOST:PORT", each also after "telnet:", or a
+  // device path), else the one the environment gives the port of the
+  // door-information file ("COM1:", "COM2:"). A device is set to the speed
+  // text, 8N1; a speed that is no known rate keeps the line's speed. A
+  // connection is made within a few seconds or not at all. False + *err
+  // (naming the device or the setting) when it cannot be opened.
   virtual bool serialOpen(const std::string& port, const std::string& line,
                           const std::string& speed, std::string* err) = 0;
   // Gives the caller's terminal the time to take the last text (at most
@@ -120,6 +125,11 @@ class Platform {
   virtual LineStatus serialReadKey(std::string* key) = 0;
   // The modem lines as kCarrierDetect | kClearToSend bits.
   virtual uint8_t modemStatus() = 0;
+  // True when the open line is a device with modem lines, whose carrier
+  // can drop without the line hanging up (a driver that reports no change
+  // of carrier detect, or a carrier low from the start): a key wait looks
+  // at the carrier itself.
+  virtual bool lineHasModemLines() { return false; }
 
   // ---- Waiting and time ----------------------------------------------
   // Blocks until input may be waiting on the line or the console, a signal
@@ -202,6 +212,13 @@ class Platform {
     (void)path;
     return false;
   }
+  // When the file was last written, in seconds since the epoch; false
+  // when that cannot be told.
+  virtual bool modificationTime(const std::string& path, double* seconds) {
+    (void)path;
+    (void)seconds;
+    return false;
+  }
 
   // ---- For the sysop -------------------------------------------------
   // A problem the sysop must hear of (a data file the door cannot use):
@@ -218,6 +235,15 @@ class Platform {
   // Where a port's line would be reached by the environment's settings
   // ("/dev/ttyS0", "stdio", ...); "none" for a port without one.
   virtual std::string lineTarget(const std::string& port) { return port; }
+  // True when the environment names the port's line itself (PELKORN_COM1
+  // is set), not just its default device.
+  virtual bool lineGivenFor(const std::string& port) {
+    (void)port;
+    return false;
+  }
+  // True when the local keyboard is a terminal, so a sysop may be at it:
+  // a BBS starts the door with something else on standard input.
+  virtual bool keyboardIsTerminal() { return false; }
   // True when the program's standard output is a terminal.
   virtual bool standardOutputIsTerminal() { return false; }
   // The sysop commands' text on standard output, whole; false when it

@@ -20,11 +20,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix_connect.h"
 #include "platform/posix_signals.h"
 
 namespace {
 
-constexpr double kCarrierTimeoutSeconds = 3.0;
 constexpr double kClearToSendTimeoutSeconds = 1.0;
 // A line that takes no byte for this long, with carrier and clear-to-send
 // up, counts as a device time-out as well, so a write is always bounded.
@@ -48,6 +48,7 @@ constexpr size_t kSharedPiece = 256;
 
 constexpr std::string_view kStdio = "stdio";
 constexpr std::string_view kFdPrefix = "fd:";
+constexpr std::string_view kTcpPrefix = "tcp:";
 constexpr std::string_view kTelnetPrefix = "telnet:";
 
 std::string quotedValue(const std::string& value) {
@@ -224,6 +225,27 @@ bool openDevice(PosixLine& line, const std::string& device,
     *err = posixError("cannot set up " + device, errno);
     return false;  // openLine closes it, settings put back
   }
+  return true;
+}
+
+// Connects to the BBS's port and takes the connection as the line; the
+// line owns it and closes it.
+bool connectLine(PosixLine& line, const LineSetting& setting,
+                 const LineContext& context, std::string* err) {
+  TcpAddress address;
+  std::string label = quotedValue(setting.text);
+  if (!parseTcpAddress(setting.endpoint, &address, err)) {
+    *err = label + " " + *err;
+    return false;
+  }
+  int fd = connectWithin(address, kConnectSeconds, setting.endpoint, err);
+  if (fd < 0)
+    return false;
+  if (!adoptDescriptors(line, fd, fd, label, context, err)) {
+    closeFd(fd);
+    return false;
+  }
+  line.ownsReadFd = true;
   return true;
 }
 
@@ -422,11 +444,24 @@ bool parseLineSetting(const std::string& value, LineSetting* setting,
   if (rest.starts_with(kTelnetPrefix)) {
     setting->telnet = true;
     rest.remove_prefix(kTelnetPrefix.size());
-    if (rest != kStdio && !rest.starts_with(kFdPrefix)) {
+    if (rest != kStdio && !rest.starts_with(kFdPrefix) &&
+        !rest.starts_with(kTcpPrefix)) {
       *err = quotedValue(value) +
-             " is no telnet setting: telnet:fd:N or telnet:stdio";
+             " is no telnet setting: telnet:fd:N, telnet:tcp:HOST:PORT or "
+             "telnet:stdio";
       return false;
     }
+  }
+  if (rest.starts_with(kTcpPrefix)) {
+    setting->source = LineSource::kConnection;
+    setting->endpoint = std::string(rest.substr(kTcpPrefix.size()));
+    TcpAddress address;
+    std::string why;
+    if (!parseTcpAddress(setting->endpoint, &address, &why)) {
+      *err = quotedValue(value) + " " + why;
+      return false;
+    }
+    return true;
   }
   if (rest == kStdio) {
     setting->source = LineSource::kStdio;
@@ -474,6 +509,9 @@ bool openLine(PosixLine& line, const LineSetting& setting,
         adoptDescriptors(line, setting.fd, setting.fd, label, context, err);
     break;
   }
+  case LineSource::kConnection:
+    opened = connectLine(line, setting, context, err);
+    break;
   }
   if (!opened) {
     closeLine(line);
@@ -491,6 +529,23 @@ bool openLine(PosixLine& line, const LineSetting& setting,
 }
 
 void closeLine(PosixLine& line) {
+  if (line.ownsReadFd && line.hasModemLines &&
+      (lineModemStatus(line) & kCarrierDetect) == 0) {
+    // Nobody takes what is queued: without this the close would wait for
+    // it as long as the port's closing wait allows (30 seconds by default).
+    tcflush(line.readFd, TCOFLUSH);
+  }
+  if (line.ownsReadFd && line.readIsSocket) {
+    // A connection of the door's own ends with what the BBS sent read
+    // away: closing it with bytes unread would reset it, and a reset may
+    // lose the last screen on the BBS's side.
+    shutdown(line.readFd, SHUT_WR);
+    char buffer[kReadChunk];
+    for (int round = 0; round < kMaxEmptyReads; ++round) {
+      if (recv(line.readFd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+        break;
+    }
+  }
   for (auto saved = line.ttys.rbegin(); saved != line.ttys.rend(); ++saved) {
     if (saved->fd < 0)
       continue;
@@ -570,9 +625,10 @@ double lineSecondsUntilKey(const PosixLine& line) {
 void finishLine(PosixLine& line) {
   if (!lineIsOpen(line) || line.hungUp || line.lastWriteAt < 0)
     return;
+  if (line.hasModemLines && (lineModemStatus(line) & kCarrierDetect) == 0)
+    return;  // nobody is there to take it
   constexpr double kMostSeconds = 2.0;
-  constexpr double kTerminalLinger = 1.0;
-  double giveUpAt = monotonicSeconds() + kMostSeconds;
+  constexpr double kLingerSeconds = 1.0;
   // Where the bytes not yet taken can be counted: a serial device's driver
   // queue (bounded, where tcdrain could wait for ever on a stalled modem),
   // a socket's unsent and unacknowledged bytes, and what a pipe holds (a
@@ -587,23 +643,39 @@ void finishLine(PosixLine& line) {
   } else if (pipe) {
     queueRequest = FIONREAD;
   }
-  if (queueRequest < 0) {
-    // A pseudo-terminal answers that its queue is empty at once, whether
-    // the other side has read or not: it gets a second after the last
-    // text. A file has nothing to wait for.
-    if (!isatty(line.writeFd))
-      return;
-    giveUpAt = std::min(giveUpAt, line.lastWriteAt + kTerminalLinger);
-    sleepUnlessSignalled(giveUpAt - monotonicSeconds());
+  // A file has nothing to wait for. Everything else stands a second after
+  // the last text, whether its queue shows it taken or not: a BBS that
+  // clears the caller's screen the moment the door ends (or a terminal
+  // that shows no queue at all) still shows the closing screen that long.
+  if (queueRequest < 0 && !isatty(line.writeFd))
     return;
-  }
+  double now = monotonicSeconds();
+  double giveUpAt = now + kMostSeconds;
+  double standUntil = std::min(giveUpAt, line.lastWriteAt + kLingerSeconds);
   for (;;) {
     int queued = 0;
-    if (ioctl(line.writeFd, queueRequest, &queued) != 0 || queued <= 0)
+    bool taken = queueRequest < 0 ||
+                 ioctl(line.writeFd, queueRequest, &queued) != 0 || queued <= 0;
+    if (taken && now >= standUntil)
       return;
-    double left = giveUpAt - monotonicSeconds();
-    if (left <= 0 || !sleepUnlessSignalled(std::min(left, 0.01)))
+    double wait = taken ? standUntil - now : std::min(giveUpAt - now, 0.01);
+    if (wait <= 0)
       return;
+    // Only a hang-up or a signal wakes this poll: the caller's keys are no
+    // longer read.
+    pollfd p{line.readFd, 0, 0};
+#ifdef POLLRDHUP
+    p.events = POLLRDHUP;
+#endif
+    int r = pollWithSignals(&p, 1, wait);
+    if (doorSignalPending())
+      return;
+    if (r > 0) {
+      noteHangUp(line, p.revents);
+      if (line.hungUp)
+        return;
+    }
+    now = monotonicSeconds();
   }
 }
 

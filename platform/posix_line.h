@@ -28,20 +28,22 @@ enum class LineSource {
   kDevice,      // a serial device or pseudo-terminal that the door opens
   kStdio,       // the door's own standard input and output
   kDescriptor,  // a descriptor the door inherits from the BBS
+  kConnection,  // a TCP connection the door makes to the BBS
 };
 
 struct LineSetting {
   std::string text;  // the setting as written, for messages
   LineSource source = LineSource::kDevice;
-  std::string device;   // kDevice: the path
-  int fd = -1;          // kDescriptor: the number
-  bool telnet = false;  // telnet commands come in; 0xFF goes out doubled
+  std::string device;    // kDevice: the path
+  int fd = -1;           // kDescriptor: the number
+  std::string endpoint;  // kConnection: "HOST:PORT"
+  bool telnet = false;   // telnet commands come in; 0xFF goes out doubled
 };
 
-// Reads a port's setting: "stdio", "fd:N", "telnet:fd:N", "telnet:stdio",
-// and any other text as a device path. False + *err quoting the value when
-// it starts like a descriptor or telnet setting and is none ("fd:",
-// "fd:abc", "fd:-1", "telnet:x").
+// Reads a port's setting: "stdio", "fd:N", "tcp:HOST:PORT", each of them
+// also after "telnet:", and any other text as a device path. False + *err
+// quoting the value when it starts like a descriptor, connection or telnet
+// setting and is none ("fd:", "fd:abc", "fd:-1", "tcp:host", "telnet:x").
 bool parseLineSetting(const std::string& value, LineSetting* setting,
                       std::string* err);
 
@@ -106,12 +108,15 @@ struct LineContext {
 // output, or an inherited descriptor, are taken as they are: a terminal
 // among them is made raw until the line closes, and output that could
 // block gets a private non-blocking description when the system allows
-// one. False + *err (naming the device or the setting) on failure.
+// one. A connection is made within kConnectSeconds. False + *err (naming
+// the device or the setting) on failure.
 bool openLine(PosixLine& line, const LineSetting& setting,
               const std::string& speed, const LineContext& context,
               std::string* err);
 // Puts back the terminal settings and closes what the line opened itself;
-// inherited descriptors stay open for the BBS. Safe on a closed line.
+// inherited descriptors stay open for the BBS. A device without carrier
+// loses what it could not send, so its close does not wait for a modem
+// that is not there. Safe on a closed line.
 void closeLine(PosixLine& line);
 // True when the caller's bytes wait to be taken as keys.
 inline bool lineHasInput(const PosixLine& line) {
@@ -136,9 +141,10 @@ LineStatus lineReadKey(PosixLine& line, std::string* key);
 // a key is ready, negative when nothing waits.
 double lineSecondsUntilKey(const PosixLine& line);
 // Gives the caller's end the time to take the last text before the line
-// closes, at most two seconds and not at all once the caller is gone: a
-// serial device or a socket until its output queue is empty, a terminal
-// (where that cannot be seen) a second after the last write.
+// closes: a second after the last write on every kind of line, and longer
+// while a serial device's, a socket's or a pipe's output queue still holds
+// bytes; at most two seconds, and not at all once the caller is gone (a
+// hang-up, a device without carrier) or a door signal comes.
 void finishLine(PosixLine& line);
 // kCarrierDetect | kClearToSend: from the modem lines of a device, else
 // carrier while the caller has not gone, and always clear to send.

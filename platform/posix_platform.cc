@@ -164,6 +164,9 @@ class PosixPlatformImpl : public PosixPlatform {
   LineStatus serialWrite(std::string_view bytes, size_t* written) override;
   LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
+  bool lineHasModemLines() override {
+    return lineIsOpen(line_) && line_.hasModemLines;
+  }
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
   double timeOfDay() override;
@@ -205,9 +208,17 @@ class PosixPlatformImpl : public PosixPlatform {
   bool listFolder(const std::string& path,
                   std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
+  bool modificationTime(const std::string& path, double* seconds) override;
   void logProblem(const std::string& message) override;
   std::string dataFileProblem(const std::string& path) override;
   std::string lineTarget(const std::string& port) override;
+  bool lineGivenFor(const std::string& port) override {
+    return (port == "COM1:" && options_.com1Given) ||
+           (port == "COM2:" && options_.com2Given);
+  }
+  bool keyboardIsTerminal() override {
+    return options_.keyboardFd >= 0 && isatty(options_.keyboardFd) == 1;
+  }
   std::string consoleEncoding(const std::string& line) override;
   DoorSignal takeSignal() override;
 
@@ -600,6 +611,16 @@ bool PosixPlatformImpl::isFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PosixPlatformImpl::modificationTime(const std::string& path,
+                                         double* seconds) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    return false;
+  *seconds = static_cast<double>(st.st_mtim.tv_sec) +
+             static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+  return true;
+}
+
 void PosixPlatformImpl::logProblem(const std::string& message) {
   // The system log's socket, written without waiting: a stuck log daemon
   // must not hold up the caller. The line has no timestamp; the daemon
@@ -689,9 +710,11 @@ PosixOptions posixOptionsFromEnvironment() {
     if (!options.locale.empty())
       break;
   }
-  if (!env("PELKORN_COM1").empty())
+  options.com1Given = !env("PELKORN_COM1").empty();
+  if (options.com1Given)
     options.com1Device = env("PELKORN_COM1");
-  if (!env("PELKORN_COM2").empty())
+  options.com2Given = !env("PELKORN_COM2").empty();
+  if (options.com2Given)
     options.com2Device = env("PELKORN_COM2");
   return options;
 }

@@ -39,6 +39,8 @@ struct PosixOptions {
   //                   out of the input (CR NUL and CR LF come in as CR) and
   //                   doubles 0xFF going out
   //   "telnet:stdio"  telnet on standard input and output
+  //   "tcp:HOST:PORT" a TCP connection the door makes to the BBS's port
+  //                   (HOST an address or localhost), also after "telnet:"
   // A serialOpen may name its own setting instead (a --line or a
   // DOOR32.SYS handle). In a remote run the console is written only when
   // it is a terminal or consoleMode asks for it.
@@ -47,6 +49,9 @@ struct PosixOptions {
   // reset or closed connection, or SIGHUP.
   std::string com1Device = "/dev/ttyS0";
   std::string com2Device = "/dev/ttyS1";
+  // Set when the environment gave the setting above, not its default.
+  bool com1Given = false;
+  bool com2Given = false;
   int stdinFd = 0;   // the caller's input in a stdio run
   int stdoutFd = 1;  // the caller's output in a stdio run
   // The system log's socket for logProblem; empty logs nothing.

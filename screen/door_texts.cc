@@ -46,6 +46,10 @@ std::string lineUnopenableText(const std::string& reason) {
   return "PELKORN OIL: cannot open the caller's line: " + reason;
 }
 
+std::string notStartedLogText(const std::string& reason) {
+  return "a caller's visit was not started: " + reason;
+}
+
 std::string refusalText(int playsPerDay, int visits) {
   return "\x1b[33;1m\x1b[10;10HYou are allowed \x1b[37;1m" +
          countText(playsPerDay) +

@@ -51,6 +51,12 @@ std::string droppedCarrierText(const std::string& callerName);
 constexpr std::string_view kUnservedPortText =
     "ONLY COM1: AND COM2: ARE SUPPORTED!";
 std::string lineUnopenableText(const std::string& reason);
+// The one line a caller gets when the BBS's set-up leaves the door nothing
+// to play on (the reason goes to the sysop's log), with its line end.
+constexpr std::string_view kNotStartedText =
+    "PELKORN OIL cannot start for this call. Please tell the sysop.\r\n";
+// The system log's line for that refusal.
+std::string notStartedLogText(const std::string& reason);
 
 // The refusal of a caller who has used the day's plays: the words bright
 // yellow from row 10, column 10, the two numbers bright white.

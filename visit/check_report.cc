@@ -104,7 +104,10 @@ std::string dropFileSection(const DoorConfig& config,
   text += reading.dropFileFound;
   if (reading.dropFileFound != config.dropFilePath) {
     text += " (" + std::string(dropFileFromOptions ? "-d" : "item 1") +
-            " names " + config.dropFilePath + ")";
+            " names " + config.dropFilePath;
+    if (!reading.dropFileChoice.empty())
+      text += "; " + reading.dropFileChoice;
+    text += ")";
   }
   if (reading.door32)
     text += ", read as a DOOR32.SYS";
@@ -115,19 +118,24 @@ std::string portField(const DoorConfig& config, const DoorFilesReading& reading,
                       bool fallback) {
   if (fallback)
     return field("Port", config.commPort + " (local fallback)");
+  bool lineGiven = reading.lineFrom == LineFrom::kOption ||
+                   reading.lineFrom == LineFrom::kEnvironment;
+  const std::string notUsed = ", not used: the line is given";
   if (reading.door32) {
     const std::string& type = reading.dropItems[0];
-    std::string kind = type == "0" ? "a local call"
-                       : type == "1"
-                           ? "a serial line on handle " + reading.dropItems[1]
-                           : "telnet on handle " + reading.dropItems[1];
-    return field("Port", config.commPort + " (line 1: comm type " + type +
-                             ", " + kind + ")");
+    const std::string& handle = reading.dropItems[1];
+    std::string kind = lineGiven     ? notUsed
+                       : type == "0" ? ", a local call"
+                       : type == "1" ? ", a serial line on handle " + handle
+                                     : ", telnet on handle " + handle;
+    return field("Port", config.commPort + " (line 1: comm type \"" + type +
+                             "\"" + kind + ")");
   }
   const std::string& written = reading.dropItems[0];
   std::string source =
-      written == config.commPort ? "(item 1)" : "(item 1 says " + written + ")";
-  return field("Port", config.commPort + " " + source);
+      written == config.commPort ? "(item 1" : "(item 1 says " + written;
+  return field("Port", config.commPort + " " + source +
+                           (lineGiven ? notUsed : "") + ")");
 }
 
 // `before` is the speed before the override.
@@ -152,13 +160,24 @@ std::string speedField(const DoorConfig& config, const std::string& before,
 }
 
 std::string callerField(const DoorConfig& config,
-                        const DoorFilesReading& reading, bool fallback) {
-  std::string source =
-      fallback ? "(local fallback: the sysop's names, configuration items 3 "
-                 "and 4)"
-      : !reading.door32       ? "(item 10)"
-      : reading.nameLine == 7 ? "(line 7, the alias)"
-                              : "(line 6, the real name: line 7 is empty)";
+                        const DoorFilesReading& reading, CallerName asked,
+                        bool fallback) {
+  std::string source;
+  if (fallback) {
+    source = "(local fallback: the sysop's names, configuration items 3 and 4)";
+  } else if (!reading.door32) {
+    source = reading.nameLine == 36 ? "(line 36, the alias: --caller-name "
+                                      "alias)"
+             : asked == CallerName::kAlias ? "(item 10: line 36 holds no alias)"
+                                           : "(item 10)";
+  } else if (asked == CallerName::kRealName) {
+    source = reading.nameLine == 6
+                 ? "(line 6, the real name: --caller-name real)"
+                 : "(line 7, the alias: line 6 is empty)";
+  } else {
+    source = reading.nameLine == 7 ? "(line 7, the alias)"
+                                   : "(line 6, the real name: line 7 is empty)";
+  }
   return field("Caller", quoted(config.callerName) + " " + source);
 }
 
@@ -197,24 +216,62 @@ std::string graphicsField(const DoorConfig& config,
   return field("Graphics", config.graphicsMode + " " + source + ")");
 }
 
+// `line` is the line a remote run opens; `byBbs` whether the run is a
+// BBS's for certain (a line is given).
 std::string runField(const DoorConfig& config, const DoorFilesReading& reading,
-                     bool fallback) {
+                     bool fallback, const std::string& line, bool byBbs) {
+  const std::string refused =
+      "; the door would log it, tell a caller on a given line so in one "
+      "line, record nothing and end with status 1";
+  std::string refusal = bbsRefusal(config, reading);
+  if (byBbs && !refusal.empty())
+    return field("Run", "refused for the BBS's caller: " + refusal + refused);
+  std::string text;
   if (fallback) {
-    return field("Run", "local fallback for the sysop at the console: " +
+    text = field("Run", "local fallback for the sysop at the console: " +
                             reading.fallbackReason);
-  }
-  if (refusesPort(config)) {
+  } else if (refusesPort(config)) {
     return field("Run",
                  "refused: only COM1: and COM2: are served (COM0: "
                  "for a local call); the door would tell the sysop "
                  "and end with status 1");
+  } else if (config.linkMode == "REMOTE") {
+    // A DOOR.SYS's port is the caller's; any other line is named itself.
+    return field(
+        "Run",
+        "remote: the caller is on " +
+            (reading.lineFrom == LineFrom::kPort ? config.commPort : line));
+  } else {
+    text = field("Run",
+                 "local call: COM0: opens no line; the caller is at the "
+                 "console");
   }
-  if (config.linkMode == "REMOTE") {
-    return field("Run", "remote: the caller is on " + config.commPort);
+  // Both are for a sysop at the keyboard: a BBS's start is refused.
+  return text + field("By a BBS",
+                      "refused when standard input is no "
+                      "terminal" +
+                          refused);
+}
+
+// The line a remote run opens, and where its setting comes from.
+std::string lineField(const DoorConfig& config, const DoorFilesReading& reading,
+                      const std::string& line) {
+  switch (reading.lineFrom) {
+  case LineFrom::kOption:
+    return field("Line", line + " (--line)");
+  case LineFrom::kEnvironment:
+    return field("Line", line +
+                             " (PELKORN_COM1, over DOOR32.SYS lines 1 "
+                             "and 2)");
+  case LineFrom::kDropFile:
+    return field("Line", line + " (DOOR32.SYS lines 1 and 2)");
+  case LineFrom::kPort:
+    return field("Line", config.commPort + " through " + line + " (PELKORN_" +
+                             config.commPort.substr(0, 4) + " or its default)");
+  case LineFrom::kNone:
+    break;
   }
-  return field("Run",
-               "local call: COM0: opens no line; the caller is at the "
-               "console");
+  return field("Line", "none: no line is opened");
 }
 
 }  // namespace
@@ -239,23 +296,19 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   text += "\n";
   text += portField(config, reading, fallback);
   text += speedField(config, speedBefore, reading, fallback);
-  text += callerField(config, reading, fallback);
+  text += callerField(config, reading, options.callerName, fallback);
   text += minutesField(config, minutesBefore, reading, fallback);
   text += graphicsField(config, reading, fallback);
-  text += runField(config, reading, fallback);
 
   // The line a visit would open, and where its setting comes from.
   std::string line;
   if (remote) {
     line = config.lineSetting.empty() ? platform.lineTarget(config.commPort)
                                       : config.lineSetting;
-    std::string source =
-        !options.line.empty() ? "--line"
-        : reading.door32 && !config.lineSetting.empty()
-            ? "DOOR32.SYS lines 1 and 2"
-            : "PELKORN_" + config.commPort.substr(0, 4) + " or its default";
-    text += field("Line",
-                  config.commPort + " through " + line + " (" + source + ")");
+  }
+  text += runField(config, reading, fallback, line, !options.line.empty());
+  if (remote) {
+    text += lineField(config, reading, line);
   } else {
     text += field("Line", "none: no line is opened");
   }

@@ -22,6 +22,7 @@ constexpr OptionName kConfig = {"-c", "--config"};
 constexpr OptionName kDropFile = {"-d", "--dropfile"};
 constexpr OptionName kLine = {"-l", "--line"};
 constexpr OptionName kNode = {"-n", "--node"};
+constexpr OptionName kCallerName = {"", "--caller-name"};
 constexpr OptionName kFormat = {"", "--format"};
 constexpr OptionName kOutput = {"-o", "--output"};
 constexpr OptionName kInit = {"", "--init"};
@@ -98,6 +99,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     if (value(kConfig, &configPath)) {
       line.start.configPath = configPath;
       configGiven = true;
+      continue;
+    }
+    std::string callerName;
+    if (value(kCallerName, &callerName)) {
+      if (callerName == "real") {
+        line.start.callerName = CallerName::kRealName;
+      } else if (callerName == "alias") {
+        line.start.callerName = CallerName::kAlias;
+      } else {
+        fail("--caller-name takes real or alias, not \"" + callerName + "\"");
+      }
       continue;
     }
     if (value(kDropFile, &line.start.dropFile) ||
@@ -184,10 +196,15 @@ std::string usageText() {
          "  -c, --config PATH    the configuration file\n"
          "  -d, --dropfile PATH  the DOOR.SYS or DOOR32.SYS, or its folder,\n"
          "                       in place of the configuration's item 1\n"
-         "  -l, --line LINE      where the caller is, over PELKORN_COM1 and\n"
-         "                       DOOR32.SYS: a device, stdio, fd:N,\n"
-         "                       telnet:fd:N or telnet:stdio\n"
+         "  -l, --line LINE      where the caller is, over whatever the drop\n"
+         "                       file says of the line: a device, stdio,\n"
+         "                       fd:N, tcp:HOST:PORT, or telnet:stdio,\n"
+         "                       telnet:fd:N, telnet:tcp:HOST:PORT\n"
          "  -n, --node NODE      the node, shown on the status bar\n"
+         "  --caller-name real|alias\n"
+         "                       which of the caller's names the door goes\n"
+         "                       by when the drop file has both (DOOR.SYS\n"
+         "                       lines 10 and 36, DOOR32.SYS lines 6 and 7)\n"
          "\n"
          "Commands:\n"
          "  --check    print what a visit would use (the configuration items,\n"
@@ -213,6 +230,11 @@ std::string usageText() {
          "               fd:N            the open descriptor N\n"
          "               telnet:fd:N     descriptor N, a telnet connection\n"
          "               telnet:stdio    standard input and output, telnet\n"
+         "               tcp:HOST:PORT   a connection the door makes to the\n"
+         "                               BBS (HOST an address or localhost);\n"
+         "                               telnet:tcp:HOST:PORT with telnet\n"
+         "             A PELKORN_COM1 that is set wins over DOOR32.SYS's comm\n"
+         "             type and handle, as --line does.\n"
          "  PELKORN_CONSOLE\n"
          "             utf8 shows the console's code page 437 as UTF-8,\n"
          "             cp437 sends it as it is; either writes the console of\n"
@@ -223,7 +245,8 @@ std::string usageText() {
 
 std::string usageLine(const std::string& error, Command command) {
   std::string usage =
-      "pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] [configPath]";
+      "pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] "
+      "[--caller-name real|alias] [configPath]";
   if (command == Command::kScores) {
     usage =
         "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "

@@ -22,7 +22,8 @@ enum class Command {
 struct CommandLine {
   Command command = Command::kPlay;
   // The configuration path (-c, or the first argument that is no option),
-  // the drop file (-d), the line (-l) and the node (-n).
+  // the drop file (-d), the line (-l), the node (-n) and the caller's name
+  // to go by (--caller-name).
   StartOptions start;
   // --scores: the level ("1" to "8", or "all"), the format ("" picks by
   // standard output) and the file to write ("" for standard output).
@@ -42,6 +43,7 @@ struct CommandLine {
 //   -d PATH, --dropfile PATH    the drop file, or the folder holding it
 //   -l LINE, --line LINE        the caller's line (stdio, fd:N, ...)
 //   -n NODE, --node NODE        the node, shown to the sysop
+//   --caller-name real|alias    which of the caller's names to go by
 //   --check, --scores, --help, --version   a sysop's command
 //   --format FORMAT, -o FILE    with --scores
 //   --init FOLDER               a sysop's command, with

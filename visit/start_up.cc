@@ -1,7 +1,9 @@
 // The start-up sequence, in the order a visit needs it.
 #include "visit/start_up.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "door/drop_files.h"
 #include "door/ending.h"
@@ -43,6 +45,32 @@ bool openLine(Door& door) {
   return false;
 }
 
+// A BBS started the door for a caller it cannot serve: nothing is played,
+// counted or recorded, and nothing goes to standard output, where a BBS
+// keeps its log. The sysop reads the reason in the system log; a caller
+// on a line given gets one line, and the time to read it.
+void refuseTheCaller(Door& door, const StartOptions& options,
+                     const std::string& reason) {
+  door.platform.logProblem(notStartedLogText(reason));
+  const DoorConfig& config = door.config;
+  std::string ignored;
+  if (options.line.empty() ||
+      !door.platform.serialOpen(config.commPort, options.line, config.portSpeed,
+                                &ignored)) {
+    return;
+  }
+  std::string_view text = kNotStartedText;
+  // One try within the line's own time bounds: the caller may be gone.
+  while (!text.empty()) {
+    size_t written = 0;
+    LineStatus status = door.platform.serialWrite(text, &written);
+    text.remove_prefix(std::min(written, text.size()));
+    if (status != LineStatus::kOk)
+      break;
+  }
+  door.platform.serialFinish();
+}
+
 // A caller without ANSI graphics is asked whether to go on.
 void checkGraphics(Door& door) {
   if (door.config.graphicsMode == "COLOR")
@@ -61,7 +89,16 @@ void checkGraphics(Door& door) {
 
 std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   Door& door = visit.door;
-  readDoorFiles(door, options);
+  DoorFilesReading reading;
+  readDoorFiles(door, options, &reading);
+  // The local fallback and a local call are for a sysop at the keyboard.
+  if (startedByBbs(door, options)) {
+    std::string reason = bbsRefusal(door.config, reading);
+    if (!reason.empty()) {
+      refuseTheCaller(door, options, reason);
+      return 1;
+    }
+  }
   if (refusesPort(door.config)) {
     // Not served: the sysop hears of it, with the bell, at the console.
     writeConsole(door, kUnservedPortText, true);

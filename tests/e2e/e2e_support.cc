@@ -2,9 +2,11 @@
 // fork and exec of the binary, and libvterm screens fed from the masters.
 #include "tests/e2e/e2e_support.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -250,7 +252,31 @@ DoorRun::DoorRun(const DoorSetup& setup)
   using Line = DoorSetup::Line;
   bool socketLine =
       setup.line == Line::kSocket || setup.line == Line::kTelnetSocket;
-  if (socketLine) {
+  bool tcpLine = setup.line == Line::kTcp || setup.line == Line::kTelnetTcp;
+  int listener = -1;
+  std::string tcpAddress;
+  if (tcpLine) {
+    // The caller's end is the connection the door makes; it is accepted
+    // once the door runs.
+    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 ||
+        bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) !=
+            0) {
+      ADD_FAILURE() << "listener: " << std::strerror(errno);
+      closeFd(listener);
+      return;
+    }
+    tcpAddress = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  }
+  if (tcpLine) {
+    // No descriptor of the test's is the door's.
+  } else if (socketLine) {
     // lineMaster_ is the caller's end, lineSlave_ the door's.
     int ends[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
@@ -285,6 +311,12 @@ DoorRun::DoorRun(const DoorSetup& setup)
     lineSetting = "fd:" + descriptor;
   if (setup.line == Line::kTelnetSocket) {
     lineSetting = "telnet:fd:" + descriptor;
+    telnetLine_ = true;
+  }
+  if (setup.line == Line::kTcp)
+    lineSetting = tcpAddress;
+  if (setup.line == Line::kTelnetTcp) {
+    lineSetting = "telnet:" + tcpAddress;
     telnetLine_ = true;
   }
   std::vector<std::pair<std::string, std::string>> vars = {
@@ -382,6 +414,14 @@ DoorRun::DoorRun(const DoorSetup& setup)
   oneAtATime.unlock();
   if (setup.keyboardClosed)
     close(keyboardFd);
+  if (tcpLine) {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 10000) == 1)
+      lineMaster_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (lineMaster_ < 0)
+      ADD_FAILURE() << "the door did not connect to " << tcpAddress;
+    closeFd(listener);
+  }
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
 }
 
@@ -432,6 +472,12 @@ void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
       return;
   }
   ssize_t n = read(fd, buffer, want);
+  if (n == 0 && fd == lineMaster_ && lineSlave_ < 0) {
+    // A connection the door made has ended: nothing more comes on it, and
+    // a poll would find its end at once for ever.
+    closeFd(lineMaster_);
+    return;
+  }
   if (n <= 0)
     return;
   std::string_view bytes(buffer, static_cast<size_t>(n));

@@ -105,6 +105,9 @@ struct DoorSetup {
     kSocket,  // one end of a socket pair, inherited as kLineDescriptor
               // ("fd:3"); the test holds the other end
     kTelnetSocket,  // the same as telnet ("telnet:fd:3")
+    kTcp,           // a loopback listener the door connects to
+                    // ("tcp:127.0.0.1:PORT"); the test accepts the call
+    kTelnetTcp,     // the same as telnet ("telnet:tcp:127.0.0.1:PORT")
   };
   static constexpr int kLineDescriptor = 3;
   Line line = Line::kDevice;

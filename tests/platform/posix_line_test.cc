@@ -99,6 +99,9 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
       {"fd:017", true, LineSource::kDescriptor, 17, false},
       {"telnet:fd:5", true, LineSource::kDescriptor, 5, true},
       {"telnet:stdio", true, LineSource::kStdio, -1, true},
+      {"tcp:127.0.0.1:8888", true, LineSource::kConnection, -1, false},
+      {"tcp:localhost:1", true, LineSource::kConnection, -1, false},
+      {"telnet:tcp:[::1]:65535", true, LineSource::kConnection, -1, true},
       {"fd:", false, LineSource::kDescriptor, -1, false},
       {"fd:abc", false, LineSource::kDescriptor, -1, false},
       {"fd:-1", false, LineSource::kDescriptor, -1, false},
@@ -108,6 +111,13 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
       {"telnet:fd:", false, LineSource::kDescriptor, -1, true},
       {"telnet:", false, LineSource::kDevice, -1, true},
       {"telnet:/dev/ttyS0", false, LineSource::kDevice, -1, true},
+      {"tcp:127.0.0.1", false, LineSource::kConnection, -1, false},
+      {"tcp:127.0.0.1:0", false, LineSource::kConnection, -1, false},
+      {"tcp:127.0.0.1:65536", false, LineSource::kConnection, -1, false},
+      {"tcp::2000", false, LineSource::kConnection, -1, false},
+      {"tcp:::1:2000", false, LineSource::kConnection, -1, false},
+      {"tcp:bbs.example.org:2000", false, LineSource::kConnection, -1, false},
+      {"telnet:tcp:1.2.3:23", false, LineSource::kConnection, -1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -125,6 +135,10 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
     EXPECT_EQ(setting.text, c.value);
     if (c.source == LineSource::kDevice) {
       EXPECT_EQ(setting.device, c.value);
+    }
+    if (c.source == LineSource::kConnection) {
+      EXPECT_EQ("tcp:" + setting.endpoint,
+                std::string(c.value).substr(c.telnet ? 7 : 0));
     }
   }
 }
@@ -523,21 +537,26 @@ TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
     bool callerGone;  // the caller left before the door finished
     double atLeast;
     double atMost;
+    bool leaves = false;  // at readAfterMs the caller leaves instead
   };
   const Case cases[] = {
-      // A pseudo-terminal cannot tell: a second after the last text.
+      // Every line stands a second after the last text: a BBS may clear
+      // the caller's screen the moment the door ends.
       {"terminal, after a text", Kind::kTerminal, true, kNever, false, 0.9,
        1.5},
       {"terminal, nothing written", Kind::kTerminal, false, kNever, false, 0,
        0.3},
       {"terminal, caller gone", Kind::kTerminal, true, kNever, true, 0, 0.3},
-      // A socket's queue and a pipe's content are watched until the caller
-      // has taken them, for 2 s at most.
-      {"socket, read at once", Kind::kSocket, true, 0, false, 0, 0.3},
-      {"socket, read late", Kind::kSocket, true, 300, false, 0.25, 1.0},
+      {"socket, read at once", Kind::kSocket, true, 0, false, 0.9, 1.5},
+      // A socket's queue and a pipe's content are watched beyond that
+      // until the caller has taken them, for 2 s at most.
+      {"socket, read late", Kind::kSocket, true, 1400, false, 1.3, 1.9},
       {"socket, never read", Kind::kSocket, true, kNever, false, 1.9, 2.6},
       {"socket, caller gone", Kind::kSocket, true, kNever, true, 0, 0.3},
-      {"pipe, read late", Kind::kPipe, true, 300, false, 0.25, 1.0},
+      {"socket, caller leaves meanwhile", Kind::kSocket, true, 300, false, 0.25,
+       0.8, true},
+      {"pipe, read at once", Kind::kPipe, true, 0, false, 0.9, 1.5},
+      {"pipe, read late", Kind::kPipe, true, 1400, false, 1.3, 1.9},
       {"pipe, never read", Kind::kPipe, true, kNever, false, 1.9, 2.6},
   };
   for (const Case& c : cases) {
@@ -577,9 +596,13 @@ TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
     }
     std::thread reader;
     if (c.readAfterMs > 0) {
-      reader = std::thread([callerEnd, ms = c.readAfterMs] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        readAvailable(callerEnd);
+      reader = std::thread([&socket, callerEnd, &c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.readAfterMs));
+        if (c.leaves) {
+          socket.closeCaller();
+        } else {
+          readAvailable(callerEnd);
+        }
       });
     }
     Clock::time_point start = Clock::now();

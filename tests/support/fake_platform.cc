@@ -121,7 +121,7 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
     return fault.status;
   }
   if (!carrierUp()) {
-    advanceTo(now + 3.0);  // the driver waits out its carrier time-out
+    advanceTo(now + kCarrierTimeoutSeconds);  // the driver waits it out
     return LineStatus::kTimeout;
   }
   if (now < ctsLowUntil) {
@@ -144,7 +144,7 @@ LineStatus FakePlatform::serialReadKey(std::string* key) {
   }
   if (takeKey(lineKeys_, now, key))
     return LineStatus::kOk;
-  if (!carrierUp() && !hasPendingBytes(lineKeys_))
+  if (!carrierUp() && !deviceLine && !hasPendingBytes(lineKeys_))
     return LineStatus::kIoError;
   return LineStatus::kOk;
 }
@@ -172,7 +172,8 @@ void FakePlatform::waitForInput(double maxSeconds) {
     next = std::min(next, now + keyDue);
   if (!signals.empty())
     next = std::min(next, signals.front().first);
-  if (serialIsOpen && carrierUp())
+  // A hang-up wakes the wait; a device's carrier drops unseen.
+  if (serialIsOpen && carrierUp() && !deviceLine)
     next = std::min(next, carrierLostAt);
   advanceTo(next);
 }

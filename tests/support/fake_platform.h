@@ -49,7 +49,11 @@ class FakePlatform : public Platform {
   std::string serialOpenError = "no such device";
   bool carrier = true;
   double carrierLostAt = kNever;  // from then on the carrier is gone
-  double ctsLowUntil = 0;         // clear-to-send is low before this time
+  // The line is a serial device whose driver gives no hang-up: a carrier
+  // that is gone shows in modemStatus and in writes, but reads go on
+  // finding nothing, as on a real port.
+  bool deviceLine = false;
+  double ctsLowUntil = 0;  // clear-to-send is low before this time
   // Line faults handed out by the next serialWrite calls, one per call; a
   // fault writes the first `after` bytes and then fails.
   struct WriteFault {
@@ -117,6 +121,7 @@ class FakePlatform : public Platform {
   LineStatus serialWrite(std::string_view bytes, size_t* written) override;
   LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
+  bool lineHasModemLines() override { return serialIsOpen && deviceLine; }
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
   double timeOfDay() override { return now; }
@@ -156,6 +161,19 @@ class FakePlatform : public Platform {
   bool listFolder(const std::string& path,
                   std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
+  // When each file was last written (seconds since the epoch); a file not
+  // listed has no time to tell.
+  std::map<std::string, double> modified;
+  bool modificationTime(const std::string& path, double* seconds) override {
+    auto it = modified.find(path);
+    if (it == modified.end())
+      return false;
+    *seconds = it->second;
+    return true;
+  }
+  // Whether a sysop may be at the keyboard (standard input a terminal).
+  bool keyboardTerminal = true;
+  bool keyboardIsTerminal() override { return keyboardTerminal; }
   DoorSignal takeSignal() override;
   void consoleStartScreen() override { ++screensStarted; }
   void logProblem(const std::string& message) override {
@@ -173,6 +191,10 @@ class FakePlatform : public Platform {
   std::string remoteConsoleEncoding = "utf8";
   std::string localConsoleEncoding = "cp437";
   std::string lineTarget(const std::string& port) override;
+  // A port of lineTargets is one whose line the environment names.
+  bool lineGivenFor(const std::string& port) override {
+    return lineTargets.count(port) != 0;
+  }
   std::string consoleEncoding(const std::string& line) override {
     return line.empty() ? localConsoleEncoding : remoteConsoleEncoding;
   }

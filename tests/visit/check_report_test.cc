@@ -217,7 +217,9 @@ TEST(CheckReport, ShowsWhatADoor32SysGives) {
            "Caller:    \"Ada Driller\" (line 6, the real name: line 7 is "
            "empty)",
            "Minutes:   45 (line 9 gives 256; visits are capped at 45)",
-           "Line:      COM1: through telnet:fd:5 (DOOR32.SYS lines 1 and 2)",
+           "Port:      COM1: (line 1: comm type \"2\", telnet on handle 5)",
+           "Run:       remote: the caller is on telnet:fd:5",
+           "Line:      telnet:fd:5 (DOOR32.SYS lines 1 and 2)",
            "Node:      3 (DOOR32.SYS line 11)",
        }) {
     EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
@@ -226,9 +228,82 @@ TEST(CheckReport, ShowsWhatADoor32SysGives) {
   options.line = "stdio";
   options.node = "N3";
   report = checkReport(platform, options);
-  EXPECT_TRUE(hasLine(report, "Line:      COM1: through stdio (--line)"))
-      << report;
+  EXPECT_TRUE(hasLine(report, "Line:      stdio (--line)")) << report;
   EXPECT_TRUE(hasLine(report, "Node:      N3 (-n)")) << report;
+}
+
+StartOptions startedWith(const std::string& dropFile, const std::string& line,
+                         CallerName callerName = CallerName::kAsWritten) {
+  StartOptions options;
+  options.dropFile = dropFile;
+  options.line = line;
+  options.callerName = callerName;
+  return options;
+}
+
+TEST(CheckReport, SaysWhatABbsStartGetsAndWhy) {
+  const std::string door32 =
+      "2\r\n-1\r\n38400\r\nWWIV 5.9.0\r\n12\r\nAda Driller\r\nAda\r\n20\r\n"
+      "60\r\n1\r\n3\r\n";
+  const char* const refused =
+      "; the door would log it, tell a caller on a given line so in one "
+      "line, record nothing and end with status 1";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    StartOptions options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a line given over a handle of -1",
+       {{"PELKORN.CFG", kConfig}, {"/bbs/n1/DOOR32.SYS", door32}},
+       startedWith("/bbs/n1/DOOR32.SYS", "stdio", CallerName::kRealName),
+       {"Port:      COM1: (line 1: comm type \"2\", not used: the line is "
+        "given)",
+        "Caller:    \"Ada Driller\" (line 6, the real name: --caller-name "
+        "real)",
+        "Run:       remote: the caller is on stdio",
+        "Line:      stdio (--line)"}},
+      {"a handle of -1 and no line",
+       {{"PELKORN.CFG", kConfig}, {"/bbs/n1/DOOR32.SYS", door32}},
+       startedWith("/bbs/n1/DOOR32.SYS", ""),
+       {"Run:       local fallback for the sysop at the console: "
+        "/bbs/n1/DOOR32.SYS line 2 holds no handle: \"-1\"",
+        std::string("By a BBS:  refused when standard input is no terminal") +
+            refused,
+        "Line:      none: no line is opened"}},
+      {"no drop file and a line given",
+       {{"PELKORN.CFG", kConfig}},
+       startedWith("", "tcp:127.0.0.1:2000"),
+       {std::string("Run:       refused for the BBS's caller: the "
+                    "door-information file DOOR.SYS is not there (in any "
+                    "letter case) or cannot be read: cannot open DOOR.SYS: No "
+                    "such file or directory") +
+        refused}},
+      {"a stale DOOR.SYS beside a fresh DOOR32.SYS",
+       {{"PELKORN.CFG", kConfig},
+        {"/bbs/n1/DOOR.SYS", dropFile()},
+        {"/bbs/n1/DOOR32.SYS", "2\r\n7\r\n" + door32.substr(6)}},
+       startedWith("/bbs/n1", ""),
+       {"Door-information file: /bbs/n1/DOOR32.SYS (-d names /bbs/n1; the "
+        "newer of the folder's two drop files, the one the BBS wrote for this "
+        "visit: /bbs/n1/DOOR.SYS is 600 seconds older), read as a DOOR32.SYS",
+        "Run:       remote: the caller is on telnet:fd:7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files = c.files;
+    platform.folders["/bbs/n1"];
+    platform.modified["/bbs/n1/DOOR.SYS"] = 1000;
+    platform.modified["/bbs/n1/DOOR32.SYS"] = 1600;
+    std::string report = checkReport(platform, c.options);
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
+    }
+    EXPECT_EQ(platform.files, c.files);
+    EXPECT_EQ(platform.serialOpenCalls, 0);
+    EXPECT_TRUE(platform.logged.empty());
+  }
 }
 
 }  // namespace

@@ -193,7 +193,8 @@ TEST(CommandLine, TheUsageLineIsTheCommandsOwn) {
   } cases[] = {
       {{"pelkorn", "-x"},
        "pelkorn: unknown option -x (usage: pelkorn [-c PATH] [-d PATH] "
-       "[-l LINE] [-n NODE] [configPath]; pelkorn --help for more)\n"},
+       "[-l LINE] [-n NODE] [--caller-name real|alias] [configPath]; "
+       "pelkorn --help for more)\n"},
       {{"pelkorn", "--scores", "9"},
        "pelkorn: no level 9 (1 to 8, or all) (usage: pelkorn --scores "
        "[LEVEL|all] [--format FORMAT] [-o FILE] [configPath]; pelkorn --help "
@@ -245,6 +246,8 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "stdio",
                            "fd:N",
                            "telnet:fd:N",
+                           "tcp:HOST:PORT",
+                           "--caller-name real|alias",
                            "PELKORN_CONSOLE",
                            "utf8",
                            "cp437"}) {
@@ -252,6 +255,35 @@ TEST(CommandLine, VersionAndHelpPrint) {
   }
   EXPECT_EQ(platform.consoleOut, "");
   EXPECT_EQ(platform.standardError, "");
+}
+
+TEST(CommandLine, CallerNameTakesRealOrAlias) {
+  struct Case {
+    std::vector<std::string> argv;
+    CallerName callerName;
+    const char* error;
+  } cases[] = {
+      {{"pelkorn"}, CallerName::kAsWritten, ""},
+      {{"pelkorn", "--caller-name", "real"}, CallerName::kRealName, ""},
+      {{"pelkorn", "--caller-name=alias", "-l", "stdio"},
+       CallerName::kAlias,
+       ""},
+      {{"pelkorn", "--check", "--caller-name", "alias"},
+       CallerName::kAlias,
+       ""},
+      {{"pelkorn", "--caller-name", "handle"},
+       CallerName::kAsWritten,
+       "--caller-name takes real or alias, not \"handle\""},
+      {{"pelkorn", "--caller-name"},
+       CallerName::kAsWritten,
+       "--caller-name needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.start.callerName, c.callerName);
+    EXPECT_EQ(line.error, c.error);
+  }
 }
 
 TEST(CommandLine, CheckReadsTheGivenConfiguration) {

@@ -83,6 +83,8 @@ TEST(ManPage, RendersWithItsSections) {
                            "PELKORN_COM1",
                            "PELKORN_CONSOLE",
                            "telnet:fd:N",
+                           "tcp:HOST:PORT",
+                           "--caller-name",
                            "PELKORN.DAT",
                            "TODAY.DAT"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
