@@ -15,6 +15,7 @@ enum class Command {
   kScores,   // print the high-score tables as a bulletin
   kHelp,     // print the usage
   kVersion,  // print the version
+  kLeague,   // --league init or sync: the league of boards
 };
 
 struct CommandLine {
@@ -27,6 +28,10 @@ struct CommandLine {
   std::string scoresLevel = "all";
   std::string scoresFormat;
   std::string scoresOutput;
+  // --scores league: the league's tables instead of the board's own.
+  bool scoresLeague = false;
+  // --league: "init" or "sync".
+  std::string leagueAction;
   // Set when the line cannot be read: what is wrong, for one line of usage.
   std::string error;
 };
@@ -38,10 +43,12 @@ struct CommandLine {
 //   -l LINE, --line LINE        the caller's line (stdio, fd:N, ...)
 //   -n NODE, --node NODE        the node, shown to the sysop
 //   --check, --scores, --help, --version   a sysop's command
+//   --league init, --league sync           the league's commands
 //   --format FORMAT, -o FILE    with --scores
 // A long option also takes its value as --line=stdio. The first argument
 // that is no option is the configuration path (unless -c gave one; after
-// --scores a level "1"-"8" or "all" comes first); later ones are the BBS's
+// --scores "league" and then a level "1"-"8" or "all" may come first,
+// after --league its action); later ones are the BBS's
 // own arguments and are left alone. An unknown option, a value missing or
 // a second command sets `error`.
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
