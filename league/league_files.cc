@@ -138,11 +138,16 @@ std::string packetName(const Snapshot& snapshot) {
          std::to_string(snapshot.sequence) + std::string(kPacketSuffix);
 }
 
+bool makeOutbox(Platform& platform, const std::string& outbound,
+                const FidoAddress& to, std::string* err) {
+  return platform.makeFolder(joined(outbound, addressFolder(to)), err);
+}
+
 bool sendPacket(Platform& platform, const std::string& outbound,
                 const FidoAddress& to, const std::string& name,
                 const std::string& bytes, std::string* err) {
   std::string box = joined(outbound, addressFolder(to));
-  if (!platform.makeFolder(outbound, err) || !platform.makeFolder(box, err))
+  if (!makeOutbox(platform, outbound, to, err))
     return false;
   // writeWholeFile's temporary name begins with a dot, which mailers do
   // not send (binkd sends no ".*" from a file box).

@@ -57,6 +57,12 @@ bool readOwnCallers(Platform& platform, std::vector<LeagueCaller>* callers,
 // The packet's name: "pelkorn-<the sender's addressFolder>-<sequence>.json".
 std::string packetName(const Snapshot& snapshot);
 
+// Makes <outbound>/<addressFolder of to>, the folder the mailer sends the
+// board's packets from (binkd will not start while a file box it is told
+// of is missing). False + *err.
+bool makeOutbox(Platform& platform, const std::string& outbound,
+                const FidoAddress& to, std::string* err);
+
 // Puts the packet in the outbound folder for the board `to`
 // (<outbound>/<addressFolder>, made when missing) under a hidden temporary
 // name, renamed when whole; then removes this board's older packets that

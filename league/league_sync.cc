@@ -87,8 +87,10 @@ bool Sync::run() {
     return fail("the roster's key of " + addressText(config_.address) +
                 " (this board) is not the key in " + kLeagueKeyPath);
   }
-  if (!readLeagueState(platform_, &state_, &missing, &err) && !missing)
+  bool noState = false;
+  if (!readLeagueState(platform_, &state_, &noState, &err) && !noState)
     return fail(err);
+  const LeagueState before = state_;
   if (state_.league != config_.league) {
     // Another league (or the first sync): nothing held counts any more.
     long long sequence = state_.sequence;
@@ -105,6 +107,14 @@ bool Sync::run() {
   if (!readOwnCallers(platform_, &file, &err))
     return fail(err);
 
+  // Every member's file box, also when nothing goes out now: the mailer
+  // needs them to start.
+  for (const LeagueMember& member : config_.members) {
+    if (member.address != config_.address &&
+        !makeOutbox(platform_, config_.outbound, member.address, &err)) {
+      problem(err);
+    }
+  }
   exportOwn(file, week, now);
   importArrived();
 
@@ -116,8 +126,11 @@ bool Sync::run() {
                           return entry.first == addressText(board);
                         });
   });
-  if (!writeLeagueState(platform_, state_, &err))
+  // A sync that changed nothing leaves the file as it is.
+  if ((noState || !(state_ == before)) &&
+      !writeLeagueState(platform_, state_, &err)) {
     return fail(err);
+  }
   for (const std::string& path : taken_) {
     if (!removePacket(platform_, path, &err))
       problem(err + " (its snapshot is held; it will count as a duplicate)");
@@ -240,6 +253,12 @@ bool initLeague(Platform& platform, InitOutcome* outcome, std::string* err) {
       return false;
     outcome->fileMade = true;
     config = LeagueConfig{};
+  }
+  // The mailer is set up to send from and receive into these: they are
+  // there before it first runs.
+  if (!platform.makeFolder(config.outbound, err) ||
+      !platform.makeFolder(config.inbound, err)) {
+    return false;
   }
   outcome->memberLine = memberLine(config, keyPairOf(seed).publicKey);
   return true;

@@ -20,7 +20,8 @@ struct InitOutcome {
 
 // Makes LEAGUE.KEY (a new key pair's seed, readable by its owner alone)
 // unless there is one, and LEAGUE.CFG (leagueFileTemplate) unless there is
-// one, and gives the roster's line of this board. False + *err.
+// one, makes the outbound and inbound folders it names, and gives the
+// roster's line of this board. False + *err.
 bool initLeague(Platform& platform, InitOutcome* outcome, std::string* err);
 
 struct SyncOutcome {

@@ -221,8 +221,9 @@ class Platform {
     *err = "cannot remove " + path;
     return false;
   }
-  // Makes the folder unless it is there already. False + *err when it
-  // cannot, or when something else than a folder has the name.
+  // Makes the folder, and the folders above it that are missing, unless it
+  // is there already. False + *err when it cannot, or when something else
+  // than a folder has the name.
   virtual bool makeFolder(const std::string& path, std::string* err) {
     *err = "cannot make the folder " + path;
     return false;

@@ -346,6 +346,16 @@ bool removePosixFile(const std::string& path, std::string* err) {
 bool makePosixFolder(const std::string& path, std::string* err) {
   if (mkdir(path.c_str(), 0755) == 0)
     return true;
+  if (errno == ENOENT) {
+    // The folder above is missing as well: made first, as mkdir -p does.
+    std::string above = folderOf(path);
+    if (above != path && above != "." && above != "/") {
+      if (!makePosixFolder(above, err))
+        return false;
+      if (mkdir(path.c_str(), 0755) == 0)
+        return true;
+    }
+  }
   int saved = errno;
   struct stat st {};
   if (saved == EEXIST && lstat(path.c_str(), &st) == 0) {

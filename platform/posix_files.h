@@ -68,8 +68,8 @@ bool movePosixFile(const std::string& from, const std::string& to,
 // False + *err.
 bool removePosixFile(const std::string& path, std::string* err);
 
-// mkdir with mode 0755 (less the umask) unless a folder is there; a link
-// to a folder is no folder here. False + *err.
+// mkdir -p with mode 0755 (less the umask) unless a folder is there; a
+// link to a folder is no folder here. False + *err.
 bool makePosixFolder(const std::string& path, std::string* err);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
