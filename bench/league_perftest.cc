@@ -6,9 +6,6 @@
 // (wait4's ru_maxrss). The floor beside them: reading the same packets
 // and checking them (JSON parsed, signatures verified) in this process,
 // the work no sync can leave out.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "bench/pty_driver.h"
 #include "league/league_file.h"
 #include "league/league_json.h"
 #include "league/signing.h"
@@ -35,7 +33,7 @@ constexpr int kCallers = 1000;
 constexpr int kRuns = 5;
 constexpr long long kWeekSunday = 0;  // replaced by this week's number
 
-using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;  // for the floor, in-process
 
 KeyPair keysOf(int board) {
   KeySeed seed{};
@@ -96,34 +94,22 @@ struct Run {
   double peakMb = 0;
 };
 
+// The door run once in `folder` (through the bench's pty driver, as the
+// other figures start it), timed from fork to its end.
 Run runDoor(const std::string& binary, const std::string& folder,
             const std::vector<std::string>& args) {
   Run run;
-  auto start = Clock::now();
-  pid_t child = fork();
-  if (child == 0) {
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    if (chdir(folder.c_str()) != 0)
-      _exit(126);
-    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-    for (const std::string& arg : args)
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+  Program p;
+  std::vector<std::string> argv = {binary};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (launch(p, argv, folder) && reap(p, 120)) {
+    run.seconds = now() - p.launchedAt;
+    run.peakMb = rssMb(p);
+    run.ok = WIFEXITED(p.status) && WEXITSTATUS(p.status) == 0;
   }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child)
-    return run;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!run.ok)
-    note("  pelkorn %s exited with %d", args.back().c_str(),
-         WEXITSTATUS(status));
+    note("  pelkorn %s failed: %s", args.back().c_str(), p.out.c_str());
+  cleanUp(p);
   return run;
 }
 

@@ -85,10 +85,7 @@ bool parseLeagueFile(std::string_view text, LeagueConfig* config,
   LeagueConfig read;
   int lineNumber = 0;
   while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{}
-                                         : text.substr(end + 1);
+    std::string_view line = takeLine(&text);
     ++lineNumber;
     auto fail = [&](const std::string& why) {
       *err = std::string(kLeagueFilePath) + " line " +
@@ -209,4 +206,12 @@ bool parseHex(std::string_view text, uint8_t* bytes, size_t size) {
     bytes[i] = static_cast<uint8_t>(high << 4 | low);
   }
   return true;
+}
+
+std::string_view takeLine(std::string_view* text) {
+  size_t end = text->find('\n');
+  std::string_view line = text->substr(0, end);
+  *text = end == std::string_view::npos ? std::string_view{}
+                                        : text->substr(end + 1);
+  return line;
 }

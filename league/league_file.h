@@ -84,6 +84,10 @@ std::string memberLine(const LeagueConfig& config, const PublicKey& key);
 // their defaults, and where the roster's lines go.
 std::string leagueFileTemplate();
 
+// The text up to the next "\n" (without it), taken off the front of *text:
+// the league's files are read a line at a time.
+std::string_view takeLine(std::string_view* text);
+
 // Bytes as lower-case hex digits, two a byte, and back: parseHex is false
 // unless the text is exactly 2 x size hex digits.
 std::string hexText(const uint8_t* bytes, size_t size);

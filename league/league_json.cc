@@ -251,10 +251,7 @@ bool decodeLeagueState(std::string_view text, LeagueState* state,
   LeagueState read;
   int lineNumber = 0;
   while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{}
-                                         : text.substr(end + 1);
+    std::string_view line = takeLine(&text);
     ++lineNumber;
     auto fail = [&](const std::string& why) {
       *err = std::string(kLeagueStatePath) + " line " +

@@ -81,7 +81,9 @@ TEST(ManPage, RendersWithItsSections) {
                            "PELKORN_CONSOLE",
                            "telnet:fd:N",
                            "PELKORN.DAT",
-                           "TODAY.DAT"}) {
+                           "TODAY.DAT",
+                           "--league sync",
+                           "LEAGUE.CFG"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
   EXPECT_EQ(text.find("SEE ALSO"), std::string::npos);
