@@ -12,7 +12,7 @@
 namespace {
 
 constexpr double kTicksPerSecond = 100;
-constexpr long long kTicksPerMinute = 60 * 100;
+constexpr long long kTicksPerMinute = 60LL * 100;
 
 long long ticksOf(double seconds) {
   return std::llround(seconds * kTicksPerSecond);

@@ -4,11 +4,11 @@
 # installs them. `make test`, `make bench` and .ci/run call it.
 #
 # Usage: tools/packages.sh GROUP...
-#   test   GoogleTest and libvterm, for `make test`; the league's JSON
-#          and signature libraries, and binkd for its end-to-end test
+#   test   GoogleTest, libvterm and nlohmann-json, for `make test`; the
+#          league's signatures (libsodium) and binkd for its end-to-end test
 #   bench  Google Benchmark and strace, for `make bench` (and the
 #          league's libraries, for its sync figures)
-#   ci     what CI adds: clang's fuzzing runtime and clang-format
+#   ci     what CI adds: clang's fuzzing runtime, clang-format and clang-tidy
 #
 # Installs what is missing when run as root (apt-get update once, then a
 # non-interactive install), saying which packages it installs. Run as any
@@ -19,7 +19,7 @@ set -euo pipefail
 declare -A group=(
   [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev libsodium-dev binkd"
   [bench]="libbenchmark-dev strace nlohmann-json3-dev libsodium-dev"
-  [ci]="clang libclang-rt-14-dev clang-format"
+  [ci]="clang libclang-rt-14-dev clang-format clang-tidy"
 )
 
 wanted=()

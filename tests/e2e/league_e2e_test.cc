@@ -13,17 +13,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
-#include "tests/support/json_reader.h"
 #include "visit/league_command.h"
 
 namespace {
@@ -251,20 +252,18 @@ void pollRound(const std::vector<LeagueBoard>& boards) {
 
 // The callers of the league table's JSON, as "level name board money".
 std::vector<std::string> rowsOf(const std::string& json) {
-  JsonValue root;
-  std::string err;
   std::vector<std::string> rows;
-  if (!parseJson(json, &root, &err)) {
-    ADD_FAILURE() << err << "\n" << json;
+  nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+  if (root.is_discarded() || !root.contains("levels")) {
+    ADD_FAILURE() << "no league table: " << json;
     return rows;
   }
-  const JsonValue* levels = root.member("levels");
-  for (const JsonValue& level :
-       levels ? levels->items : std::vector<JsonValue>{}) {
-    for (const JsonValue& row : level.member("scores")->items) {
-      rows.push_back(
-          level.member("level")->number + " " + row.member("name")->text + " " +
-          row.member("board")->text + " " + row.member("money")->number);
+  for (const auto& level : root["levels"]) {
+    for (const auto& row : level["scores"]) {
+      rows.push_back(std::to_string(level["level"].get<int>()) + " " +
+                     row["name"].get<std::string>() + " " +
+                     row["board"].get<std::string>() + " " +
+                     std::to_string(row["money"].get<long long>()));
     }
   }
   return rows;

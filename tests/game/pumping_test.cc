@@ -225,6 +225,24 @@ TEST_F(PumpingTest, SmileyShowingUpEndsThePumpAndTakesItsPayBack) {
             platform.serialOut.find("\x1b[47;31m\xF0\xBA\xF0"));
 }
 
+TEST_F(PumpingTest, ADrawOfExactlyTheChanceFindsNoSmiley) {
+  // The pipe ends in oil at (12,5); (11,5) beside it draws once, and a draw
+  // of 0.01 is not below the one-in-a-hundred chance.
+  useBoard({"", "", "", "", "..........oo"});
+  pipeDownTo(5);
+  game.state.money = 1000;
+  game.state.spareRigs = 3;
+  random.scripted = {0.01, kMarker};
+  EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
+  expectOnlyMarkerLeft();
+  EXPECT_EQ(game.state.money, 1000 + 300 + 300);
+  EXPECT_EQ(game.state.spareRigs, 3);
+  EXPECT_EQ(boardPicture(game.board),
+            pictureOf({"", "", "", "", "..........  "}));
+  EXPECT_FALSE(sent("\x02"));
+  EXPECT_EQ(bells(), 1) << "the pump's bell";
+}
+
 TEST_F(PumpingTest, EveryTwoHundredThousandDollarsEarnOneFreeRig) {
   useBoard({"", "", "", "", "...........o"});
   pipeDownTo(5);

@@ -112,6 +112,10 @@ TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
       {"an unknown CSI is dropped whole", "\x1b[99~q", {"q"}},
       {"a mouse-style sequence is dropped", "\x1b[?25hq", {"q"}},
       {"an unknown SS3 is dropped whole", "\x1bOzq", {"q"}},
+      // @ is the lowest final byte of each form.
+      {"CSI @ is a sequence", "\x1b[@q", {"q"}},
+      {"SS3 @ is a sequence", "\x1bO@q", {"q"}},
+      {"Linux console @ is a sequence", "\x1b[[@q", {"q"}},
       {"a control inside a CSI ends it: lone Esc",
        "\x1b[1\x03",
        {"\x1b", "[", "1", "\x03"}},

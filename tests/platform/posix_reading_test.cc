@@ -34,7 +34,7 @@ struct stat statOf(const std::string& path) {
 TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
   TempFolder folder;
   std::string path = folder.file("PELKORN.DAT");
-  std::string records(3 * 113, 'r');
+  std::string records(size_t{3} * 113, 'r');
   writeFile(path, records);
   // An old modification time, so any write would show.
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "screen/score_texts.h"
 #include "tests/scores/score_test_records.h"
 #include "tests/support/door_fixture.h"
-#include "tests/support/json_reader.h"
 #include "visit/command_line.h"
 
 namespace {
@@ -49,24 +49,33 @@ struct Entry {
 };
 using Tables = std::map<int, std::vector<Entry>>;
 
+// A rank or an amount: the bulletin writes them as whole numbers, never
+// with a fraction or an exponent, so their text is the number's digits.
+std::string digitsOf(const nlohmann::json& number) {
+  EXPECT_TRUE(number.is_number_integer()) << number;
+  return number.dump();
+}
+
 // The tables the JSON bulletin holds, read back; ranks checked to run 1, 2,
 // 3, ... on the way.
-Tables tablesOf(const std::string& json) {
-  JsonValue root;
-  std::string err;
-  EXPECT_TRUE(parseJson(json, &root, &err)) << err << "\n" << json;
+Tables tablesOf(const std::string& text) {
+  nlohmann::json root;
+  try {
+    root = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    ADD_FAILURE() << e.what() << "\n" << text;
+    return {};
+  }
   Tables tables;
-  const JsonValue* levels = root.member("levels");
-  if (levels == nullptr)
+  if (!root.contains("levels"))
     return tables;
-  for (const JsonValue& level : levels->items) {
-    int number = std::stoi(level.member("level")->number);
-    std::vector<Entry>& table = tables[number];
+  for (const nlohmann::json& level : root.at("levels")) {
+    std::vector<Entry>& table = tables[level.at("level").get<int>()];
     int rank = 0;
-    for (const JsonValue& score : level.member("scores")->items) {
-      EXPECT_EQ(score.member("rank")->number, std::to_string(++rank));
+    for (const nlohmann::json& score : level.at("scores")) {
+      EXPECT_EQ(digitsOf(score.at("rank")), std::to_string(++rank));
       table.push_back(
-          {score.member("name")->text, score.member("money")->number});
+          {score.at("name").get<std::string>(), digitsOf(score.at("money"))});
     }
   }
   return tables;

@@ -606,6 +606,34 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
   }
 }
 
+TEST_F(StartUpTest, Door32SysNamesTheBbsOnlyWhereTheConfigurationDoesNot) {
+  // Line 4 is the BBS's name; line 5, the user's record, is beside it.
+  const std::string file = door32({"2", "7", "38400", "Mystic BBS", "12",
+                                   "Ada Driller", "Ada", "20", "60", "1", "3"});
+  struct Case {
+    const char* name;
+    std::string config;
+    const char* bbs;
+  } cases[] = {
+      {"the configuration names it", configFile("no", "DOOR32.SYS"),
+       "THE OIL WELL"},
+      {"the configuration's name is empty",
+       "DOOR32.SYS\r\n\"\"\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\nno\r\n",
+       "Mystic BBS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform fresh;
+    fresh.files["PELKORN.CFG"] = c.config;
+    fresh.files["DOOR32.SYS"] = file;
+    Door d(fresh);
+    DoorFilesReading reading;
+    ASSERT_TRUE(readDoorFiles(d, StartOptions{}, &reading))
+        << reading.fallbackReason;
+    EXPECT_EQ(d.config.bbsName, c.bbs);
+  }
+}
+
 TEST_F(StartUpTest, CommandLineOptionsReachTheVisit) {
   platform.files["/bbs/temp/3/door32.sys"] =
       door32({"2", "6", "38400", "BBS", "1", "Ada", "", "10", "30", "1", "3"});
