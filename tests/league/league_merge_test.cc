@@ -27,7 +27,7 @@ constexpr long long kWeek = 2921;
 // each raising its callers' money; the last is the one that counts.
 std::vector<Snapshot> historyOf(int b) {
   std::vector<Snapshot> history;
-  long long sequence = 1000 * b;
+  long long sequence = 1000LL * b;
   history.push_back(snapshotOf(b, kWeek - 1, ++sequence,
                                {caller("LAST WEEK", {900000 + b})}));
   for (int step = 1; step <= 3; ++step) {
@@ -35,8 +35,8 @@ std::vector<Snapshot> historyOf(int b) {
     for (int c = 0; c < 4 + b % 3; ++c) {
       std::vector<long long> best(kScoreLevels, 0);
       best[static_cast<size_t>((b + c) % kScoreLevels)] =
-          1000 * step + 37 * b + c;
-      best[static_cast<size_t>(c % kScoreLevels)] += 500 * step;
+          1000LL * step + 37LL * b + c;
+      best[static_cast<size_t>(c % kScoreLevels)] += 500LL * step;
       // The same caller name on many boards, and ties between boards.
       callers.push_back(caller("CALLER " + std::to_string(c), best));
     }
