@@ -35,6 +35,14 @@ else
   status=1
 fi
 
+if [ -x "$dir/league_perftest" ]; then
+  section "The league's sync: 100 boards of 1,000 callers each"
+  measure "$dir/league_perftest" --binary "$dir/pelkorn"
+else
+  echo "league_perftest was not built: the league's libraries (nlohmann-json3-dev, libsodium-dev) are missing" >&2
+  status=1
+fi
+
 met=$(grep -c ' MET$' "$table")
 missed=$(grep -c ' NOT MET$' "$table")
 printf '\n== PELKORN OIL benchmark: %d budgets met, %d not met\n' "$met" "$missed"

@@ -30,6 +30,11 @@ cmake --build "$build" -j"$(nproc)" --target pelkorn_fuzz >/dev/null
 
 failed=0
 for name in "${targets[@]}"; do
+  if [ ! -x "$build/fuzz_$name" ]; then
+    # The league's target needs its libraries (tools/packages.sh test).
+    echo "fuzz $name: not built (the door was built without its libraries)"
+    continue
+  fi
   work="$build/corpus/$name"
   artifacts="$build/artifacts/$name"
   log="$build/fuzz_$name.log"

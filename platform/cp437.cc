@@ -102,3 +102,63 @@ std::string cp437ToUtf8(std::string_view text) {
   }
   return out;
 }
+
+namespace {
+
+// Decodes the UTF-8 sequence at text[*at], moving *at past it. A broken or
+// overlong sequence gives U+FFFD and moves past its first byte only.
+char32_t nextCodePoint(std::string_view text, size_t* at) {
+  constexpr char32_t kBroken = 0xFFFD;
+  auto byte = static_cast<uint8_t>(text[*at]);
+  ++*at;
+  if (byte < 0x80)
+    return byte;
+  size_t more = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if ((byte & 0xE0) == 0xC0) {
+    more = 1, code = byte & 0x1F, least = 0x80;
+  } else if ((byte & 0xF0) == 0xE0) {
+    more = 2, code = byte & 0x0F, least = 0x800;
+  } else if ((byte & 0xF8) == 0xF0) {
+    more = 3, code = byte & 0x07, least = 0x10000;
+  } else {
+    return kBroken;
+  }
+  if (text.size() - *at < more)
+    return kBroken;
+  for (size_t i = 0; i < more; ++i) {
+    auto next = static_cast<uint8_t>(text[*at + i]);
+    if ((next & 0xC0) != 0x80)
+      return kBroken;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return kBroken;
+  *at += more;
+  return code;
+}
+
+}  // namespace
+
+std::string utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t code = nextCodePoint(utf8, &at);
+    if (code < 0x80) {
+      out.push_back(static_cast<char>(code));
+      continue;
+    }
+    char byte = '?';
+    for (int b = 1; b < 256; ++b) {
+      if (cp437CodePoint(static_cast<uint8_t>(b)) == code) {
+        byte = static_cast<char>(b);
+        break;
+      }
+    }
+    out.push_back(byte);
+  }
+  return out;
+}

@@ -25,4 +25,11 @@ void appendUtf8(char32_t codePoint, std::string* out);
 // line ends keep working; every other byte becomes its glyph.
 std::string cp437ToUtf8(std::string_view text);
 
+// Translates UTF-8 text to code page 437, the way back from cp437ToUtf8
+// for text from outside (another board's names): each code point that is
+// a code page 437 glyph becomes its byte (U+263A gives 1, U+2302 gives
+// 127), ASCII stays, and anything else, a broken sequence among it, gives
+// "?".
+std::string utf8ToCp437(std::string_view utf8);
+
 #endif  // PLATFORM_CP437_H_

@@ -178,12 +178,6 @@ class Platform {
     *err = "cannot write " + path;
     return false;
   }
-  // Makes the folder `path` (its parent must be there), or takes the one
-  // that is there already. False + *err with the reason.
-  virtual bool makeFolder(const std::string& path, std::string* err) {
-    *err = "cannot make " + path;
-    return false;
-  }
   // Writes a new file at `path` whole or not at all, never replacing what
   // is there: with anything at `path` (a file, a link, a folder) it
   // changes nothing and gives false with *existed set. False + *err on any
@@ -217,6 +211,49 @@ class Platform {
   virtual bool modificationTime(const std::string& path, double* seconds) {
     (void)path;
     (void)seconds;
+    return false;
+  }
+
+  // ---- The league's files --------------------------------------------
+  // Reads at most maxBytes of a regular file, never through a symbolic link
+  // and never waiting for a FIFO or a device. False + *err with the reason;
+  // *missing is true when nothing is at the path.
+  virtual bool readDataFile(const std::string& path, size_t maxBytes,
+                            std::string* bytes, bool* missing,
+                            std::string* err) {
+    (void)maxBytes;
+    (void)bytes;
+    *missing = false;
+    *err = "cannot read " + path;
+    return false;
+  }
+  // Creates a new file readable and writable by its owner alone, holding
+  // `bytes`. Fails when anything is at the path already, a symbolic link
+  // included; a failure leaves nothing behind. False + *err.
+  virtual bool createPrivateFile(const std::string& path,
+                                 std::string_view bytes, std::string* err) {
+    (void)bytes;
+    *err = "cannot create " + path;
+    return false;
+  }
+  // Gives the file (or link) at `from` the name `to` in one step, on one
+  // filesystem, when nothing has that name yet. False + *err.
+  virtual bool moveFile(const std::string& from, const std::string& to,
+                        std::string* err) {
+    *err = "cannot move " + from + " to " + to;
+    return false;
+  }
+  // Removes the name from its folder (a file the door need not lock, such
+  // as a packet the mailer brought). False + *err.
+  virtual bool removeFile(const std::string& path, std::string* err) {
+    *err = "cannot remove " + path;
+    return false;
+  }
+  // Makes the folder, and the folders above it that are missing, unless it
+  // is there already. False + *err when it cannot, or when something else
+  // than a folder has the name.
+  virtual bool makeFolder(const std::string& path, std::string* err) {
+    *err = "cannot make the folder " + path;
     return false;
   }
 

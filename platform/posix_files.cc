@@ -287,11 +287,11 @@ bool writeTemporaryBeside(const std::string& path, std::string_view bytes,
 
 }  // namespace
 
-bool readPosixTextFile(const std::string& path, size_t maxBytes,
-                       std::string* text, std::string* err) {
-  int fd = openRegular(path, O_RDONLY, err);
-  if (fd < 0)
-    return false;
+namespace {
+
+// Reads at most maxBytes of the regular file open on fd, and closes it.
+bool readOpenFile(int fd, const std::string& path, size_t maxBytes,
+                  std::string* text, std::string* err) {
   std::string content;
   char buffer[4096];
   bool ok = true;
@@ -312,6 +312,100 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
   if (ok)
     *text = std::move(content);
   return ok;
+}
+
+}  // namespace
+
+bool readPosixTextFile(const std::string& path, size_t maxBytes,
+                       std::string* text, std::string* err) {
+  int fd = openRegular(path, O_RDONLY, err);
+  return fd >= 0 && readOpenFile(fd, path, maxBytes, text, err);
+}
+
+bool readPosixDataFile(const std::string& path, size_t maxBytes,
+                       std::string* bytes, bool* missing, std::string* err) {
+  int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, err);
+  if (fd < 0) {
+    struct stat st {};
+    *missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    return false;
+  }
+  *missing = false;
+  return readOpenFile(fd, path, maxBytes, bytes, err);
+}
+
+bool createPosixPrivateFile(const std::string& path, std::string_view bytes,
+                            std::string* err) {
+  // O_EXCL fails on anything at the path, a dangling link included, so the
+  // key can never be written where a link points.
+  int fd = openRetrying(
+      path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0600);
+  if (fd < 0) {
+    *err = posixError("cannot create " + path, errno);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes) && fsync(fd) == 0;
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    *err = posixError("cannot write " + path, saved);
+    unlink(path.c_str());
+  }
+  return ok;
+}
+
+bool movePosixFile(const std::string& from, const std::string& to,
+                   std::string* err) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    *err = posixError("cannot move " + from + " to " + to, errno);
+    return false;
+  }
+  // A filesystem without RENAME_NOREPLACE: a hard link never replaces
+  // anything either, and the old name goes once the new one is there.
+  if (link(from.c_str(), to.c_str()) != 0 || unlink(from.c_str()) != 0) {
+    *err = posixError("cannot move " + from + " to " + to, errno);
+    return false;
+  }
+  return true;
+}
+
+bool removePosixFile(const std::string& path, std::string* err) {
+  if (unlink(path.c_str()) == 0)
+    return true;
+  *err = posixError("cannot remove " + path, errno);
+  return false;
+}
+
+bool makePosixFolder(const std::string& path, std::string* err) {
+  if (mkdir(path.c_str(), 0777) == 0)
+    return true;
+  if (errno == ENOENT) {
+    // The folder above is missing as well: made first, as mkdir -p does.
+    std::string above = folderOf(path);
+    if (above != path && above != "." && above != "/") {
+      if (!makePosixFolder(above, err))
+        return false;
+      if (mkdir(path.c_str(), 0777) == 0)
+        return true;
+    }
+  }
+  int saved = errno;
+  struct stat st {};
+  if (saved == EEXIST && lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return true;
+    *err = path + " is " + kindOf(st.st_mode) + ", not a folder";
+    return false;
+  }
+  *err = posixError("cannot make the folder " + path, saved);
+  return false;
 }
 
 std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
@@ -390,18 +484,6 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
     return false;
   }
   return true;
-}
-
-bool makePosixFolder(const std::string& path, std::string* err) {
-  if (mkdir(path.c_str(), 0777) == 0)
-    return true;
-  int made = errno;
-  struct stat st {};
-  if (made == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return true;
-  *err = made == EEXIST ? path + " is there and is no folder"
-                        : posixError("cannot make the folder " + path, made);
-  return false;
 }
 
 bool createPosixFile(const std::string& path, std::string_view bytes,

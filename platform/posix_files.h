@@ -49,16 +49,35 @@ std::unique_ptr<RecordFile> openPosixRecordFileToRead(
 bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
                               std::string* err);
 
-// Makes the folder `path` with the modes the umask leaves, or takes the
-// one that is there already (not a link to one). False + *err otherwise.
-bool makePosixFolder(const std::string& path, std::string* err);
-
 // Writes a new file at `path`, with the mode an ordinary new file gets:
 // written to a temporary file in the same folder, flushed to disk, then
 // linked to `path`, which fails when anything is there. False + *err
 // (with *existed set in that case) and nothing left behind otherwise.
 bool createPosixFile(const std::string& path, std::string_view bytes,
                      bool* existed, std::string* err);
+
+// Reads at most maxBytes of a regular file that is not a symbolic link.
+// False + *err with the reason; *missing when nothing is at the path.
+bool readPosixDataFile(const std::string& path, size_t maxBytes,
+                       std::string* bytes, bool* missing, std::string* err);
+
+// Creates a new file of mode 0600 (O_CREAT | O_EXCL, so never through a
+// link and never over anything) holding `bytes`, flushed to disk. False +
+// *err, with nothing left behind, when any step fails.
+bool createPosixPrivateFile(const std::string& path, std::string_view bytes,
+                            std::string* err);
+
+// Renames `from` to `to` without replacing anything at `to`. False + *err.
+bool movePosixFile(const std::string& from, const std::string& to,
+                   std::string* err);
+
+// unlink: removes the name (a link itself, never what it points to).
+// False + *err.
+bool removePosixFile(const std::string& path, std::string* err);
+
+// mkdir -p (the modes the umask leaves) unless a folder is there; a
+// link to a folder is no folder here. False + *err.
+bool makePosixFolder(const std::string& path, std::string* err);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
 // operation on it. A symbolic link is left alone. Every failure is silent.

@@ -209,6 +209,22 @@ class PosixPlatformImpl : public PosixPlatform {
                   std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
   bool modificationTime(const std::string& path, double* seconds) override;
+  bool readDataFile(const std::string& path, size_t maxBytes,
+                    std::string* bytes, bool* missing,
+                    std::string* err) override {
+    return readPosixDataFile(path, maxBytes, bytes, missing, err);
+  }
+  bool createPrivateFile(const std::string& path, std::string_view bytes,
+                         std::string* err) override {
+    return createPosixPrivateFile(path, bytes, err);
+  }
+  bool moveFile(const std::string& from, const std::string& to,
+                std::string* err) override {
+    return movePosixFile(from, to, err);
+  }
+  bool removeFile(const std::string& path, std::string* err) override {
+    return removePosixFile(path, err);
+  }
   void logProblem(const std::string& message) override;
   std::string dataFileProblem(const std::string& path) override;
   std::string lineTarget(const std::string& port) override;

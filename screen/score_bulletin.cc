@@ -23,6 +23,16 @@ constexpr std::string_view kRuleColour = "31;1";
 constexpr std::array<std::string_view, 8> kLevelColours = {
     "32;1", "36;1", "33;1", "35;1", "37;1", "32", "36", "33"};
 
+// A league bulletin's heading: the league's name (code page 437, no
+// control byte) and the Sunday its week began.
+struct LeagueHeading {
+  std::string name;
+  std::string_view weekStart;
+};
+
+// The width of a league row's board, in the blanks between name and money.
+constexpr size_t kBoardWidth = 14;
+
 // One line of a text bulletin: its colour and its code page 437 text.
 struct Line {
   std::string_view colour;
@@ -39,10 +49,22 @@ std::string indented(std::string_view text) {
   return std::string(kIndent, ' ') + std::string(text);
 }
 
-std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels) {
+// A row of a league's table: the board takes the blanks before the money.
+std::string withBoard(std::string body, std::string_view board) {
+  body.resize(body.size() - 18);
+  return body + "  " +
+         fieldText(printableText(board), kBoardWidth, FieldFit::kCut) + "  ";
+}
+
+std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels,
+                                const LeagueHeading* league = nullptr) {
   std::vector<Line> lines;
   lines.push_back({kTitleColour,
                    std::string(kTitleIndent, ' ') + std::string(kScoresTitle)});
+  if (league != nullptr) {
+    lines.push_back({kTitleColour, indented(league->name + "  -  week of " +
+                                            std::string(league->weekStart))});
+  }
   lines.push_back({kTitleColour, ""});
   bool any = false;
   for (const BulletinLevel& level : levels)
@@ -61,8 +83,10 @@ std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels) {
       lines.push_back({colour, indented(kNoScores)});
     int rank = 0;
     for (const BulletinRow& row : level.rows) {
-      lines.push_back({colour, scoreRowBody(++rank, row.storedName) +
-                                   formatMoney(row.money)});
+      std::string body = scoreRowBody(++rank, row.storedName);
+      if (league != nullptr)
+        body = withBoard(std::move(body), row.board);
+      lines.push_back({colour, body + formatMoney(row.money)});
     }
     lines.push_back({colour, ""});
   }
@@ -120,8 +144,14 @@ std::string jsonString(std::string_view utf8) {
   return text + "\"";
 }
 
-std::string jsonText(const std::vector<BulletinLevel>& levels) {
-  std::string text = "{\"levels\": [";
+std::string jsonText(const std::vector<BulletinLevel>& levels,
+                     const LeagueHeading* league = nullptr) {
+  std::string text = "{";
+  if (league != nullptr) {
+    text += "\"league\": " + jsonString(nameField(league->name)) +
+            ", \"week\": " + jsonString(league->weekStart) + ", ";
+  }
+  text += "\"levels\": [";
   for (size_t l = 0; l < levels.size(); ++l) {
     const BulletinLevel& level = levels[l];
     if (l > 0)
@@ -133,8 +163,10 @@ std::string jsonText(const std::vector<BulletinLevel>& levels) {
       if (r > 0)
         text += ", ";
       text += "{\"rank\": " + std::to_string(r + 1) +
-              ", \"name\": " + jsonString(nameField(level.rows[r].storedName)) +
-              ", \"money\": " + wholeDollarDigits(level.rows[r].money) + "}";
+              ", \"name\": " + jsonString(nameField(level.rows[r].storedName));
+      if (league != nullptr)
+        text += ", \"board\": " + jsonString(nameField(level.rows[r].board));
+      text += ", \"money\": " + wholeDollarDigits(level.rows[r].money) + "}";
     }
     text += "]}";
   }
@@ -153,13 +185,17 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string csvText(const std::vector<BulletinLevel>& levels) {
-  std::string text = "level,rank,name,money\r\n";
+std::string csvText(const std::vector<BulletinLevel>& levels,
+                    const LeagueHeading* league = nullptr) {
+  std::string text = league != nullptr ? "level,rank,name,board,money\r\n"
+                                       : "level,rank,name,money\r\n";
   for (const BulletinLevel& level : levels) {
     for (size_t r = 0; r < level.rows.size(); ++r) {
       text += std::to_string(level.level) + "," + std::to_string(r + 1) + "," +
-              csvField(nameField(level.rows[r].storedName)) + "," +
-              wholeDollarDigits(level.rows[r].money) + "\r\n";
+              csvField(nameField(level.rows[r].storedName)) + ",";
+      if (league != nullptr)
+        text += csvField(nameField(level.rows[r].board)) + ",";
+      text += wholeDollarDigits(level.rows[r].money) + "\r\n";
     }
   }
   return text;
@@ -196,6 +232,25 @@ std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
     return jsonText(levels);
   case BulletinFormat::kCsv:
     return csvText(levels);
+  }
+  return "";
+}
+
+std::string leagueBulletin(std::string_view league, std::string_view weekStart,
+                           const std::vector<BulletinLevel>& levels,
+                           BulletinFormat format) {
+  LeagueHeading heading{printableText(utf8ToCp437(league)), weekStart};
+  switch (format) {
+  case BulletinFormat::kAnsi:
+    return ansiText(bulletinLines(levels, &heading));
+  case BulletinFormat::kAscii:
+    return asciiText(bulletinLines(levels, &heading));
+  case BulletinFormat::kUtf8:
+    return cp437ToUtf8(ansiText(bulletinLines(levels, &heading)));
+  case BulletinFormat::kJson:
+    return jsonText(levels, &heading);
+  case BulletinFormat::kCsv:
+    return csvText(levels, &heading);
   }
   return "";
 }

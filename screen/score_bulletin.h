@@ -12,6 +12,9 @@
 struct BulletinRow {
   std::string storedName;  // the name field as stored, padding and all
   double money = 0;        // dollars
+  // In a league's table, the caller's board (its name, code page 437);
+  // "" in this board's own.
+  std::string board{};
 };
 
 // A level and its table, best first.
@@ -43,5 +46,14 @@ bool bulletinFormatNamed(std::string_view name, BulletinFormat* format);
 // off.
 std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
                           BulletinFormat format);
+
+// The league's bulletin: the same tables in the same formats, with the
+// league's name and the Sunday its week began ("yyyy-mm-dd") under the
+// title, and each row's board: in the text formats between the name and
+// the money (cut to 14 columns), in JSON as the row's "board", in CSV as
+// a column "board" before the money. JSON opens with "league" and "week".
+std::string leagueBulletin(std::string_view league, std::string_view weekStart,
+                           const std::vector<BulletinLevel>& levels,
+                           BulletinFormat format);
 
 #endif  // SCREEN_SCORE_BULLETIN_H_

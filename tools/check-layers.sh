@@ -21,6 +21,7 @@ layers=(
   "scores"
   "game"
   "help"
+  "league"
   "visit"
 )
 

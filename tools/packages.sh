@@ -4,8 +4,10 @@
 # installs them. `make test`, `make bench` and .ci/run call it.
 #
 # Usage: tools/packages.sh GROUP...
-#   test   GoogleTest, libvterm and nlohmann-json, for `make test`
-#   bench  Google Benchmark and strace, for `make bench`
+#   test   GoogleTest, libvterm and nlohmann-json, for `make test`; the
+#          league's signatures (libsodium) and binkd for its end-to-end test
+#   bench  Google Benchmark and strace, for `make bench` (and the
+#          league's libraries, for its sync figures)
 #   tidy   clang-tidy, for -DPELKORN_CLANG_TIDY=ON
 #   deb    debhelper, lintian and debootstrap, for `make deb` and its test
 #   ci     what CI adds: clang's fuzzing runtime, clang-format, clang-tidy
@@ -19,8 +21,8 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev"
-  [bench]="libbenchmark-dev strace"
+  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev libsodium-dev binkd"
+  [bench]="libbenchmark-dev strace nlohmann-json3-dev libsodium-dev"
   [tidy]="clang-tidy"
   [deb]="debhelper dpkg-dev lintian debootstrap"
   [ci]="clang libclang-rt-14-dev clang-format clang-tidy man-db"

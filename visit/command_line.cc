@@ -9,6 +9,7 @@
 #include "screen/door_texts.h"
 #include "screen/score_bulletin.h"
 #include "visit/check_report.h"
+#include "visit/league_command.h"
 #include "visit/score_command.h"
 
 namespace {
@@ -34,11 +35,12 @@ struct CommandName {
   std::string_view name;
   Command command;
 };
-constexpr std::array<CommandName, 4> kCommands = {{
+constexpr std::array<CommandName, 5> kCommands = {{
     {"--check", Command::kCheck},
     {"--scores", Command::kScores},
     {"--help", Command::kHelp},
     {"--version", Command::kVersion},
+    {"--league", Command::kLeague},
 }};
 
 bool isLevelWord(std::string_view text) {
@@ -135,6 +137,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     }
     // The first plain argument: a level after --scores, else the
     // configuration path. The BBS's own arguments after it stay unread.
+    if (line.command == Command::kLeague && line.leagueAction.empty() &&
+        !configGiven) {
+      if (arg != "init" && arg != "sync")
+        fail("no league action " + std::string(arg) + " (init or sync)");
+      line.leagueAction = std::string(arg);
+      continue;
+    }
+    if (line.command == Command::kScores && arg == "league" &&
+        !line.scoresLeague && !levelGiven && !configGiven) {
+      line.scoresLeague = true;
+      continue;
+    }
     if (line.command == Command::kScores && !levelGiven && !configGiven) {
       if (isLevelWord(arg)) {
         line.scoresLevel = std::string(arg);
@@ -151,6 +165,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
       configGiven = true;
     }
   }
+  if (line.command == Command::kLeague && line.leagueAction.empty())
+    fail("--league needs an action (init or sync)");
   bool scoresOptions = !line.scoresFormat.empty() || !line.scoresOutput.empty();
   if (scoresOptions && line.command != Command::kScores)
     fail("--format and -o go with --scores");
@@ -183,6 +199,9 @@ std::string usageText() {
          "[configPath]\n"
          "       pelkorn --init FOLDER [--bbs-name NAME] [--sysop-first NAME]\n"
          "                     [--sysop-last NAME]\n"
+         "       pelkorn --scores league [LEVEL|all] [--format FORMAT] "
+         "[-o FILE]\n"
+         "       pelkorn --league init|sync\n"
          "       pelkorn --help\n"
          "       pelkorn --version\n"
          "\n"
@@ -218,6 +237,16 @@ std::string usageText() {
          "  --init     make FOLDER (when missing) with a PELKORN.CFG for the\n"
          "             BBS's and the sysop's names (default: the BBS's from\n"
          "             DOOR32.SYS, sysop Sysop); never replaces one\n"
+         "  --scores league\n"
+         "             the same for the league's tables of this week, each\n"
+         "             row with the caller's board\n"
+         "  --league init\n"
+         "             make this board's key (LEAGUE.KEY) and a LEAGUE.CFG\n"
+         "             to fill in, and print the line for the coordinator\n"
+         "  --league sync\n"
+         "             send this board's scores to the league's boards,\n"
+         "             take the packets the mailer brought, keep the merged\n"
+         "             tables (LEAGUE.DAT); exits with 1 on any fault\n"
          "  --help     print this text and exit\n"
          "  --version  print the version and exit\n"
          "\n"
@@ -271,10 +300,16 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
     text = checkReport(platform, line.start);
     break;
   case Command::kScores:
+    if (line.scoresLeague) {
+      return printLeagueBulletin(platform, line.scoresLevel, line.scoresFormat,
+                                 line.scoresOutput);
+    }
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
                               line.scoresOutput);
   case Command::kInit:
     return initDoorFolder(platform, line.init);
+  case Command::kLeague:
+    return runLeagueCommand(platform, line.leagueAction);
   case Command::kHelp:
     text = usageText();
     break;

@@ -17,6 +17,7 @@ enum class Command {
   kInit,     // make a door folder with its configuration
   kHelp,     // print the usage
   kVersion,  // print the version
+  kLeague,   // --league init or sync: the league of boards
 };
 
 struct CommandLine {
@@ -33,6 +34,10 @@ struct CommandLine {
   // --init: the folder and the names, from --bbs-name, --sysop-first and
   // --sysop-last.
   DoorFolderSetup init;
+  // --scores league: the league's tables instead of the board's own.
+  bool scoresLeague = false;
+  // --league: "init" or "sync".
+  std::string leagueAction;
   // Set when the line cannot be read: what is wrong, for one line of usage.
   std::string error;
 };
@@ -45,12 +50,14 @@ struct CommandLine {
 //   -n NODE, --node NODE        the node, shown to the sysop
 //   --caller-name real|alias    which of the caller's names to go by
 //   --check, --scores, --help, --version   a sysop's command
+//   --league init, --league sync           the league's commands
 //   --format FORMAT, -o FILE    with --scores
 //   --init FOLDER               a sysop's command, with
 //   --bbs-name NAME, --sysop-first NAME, --sysop-last NAME
 // A long option also takes its value as --line=stdio. The first argument
 // that is no option is the configuration path (unless -c gave one; after
-// --scores a level "1"-"8" or "all" comes first); later ones are the BBS's
+// --scores "league" and then a level "1"-"8" or "all" may come first,
+// after --league its action); later ones are the BBS's
 // own arguments and are left alone. An unknown option, a value missing or
 // a second command, an option of another command or a name that cannot be
 // a configuration item sets `error`.

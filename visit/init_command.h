@@ -27,7 +27,7 @@ std::string configNameProblem(const std::string& name);
 // REQUIRES: configNameProblem gives "" for each name.
 std::string doorConfigText(const DoorFolderSetup& setup);
 
-// Makes the folder (its parent must be there) and its PELKORN.CFG, and
+// Makes the folder (and any above it that are missing) and its PELKORN.CFG, and
 // says on standard output what was made and how a BBS starts the door
 // there. Returns 0, or 1 with the reason on standard error when the folder
 // cannot be made or the file written; a PELKORN.CFG (or anything of that

@@ -6,9 +6,9 @@
 #include "scores/score_bulletin.h"
 #include "screen/score_bulletin.h"
 
-int printScoreBulletin(Platform& platform, const std::string& level,
-                       const std::string& format,
-                       const std::string& outputPath) {
+BulletinFormat chosenBulletinFormat(Platform& platform,
+                                    const std::string& format,
+                                    const std::string& outputPath) {
   BulletinFormat chosen = BulletinFormat::kAnsi;
   if (format.empty()) {
     // A sysop at a terminal reads it there; a file or a pipe gets what a
@@ -18,16 +18,12 @@ int printScoreBulletin(Platform& platform, const std::string& level,
   } else {
     bulletinFormatNamed(format, &chosen);
   }
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  return chosen;
+}
 
-  std::vector<BulletinLevel> levels;
+int deliverBulletin(Platform& platform, const std::string& bulletin,
+                    const std::string& outputPath) {
   std::string why;
-  if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
-    platform.writeStandardError("pelkorn: cannot read the high scores: " + why +
-                                "\n");
-    return 1;
-  }
-  std::string bulletin = scoreBulletin(levels, chosen);
   if (!outputPath.empty()) {
     if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
       platform.writeStandardError("pelkorn: " + why + "\n");
@@ -41,4 +37,20 @@ int printScoreBulletin(Platform& platform, const std::string& level,
     return 1;
   }
   return 0;
+}
+
+int printScoreBulletin(Platform& platform, const std::string& level,
+                       const std::string& format,
+                       const std::string& outputPath) {
+  BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
+  int levelNumber = level == "all" ? 0 : level[0] - '0';
+
+  std::vector<BulletinLevel> levels;
+  std::string why;
+  if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
+    platform.writeStandardError("pelkorn: cannot read the high scores: " + why +
+                                "\n");
+    return 1;
+  }
+  return deliverBulletin(platform, scoreBulletin(levels, chosen), outputPath);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "screen/score_bulletin.h"
 
 // Reads PELKORN.DAT in the working folder and writes the bulletin of
 // `level` ("1" to "8", or "all") in `format` ("ansi", "ascii", "utf8",
@@ -17,5 +18,16 @@
 int printScoreBulletin(Platform& platform, const std::string& level,
                        const std::string& format,
                        const std::string& outputPath);
+
+// The format a bulletin is made in: the one named, or for "" utf8 when
+// it goes to a terminal (no outputPath) and ansi otherwise.
+// REQUIRES: format is "" or among the names above.
+BulletinFormat chosenBulletinFormat(Platform& platform,
+                                    const std::string& format,
+                                    const std::string& outputPath);
+// Writes the bulletin to standard output, or to the file outputPath in one
+// step when it is not empty. 0, or 1 with the reason on standard error.
+int deliverBulletin(Platform& platform, const std::string& bulletin,
+                    const std::string& outputPath);
 
 #endif  // VISIT_SCORE_COMMAND_H_

@@ -137,8 +137,6 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
   std::string door = folder.file("door");
   ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
   ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
-  EXPECT_FALSE(platform->makeFolder(folder.file("none/door"), &err));
-  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
 
   mode_t mask = umask(022);
   ASSERT_TRUE(
@@ -165,11 +163,89 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
   EXPECT_FALSE(std::filesystem::exists(linked));
   // A file is no folder to make.
   EXPECT_FALSE(platform->makeFolder(door + "/PELKORN.CFG", &err));
-  EXPECT_NE(err.find("no folder"), std::string::npos) << err;
+  EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(door))
     names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"PELKORN.CFG"});
+}
+
+TEST(PosixLeagueFiles, DataFilesAreReadOnlyWhenRegularAndNoLink) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string bytes, err;
+  bool missing = false;
+  writeFile(folder.file("packet"), "0123456789");
+  ASSERT_TRUE(
+      platform->readDataFile(folder.file("packet"), 4, &bytes, &missing, &err))
+      << err;
+  EXPECT_EQ(bytes, "0123");
+  EXPECT_FALSE(missing);
+
+  EXPECT_FALSE(
+      platform->readDataFile(folder.file("none"), 4, &bytes, &missing, &err));
+  EXPECT_TRUE(missing);
+  ASSERT_EQ(symlink("packet", folder.file("link").c_str()), 0);
+  EXPECT_FALSE(
+      platform->readDataFile(folder.file("link"), 4, &bytes, &missing, &err));
+  EXPECT_FALSE(missing);
+  EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+  ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
+  Clock::time_point start = Clock::now();
+  EXPECT_FALSE(
+      platform->readDataFile(folder.file("fifo"), 4, &bytes, &missing, &err));
+  EXPECT_LT(secondsSince(start), 0.5);
+  EXPECT_NE(err.find("FIFO"), std::string::npos) << err;
+}
+
+TEST(PosixLeagueFiles, APrivateFileIsTheOwnersAloneAndNeverWrittenOverALink) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string err;
+  mode_t mask = umask(0);  // even with nothing masked
+  bool made = platform->createPrivateFile(folder.file("KEY"), "secret", &err);
+  umask(mask);
+  ASSERT_TRUE(made) << err;
+  EXPECT_EQ(statOf(folder.file("KEY")).st_mode & 0777, 0600u);
+  EXPECT_EQ(fileBytes(folder.file("KEY")), "secret");
+
+  // Nothing at the path is written over: a file, or a link to where a key
+  // must never go, dangling or not.
+  EXPECT_FALSE(platform->createPrivateFile(folder.file("KEY"), "other", &err));
+  EXPECT_EQ(fileBytes(folder.file("KEY")), "secret");
+  ASSERT_EQ(symlink(folder.file("target").c_str(), folder.file("LINK").c_str()),
+            0);
+  EXPECT_FALSE(platform->createPrivateFile(folder.file("LINK"), "k", &err));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
+}
+
+TEST(PosixLeagueFiles, MovesReplaceNothingAndFoldersAreMadeWithTheirParents) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string err;
+  ASSERT_TRUE(platform->makeFolder(folder.file("league/in/refused"), &err))
+      << err;
+  EXPECT_TRUE(platform->makeFolder(folder.file("league/in"), &err)) << err;
+  writeFile(folder.file("league/in/p.json"), "new");
+  writeFile(folder.file("league/in/refused/p.json"), "old");
+  EXPECT_FALSE(platform->makeFolder(folder.file("league/in/p.json"), &err));
+  EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
+
+  EXPECT_FALSE(platform->moveFile(folder.file("league/in/p.json"),
+                                  folder.file("league/in/refused/p.json"),
+                                  &err));
+  EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json")), "old");
+  ASSERT_TRUE(platform->moveFile(folder.file("league/in/p.json"),
+                                 folder.file("league/in/refused/p.json.1"),
+                                 &err))
+      << err;
+  EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json.1")), "new");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("league/in/p.json")));
+
+  ASSERT_TRUE(
+      platform->removeFile(folder.file("league/in/refused/p.json"), &err));
+  EXPECT_FALSE(
+      platform->removeFile(folder.file("league/in/refused/p.json"), &err));
 }
 
 }  // namespace

@@ -119,4 +119,37 @@ TEST(ScoreBulletin, FormatNames) {
   EXPECT_FALSE(bulletinFormatNamed("", &format));
 }
 
+TEST(ScoreBulletin, TheLeaguesRowsNameTheirBoards) {
+  const std::vector<BulletinLevel> levels = {
+      {1,
+       {{padded("ADA DRILLER"), 28100, "THE OIL WELL"},
+        {padded("BO"), 5, "A BOARD WITH A LONG NAME"}}}};
+  std::string rule = kIndent + std::string(20, '-') + std::string(10, ' ') +
+                     std::string(20, '-');
+  // The board takes the blanks between the name and the money, cut to 14.
+  std::string row1 = std::string(11, ' ') + "1  " + padded("ADA DRILLER") +
+                     "  THE OIL WELL    " + "     $28,100";
+  std::string row2 = std::string(11, ' ') + "2  " + padded("BO") +
+                     "  A BOARD WITH A  " + "          $5";
+  EXPECT_EQ(leagueBulletin("Gulf \x1b League", "2026-12-20", levels,
+                           BulletinFormat::kAscii),
+            std::string(27, ' ') + "P E L K O R N     O I L\r\n" + kIndent +
+                "Gulf ? League  -  week of 2026-12-20\r\n\r\n" + kIndent +
+                "LEVEL 1  -  Beginner\r\n" + rule + "\r\n" + row1 + "\r\n" +
+                row2 + "\r\n\r\n");
+  EXPECT_EQ(leagueBulletin("Gulf", "2026-12-20", levels, BulletinFormat::kJson),
+            "{\"league\": \"Gulf\", \"week\": \"2026-12-20\", \"levels\": "
+            "[{\"level\": 1, \"name\": \"Beginner\", \"scores\": "
+            "[{\"rank\": 1, \"name\": \"ADA DRILLER\", \"board\": \"THE OIL "
+            "WELL\", \"money\": 28100}, {\"rank\": 2, \"name\": \"BO\", "
+            "\"board\": \"A BOARD WITH A LONG NAME\", \"money\": 5}]}]}\n");
+  EXPECT_EQ(leagueBulletin("Gulf", "2026-12-20", levels, BulletinFormat::kCsv),
+            "level,rank,name,board,money\r\n"
+            "1,1,ADA DRILLER,THE OIL WELL,28100\r\n"
+            "1,2,BO,A BOARD WITH A LONG NAME,5\r\n");
+  std::string ansi =
+      leagueBulletin("Gulf", "2026-12-20", levels, BulletinFormat::kAnsi);
+  EXPECT_NE(ansi.find(row1 + "\r\n"), std::string::npos) << ansi;
+}
+
 }  // namespace

@@ -261,7 +261,10 @@ bool FakePlatform::listFolder(const std::string& path,
     found.insert(declared->second.begin(), declared->second.end());
   }
   std::string prefix = key == "." ? "" : key == "/" ? "/" : key + "/";
-  for (const auto& [file, bytes] : files) {
+  std::vector<std::string> paths(links.begin(), links.end());
+  for (const auto& [file, bytes] : files)
+    paths.push_back(file);
+  for (const std::string& file : paths) {
     if (file.compare(0, prefix.size(), prefix) != 0)
       continue;
     std::string rest = file.substr(prefix.size());
@@ -277,6 +280,61 @@ bool FakePlatform::listFolder(const std::string& path,
 
 bool FakePlatform::isFolder(const std::string& path) {
   return folders.count(folderKey(path)) != 0;
+}
+
+bool FakePlatform::readDataFile(const std::string& path, size_t maxBytes,
+                                std::string* bytes, bool* missing,
+                                std::string* err) {
+  auto it = files.find(path);
+  *missing = it == files.end() && links.count(path) == 0;
+  if (links.count(path) != 0) {
+    *err = path + " is a symbolic link";
+    return false;
+  }
+  if (it == files.end() || unopenable.count(path) != 0) {
+    *err = "cannot open " + path;
+    return false;
+  }
+  *bytes = it->second.substr(0, maxBytes);
+  return true;
+}
+
+bool FakePlatform::createPrivateFile(const std::string& path,
+                                     std::string_view bytes, std::string* err) {
+  if (files.count(path) != 0 || links.count(path) != 0 ||
+      unwritable.count(path) != 0) {
+    *err = "cannot create " + path + ": File exists";
+    return false;
+  }
+  files[path] = std::string(bytes);
+  privateFiles.insert(path);
+  return true;
+}
+
+bool FakePlatform::moveFile(const std::string& from, const std::string& to,
+                            std::string* err) {
+  bool isLink = links.count(from) != 0;
+  if ((files.count(from) == 0 && !isLink) || files.count(to) != 0 ||
+      links.count(to) != 0) {
+    *err = "cannot move " + from + " to " + to;
+    return false;
+  }
+  if (isLink) {
+    links.erase(from);
+    links.insert(to);
+  } else {
+    files[to] = std::move(files[from]);
+    files.erase(from);
+  }
+  return true;
+}
+
+bool FakePlatform::removeFile(const std::string& path, std::string* err) {
+  if (files.erase(path) == 0 && links.erase(path) == 0) {
+    *err = "cannot remove " + path + ": No such file or directory";
+    return false;
+  }
+  return true;
 }
 
 std::string FakePlatform::lineTarget(const std::string& port) {

@@ -174,6 +174,18 @@ class FakePlatform : public Platform {
   // Whether a sysop may be at the keyboard (standard input a terminal).
   bool keyboardTerminal = true;
   bool keyboardIsTerminal() override { return keyboardTerminal; }
+  // Files of `files` only; a path in `links` is a symbolic link (and is
+  // neither read nor written over).
+  bool readDataFile(const std::string& path, size_t maxBytes,
+                    std::string* bytes, bool* missing,
+                    std::string* err) override;
+  bool createPrivateFile(const std::string& path, std::string_view bytes,
+                         std::string* err) override;
+  bool moveFile(const std::string& from, const std::string& to,
+                std::string* err) override;
+  bool removeFile(const std::string& path, std::string* err) override;
+  std::set<std::string> links;
+  std::set<std::string> privateFiles;  // made by createPrivateFile
   DoorSignal takeSignal() override;
   void consoleStartScreen() override { ++screensStarted; }
   void logProblem(const std::string& message) override {

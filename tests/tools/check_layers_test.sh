@@ -56,8 +56,8 @@ case_of "a known include from another file" 1 "screen/cell_texts.cc:1: includes 
   screen/cell_texts.cc '#include "platform/cp437.h"'
 case_of "the game and the operating system" 1 "game/pumping.cc:1: includes platform/platform.h: game/ stays apart from platform/" \
   game/pumping.cc '#include "platform/platform.h"'
-case_of "a folder not in the order" 1 "league/packet.h: league/ is not in the order" \
-  visit/start_up.cc '#include "league/packet.h"'
+case_of "a folder not in the order" 1 "arcade/packet.h: arcade/ is not in the order" \
+  visit/start_up.cc '#include "arcade/packet.h"'
 case_of "two files including each other" 1 "door/a.h:1: includes door/b.h, which includes it" \
   door/a.h '#include "door/b.h"' door/b.h '#include "door/a.h"'
 case_of "a known include gone" 1 "the known include 'game/command_loop.cc platform/key_decoder.h' is gone" \

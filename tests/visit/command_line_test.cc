@@ -180,6 +180,53 @@ TEST(CommandLine, TheScoresLevelComesBeforeThePath) {
   }
 }
 
+TEST(CommandLine, TheLeaguesCommandsAndTables) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* error;
+    const char* action;
+    bool league;
+    const char* level;
+  } cases[] = {
+      {{"pelkorn", "--league", "init"}, "", "init", false, "all"},
+      {{"pelkorn", "--league", "sync", "P.CFG"}, "", "sync", false, "all"},
+      {{"pelkorn", "--league"},
+       "--league needs an action (init or sync)",
+       "",
+       false,
+       "all"},
+      {{"pelkorn", "--league", "merge"},
+       "no league action merge (init or sync)",
+       "merge",
+       false,
+       "all"},
+      {{"pelkorn", "--league", "sync", "--scores"},
+       "one command at a time: --scores",
+       "sync",
+       false,
+       "all"},
+      {{"pelkorn", "--scores", "league"}, "", "", true, "all"},
+      {{"pelkorn", "--scores", "league", "3", "--format", "csv"},
+       "",
+       "",
+       true,
+       "3"},
+      {{"pelkorn", "--scores", "league", "9"},
+       "no level 9 (1 to 8, or all)",
+       "",
+       true,
+       "all"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.leagueAction, c.action);
+    EXPECT_EQ(line.scoresLeague, c.league);
+    EXPECT_EQ(line.scoresLevel, c.level);
+  }
+}
+
 TEST(CommandLine, AWrongLineGetsOneLineOfUsage) {
   std::string text = usageLine("unknown option -x");
   EXPECT_EQ(text.find("pelkorn: unknown option -x"), 0U);

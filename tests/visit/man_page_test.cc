@@ -86,7 +86,9 @@ TEST(ManPage, RendersWithItsSections) {
                            "tcp:HOST:PORT",
                            "--caller-name",
                            "PELKORN.DAT",
-                           "TODAY.DAT"}) {
+                           "TODAY.DAT",
+                           "--league sync",
+                           "LEAGUE.CFG"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
   }
   EXPECT_EQ(text.find("SEE ALSO"), std::string::npos);
