@@ -73,18 +73,26 @@ struct PosixLine {
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
   KeyDecoder keys;              // data bytes read, and not taken as keys yet
-  TelnetFilter telnet;          // telnet's place in the input, and its options
-  std::string controlOut;       // telnet: the negotiation not sent yet; it goes
-                                // out before the next data
+  TelnetFilter telnet;          // telnet's place in the input, its options
+                                // and the answers it owes
+  std::string controlOut;       // telnet: the negotiation being sent, the offer
+                                // or answers taken from the filter, which are
+                                // taken only once this is empty; it goes out
+                                // before the next data
   std::string owedOut;      // telnet: the second byte of a doubled 0xFF that a
                             // short write left unsent; it goes out first
   double lastWriteAt = -1;  // when bytes last went out, monotonic seconds
+  double lastTextAt = -1;   // when the door's own text last went out
   // What the last wait saw of the input: the wait's poll told that bytes
   // (or the end) wait, so the next look reads without polling again; and
   // when the input was last looked at, so a look a moment after another
   // is left out.
   bool readable = false;
   double lastLookAt = -1;
+  // The last read that brought bytes: when, and how many. A flood that
+  // the door answers with nothing is read a moment apart (see lineWatch).
+  double lastReadAt = -1;
+  size_t lastReadBytes = 0;
   std::array<SavedTty, 2> ttys{};
 };
 
@@ -129,8 +137,12 @@ inline bool lineIsOpen(const PosixLine& line) {
 LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written);
 // Takes the next key: what is readable now goes through the telnet filter
 // into the line's key decoder, which hands out a byte, or NUL + scan code
-// for a cursor or function key's escape sequence. *key is empty when no key
-// is complete; kIoError once the caller is gone and nothing is left.
+// for a cursor or function key's escape sequence. Reads only while the
+// decoder holds no key, one block at a time, and at most a few blocks in
+// one call, so a flood is taken in bounded rounds with the door's checks
+// between them. Once the caller has hung up, one more read takes what they
+// sent before. *key is empty when no key is complete; kIoError once the
+// caller is gone and nothing is left.
 LineStatus lineReadKey(PosixLine& line, std::string* key);
 // Seconds until an unfinished escape sequence counts as a lone Esc, 0 when
 // a key is ready, negative when nothing waits.
@@ -144,10 +156,18 @@ void finishLine(PosixLine& line);
 // carrier while the caller has not gone, and always clear to send.
 uint8_t lineModemStatus(PosixLine& line);
 
-// The descriptor a wait watches for input, or -1: none while the line is
-// closed, and none once it hung up, which would wake every wait at once.
-int lineWaitFd(const PosixLine& line);
-// What the wait's poll saw on lineWaitFd.
-void lineNoteWait(PosixLine& line, short revents);
+// What a wait at monotonic time `now` watches on the line.
+struct LineWatch {
+  int fd = -1;  // -1: nothing (closed, or hung up, which would wake
+                // every wait at once)
+  short events = 0;
+  // > 0: a flood of bytes that the door answers with nothing is read a
+  // moment apart, so it comes in blocks rather than byte by byte: for
+  // these seconds the wait looks only for a hang-up.
+  double pacedFor = 0;
+};
+LineWatch lineWatch(const PosixLine& line, double now);
+// What the wait's poll saw of the watch.
+void lineNoteWait(PosixLine& line, const LineWatch& watch, short revents);
 
 #endif  // PLATFORM_POSIX_LINE_H_

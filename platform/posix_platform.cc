@@ -38,6 +38,11 @@ namespace {
 // found; a key typed since is taken by the next look or the wait's poll.
 constexpr double kKeyboardLookInterval = 0.005;
 
+// How often a flood of keys, which keeps the door from waiting, looks for
+// a signal the kernel holds for it: well within the 50 ms in which the
+// door must see one.
+constexpr double kSignalLookInterval = 0.01;
+
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
 // The largest piece written at once to a console that shares a blocking
@@ -241,6 +246,7 @@ class PosixPlatformImpl : public PosixPlatform {
   PosixLine line_;
 
   bool signalsInstalled_ = false;
+  double lastSignalLook_ = -1;  // coarse monotonic seconds
 
   // Clock.
   double startOfDay_ = 0;      // seconds since local midnight at creation
@@ -478,11 +484,14 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   nfds_t n = 0;
   int lineSlot = -1, keyboardSlot = -1;
   // A line that hung up would report POLLHUP at once for ever; it is no
-  // longer watched, and the next key read ends the visit.
-  int lineFd = lineWaitFd(line_);
-  if (lineFd >= 0) {
+  // longer watched, and the next key read ends the visit. A flood the
+  // door does not answer is read a moment apart.
+  LineWatch watch = lineWatch(line_, now);
+  if (watch.fd >= 0) {
     lineSlot = static_cast<int>(n);
-    fds[n++] = {lineFd, POLLIN, 0};
+    fds[n++] = {watch.fd, watch.events, 0};
+    if (watch.pacedFor > 0)
+      timeout = std::min(timeout, watch.pacedFor);
   }
   if (keyboardOpen() && pendingBytes(decoder_) < kKeyboardReadAhead) {
     keyboardSlot = static_cast<int>(n);
@@ -494,7 +503,7 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
   if (pollWithSignals(fds.data(), n, timeout) < 0)
     return;
   if (lineSlot >= 0) {
-    lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
+    lineNoteWait(line_, watch, fds[static_cast<size_t>(lineSlot)].revents);
   }
   if (keyboardSlot >= 0) {
     lastKeyboardLook_ = coarseMonotonicSeconds();
@@ -634,6 +643,14 @@ std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
 // ---- Signals -----------------------------------------------------------
 
 DoorSignal PosixPlatformImpl::takeSignal() {
+  // Only a wait lets the signals in, and a flood of input keeps every wait
+  // from blocking: a moment after the last look, one that waits is taken
+  // here, so the door sees it within that moment at any input rate.
+  double now = coarseMonotonicSeconds();
+  if (now - lastSignalLook_ >= kSignalLookInterval) {
+    lastSignalLook_ = now;
+    takeBlockedDoorSignal();
+  }
   return takeDoorSignal();
 }
 

@@ -106,6 +106,19 @@ DoorSignal takeDoorSignal() {
   }
 }
 
+void takeBlockedDoorSignal() {
+  if (!gInstalled.active || gPendingSignal != 0)
+    return;
+  sigset_t doorSignals;
+  sigemptyset(&doorSignals);
+  for (int s : kDoorSignals)
+    sigaddset(&doorSignals, s);
+  timespec none{};
+  int taken = sigtimedwait(&doorSignals, nullptr, &none);
+  if (taken > 0)
+    onSignal(taken);
+}
+
 int pollWithSignals(pollfd* fds, nfds_t count, double seconds) {
   timespec ts = toTimespec(seconds);
   return ppoll(fds, count, seconds < 0 ? nullptr : &ts,

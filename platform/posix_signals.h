@@ -23,6 +23,11 @@ void restoreDoorSignals();
 bool doorSignalPending();
 // The signal that arrived since the last call, and clears it.
 DoorSignal takeDoorSignal();
+// Takes a door signal that the kernel holds blocked, as a wait would have
+// let it in: a door that never waits (its input keeps it busy) would
+// otherwise never see it. One system call; nothing when the handlers are
+// not installed or a signal is noted already.
+void takeBlockedDoorSignal();
 
 // poll() on fds that also wakes for the door's signals: ppoll with the
 // signals let in while the handlers are installed, EINTR not retried.
