@@ -4,6 +4,7 @@
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -79,15 +80,40 @@ int openRegular(const std::string& path, int flags, std::string* err) {
   return fd;
 }
 
+// Sleeps up to `seconds` in a lock wait: false at once when a door signal
+// comes or the caller's line (hangUpFd, -1 for none) hangs up, with the
+// reason in *why.
+bool napInLockWait(double seconds, int hangUpFd, std::string* why) {
+#ifdef POLLRDHUP
+  constexpr short kHangUp = POLLRDHUP;  // a socket's peer gone
+#else
+  constexpr short kHangUp = 0;
+#endif
+  pollfd line{hangUpFd, kHangUp, 0};
+  bool watched = hangUpFd >= 0;
+  if (!doorSignalPending() &&
+      pollWithSignals(watched ? &line : nullptr, watched ? 1 : 0, seconds) >
+          0 &&
+      (line.revents & (POLLHUP | POLLERR | POLLNVAL | kHangUp)) != 0) {
+    *why = "the caller hung up";
+    return false;
+  }
+  if (doorSignalPending()) {
+    *why = "a signal";
+    return false;
+  }
+  return true;
+}
+
 // A lock on the whole file, exclusive (F_WRLCK) or shared (F_RDLCK),
 // waiting for other nodes to let go for at most waitSeconds, and not past
-// a door signal. Where the
+// a door signal or the hang-up of the caller's line (hangUpFd). Where the
 // system has them, the lock belongs to this open file (an "open file
 // description" lock) rather than to the process: a classic POSIX lock
 // would vanish as soon as any other descriptor of the same file in this
 // process is closed. Both kinds exclude each other between processes.
 bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
-                   std::string* err, short type = F_WRLCK) {
+                   std::string* err, short type = F_WRLCK, int hangUpFd = -1) {
 #ifdef F_OFD_SETLK
   constexpr int kTryLock = F_OFD_SETLK;
 #else
@@ -116,8 +142,9 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
              " seconds";
       return false;
     }
-    if (!sleepUnlessSignalled(std::min(nap, left))) {
-      *err = path + ": the wait for its lock was cut short by a signal";
+    std::string why;
+    if (!napInLockWait(std::min(nap, left), hangUpFd, &why)) {
+      *err = path + ": the wait for its lock was cut short by " + why;
       return false;
     }
     nap = std::min(nap * 2, 0.05);
@@ -277,7 +304,8 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
 std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
                                                 size_t recordSize,
                                                 std::string* err,
-                                                double lockWaitSeconds) {
+                                                double lockWaitSeconds,
+                                                int hangUpFd) {
   if (recordSize == 0) {
     *err = path + ": records of 0 bytes";
     return nullptr;
@@ -288,7 +316,7 @@ std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
     int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, err);
     if (fd < 0)
       return nullptr;
-    if (!lockWholeFile(fd, path, lockWaitSeconds, err)) {
+    if (!lockWholeFile(fd, path, lockWaitSeconds, err, F_WRLCK, hangUpFd)) {
       closeFd(fd);
       return nullptr;
     }
@@ -379,7 +407,8 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
   return true;
 }
 
-void deletePosixFile(const std::string& path, double lockWaitSeconds) {
+void deletePosixFile(const std::string& path, double lockWaitSeconds,
+                     int hangUpFd) {
   std::string ignored;
   int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
   if (fd < 0)
@@ -387,7 +416,7 @@ void deletePosixFile(const std::string& path, double lockWaitSeconds) {
   // Under the lock no other node is inside an operation on the file. When
   // the path names another file by now, someone deleted ours already and
   // made a fresh one, which stays.
-  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored) &&
+  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored, F_WRLCK, hangUpFd) &&
       pathNamesFile(path, fd))
     unlink(path.c_str());
   closeFd(fd);

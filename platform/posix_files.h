@@ -28,10 +28,12 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
 // records, waiting up to lockWaitSeconds for other nodes to let go. When
 // another node deletes the file meanwhile, the fresh file is opened
 // instead. Null + *err with the reason when the file cannot be opened, is
-// a symbolic link or no regular file, stays locked, or a door signal came.
+// a symbolic link or no regular file, stays locked, or the wait is cut
+// short by a door signal or by the hang-up of the caller's line, whose
+// descriptor is hangUpFd (-1: none).
 std::unique_ptr<RecordFile> openPosixRecordFile(
     const std::string& path, size_t recordSize, std::string* err,
-    double lockWaitSeconds = kLockWaitSeconds);
+    double lockWaitSeconds = kLockWaitSeconds, int hangUpFd = -1);
 
 // Opens a regular file of recordSize-byte records for reading only, not
 // through a symbolic link and never creating it, under a shared lock:
@@ -50,9 +52,11 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
                               std::string* err);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
-// operation on it. A symbolic link is left alone. Every failure is silent.
+// operation on it; the lock wait ends as openPosixRecordFile's does. A
+// symbolic link is left alone. Every failure is silent.
 void deletePosixFile(const std::string& path,
-                     double lockWaitSeconds = kLockWaitSeconds);
+                     double lockWaitSeconds = kLockWaitSeconds,
+                     int hangUpFd = -1);
 
 // What stands in the way of a visit's use of a record file, without
 // creating or changing it (its lock is taken and let go): "" when nothing.

@@ -156,6 +156,14 @@ void finishLine(PosixLine& line);
 // carrier while the caller has not gone, and always clear to send.
 uint8_t lineModemStatus(PosixLine& line);
 
+// The descriptor whose hang-up is the caller's, for a wait that does not
+// read the line (a lock wait): -1 while the line is closed, and once the
+// hang-up is known, so a wait that starts after it (the ending's recording
+// of the score) still waits its time.
+inline int lineHangUpFd(const PosixLine& line) {
+  return line.hungUp || line.readEnded ? -1 : line.readFd;
+}
+
 // What a wait at monotonic time `now` watches on the line.
 struct LineWatch {
   int fd = -1;  // -1: nothing (closed, or hung up, which would wake

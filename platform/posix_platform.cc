@@ -550,11 +550,14 @@ bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
     const std::string& path, size_t recordSize, std::string* err) {
-  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds);
+  // A caller who hangs up while the visit waits for another node's lock
+  // ends the wait at once: the visit is over.
+  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds,
+                             lineHangUpFd(line_));
 }
 
 void PosixPlatformImpl::deleteFile(const std::string& path) {
-  deletePosixFile(path, options_.lockWaitSeconds);
+  deletePosixFile(path, options_.lockWaitSeconds, lineHangUpFd(line_));
 }
 
 // ---- For the sysop and the drop-file search -----------------------------
