@@ -149,8 +149,11 @@ class Platform {
                                                      std::string* err) = 0;
   // Opens an existing record file for reading only, never creating it,
   // under a lock shared with other readers, waiting a few seconds at most
-  // for a visit's operation on it. Null + *err with the reason; *missing
-  // is true when the file is simply not there.
+  // for a visit's operation on it. A long reading lets the lock go now and
+  // then between reads, so no visit waits on it for long: every record
+  // read is whole, as it was when read, though records read far apart
+  // may come from different moments. Null + *err with the reason;
+  // *missing is true when the file is simply not there.
   virtual std::unique_ptr<RecordFile> openRecordFileToRead(
       const std::string& path, size_t recordSize, bool* missing,
       std::string* err) {

@@ -27,6 +27,17 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // Too little room to append a record counts as a full filesystem.
 constexpr unsigned long long kLeastFreeBytes = 4096;
 
+// A lock wait looks again after a nap that doubles from the first up to
+// the longest.
+constexpr double kFirstLockNap = 0.002;
+constexpr double kLongestLockNap = 0.05;
+// A reader that has held its shared lock this long lets it go before its
+// next read, for longer than any waiting node's nap, so a visit that waits
+// for the exclusive lock takes its turn: long bulletin work keeps a
+// visit's start waiting no longer than this and the nap.
+constexpr double kLongestSharedHold = 0.1;
+constexpr double kSharedLockYield = kLongestLockNap + 0.02;
+
 // What kind of file a mode names, for messages.
 std::string kindOf(mode_t mode) {
   if (S_ISDIR(mode))
@@ -126,7 +137,7 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
   lock.l_len = 0;  // to the end, however far it grows
   lock.l_pid = 0;  // required for open file description locks
   double giveUpAt = monotonicSeconds() + waitSeconds;
-  double nap = 0.002;
+  double nap = kFirstLockNap;
   for (;;) {
     if (fcntl(fd, kTryLock, &lock) == 0)
       return true;
@@ -147,7 +158,7 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
       *err = path + ": the wait for its lock was cut short by " + why;
       return false;
     }
-    nap = std::min(nap * 2, 0.05);
+    nap = std::min(nap * 2, kLongestLockNap);
   }
 }
 
@@ -168,10 +179,31 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Lets go of a lock on the whole file.
+void unlockWholeFile(int fd) {
+#ifdef F_OFD_SETLK
+  constexpr int kSetLock = F_OFD_SETLK;
+#else
+  constexpr int kSetLock = F_SETLK;
+#endif
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, kSetLock, &lock);
+}
+
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(int fd, std::string path, size_t recordSize)
       : fd_(fd), path_(std::move(path)), recordSize_(recordSize) {}
+
+  // A reader under a shared lock taken just now, which it lets go of for a
+  // moment now and then (see kLongestSharedHold).
+  void shareTakingTurns(double lockWaitSeconds) {
+    takesTurns_ = true;
+    lockWaitSeconds_ = lockWaitSeconds;
+    lockedAt_ = monotonicSeconds();
+  }
   ~PosixRecordFile() override { closeFd(fd_); }  // also drops the lock
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
@@ -189,6 +221,8 @@ class PosixRecordFile : public RecordFile {
 
   bool readRecords(size_t first, size_t count, std::string* bytes,
                    std::string* err) override {
+    if (takesTurns_ && !takeTurn(err))
+      return false;
     size_t total = recordCount();
     if (first < 1 || count > total || first > total - count + 1) {
       *err = path_ + ": no records " + std::to_string(first) + " to " +
@@ -267,9 +301,29 @@ class PosixRecordFile : public RecordFile {
     return static_cast<off_t>(n - 1) * static_cast<off_t>(recordSize_);
   }
 
+  // Once the shared lock has been held long, lets it go for long enough
+  // that a waiting node gets it, and takes it again. Records read before
+  // and after are each whole, as they were when read.
+  bool takeTurn(std::string* err) {
+    if (monotonicSeconds() - lockedAt_ < kLongestSharedHold)
+      return true;
+    unlockWholeFile(fd_);
+    if (!sleepUnlessSignalled(kSharedLockYield)) {
+      *err = path_ + ": the reading was cut short by a signal";
+      return false;
+    }
+    if (!lockWholeFile(fd_, path_, lockWaitSeconds_, err, F_RDLCK))
+      return false;
+    lockedAt_ = monotonicSeconds();
+    return true;
+  }
+
   int fd_;
   std::string path_;
   size_t recordSize_;
+  bool takesTurns_ = false;
+  double lockWaitSeconds_ = kLockWaitSeconds;
+  double lockedAt_ = 0;  // monotonic seconds
 };
 
 }  // namespace
@@ -352,8 +406,11 @@ std::unique_ptr<RecordFile> openPosixRecordFileToRead(const std::string& path,
       closeFd(fd);
       return nullptr;
     }
-    if (pathNamesFile(path, fd))
-      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
+    if (pathNamesFile(path, fd)) {
+      auto file = std::make_unique<PosixRecordFile>(fd, path, recordSize);
+      file->shareTakingTurns(lockWaitSeconds);
+      return file;
+    }
     closeFd(fd);
   }
   *err = path + ": keeps being deleted while it is opened";

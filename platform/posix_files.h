@@ -38,8 +38,11 @@ std::unique_ptr<RecordFile> openPosixRecordFile(
 // Opens a regular file of recordSize-byte records for reading only, not
 // through a symbolic link and never creating it, under a shared lock:
 // waits up to lockWaitSeconds for an operation that holds the exclusive
-// one. Null + *err with the reason otherwise; *missing tells whether the
-// file is simply not there.
+// one. A reading that goes on for long lets the lock go for a moment now
+// and then between reads, so a visit waiting for it is not kept waiting
+// long; each record read is whole, as it was when read. Null + *err with
+// the reason otherwise; *missing tells whether the file is simply not
+// there.
 std::unique_ptr<RecordFile> openPosixRecordFileToRead(
     const std::string& path, size_t recordSize, bool* missing, std::string* err,
     double lockWaitSeconds = kLockWaitSeconds);
