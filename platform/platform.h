@@ -171,6 +171,17 @@ class Platform {
     *err = "cannot write " + path;
     return false;
   }
+  // What stands in the way of making a text of the sysop's the whole of
+  // the file at `path`: "" for a new file, or for a regular file (not a
+  // symbolic link) that is none of `ownFiles`, the door's own (the same
+  // file, or one of the same name in the same folder in any letter case);
+  // else the reason. Creates and changes nothing.
+  virtual std::string outputFileProblem(
+      const std::string& path, const std::vector<std::string>& ownFiles) {
+    (void)path;
+    (void)ownFiles;
+    return "";
+  }
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.
   virtual void deleteFile(const std::string& path) = 0;

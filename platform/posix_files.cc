@@ -192,6 +192,42 @@ void unlockWholeFile(int fd) {
   fcntl(fd, kSetLock, &lock);
 }
 
+// The last part of a path.
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameLettersAnyCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `path` (there or not) is `own`: the same file, or the same name
+// in any letter case in the same folder (the door finds its drop file so).
+bool isOwnFile(const std::string& path, const struct stat* there,
+               const std::string& own) {
+  struct stat ownStat {};
+  if (there != nullptr && stat(own.c_str(), &ownStat) == 0 &&
+      sameFile(*there, ownStat)) {
+    return true;
+  }
+  struct stat folder {
+  }, ownFolder{};
+  return sameLettersAnyCase(nameOf(path), nameOf(own)) &&
+         stat(folderOf(path).c_str(), &folder) == 0 &&
+         stat(folderOf(own).c_str(), &ownFolder) == 0 &&
+         sameFile(folder, ownFolder);
+}
+
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(int fd, std::string path, size_t recordSize)
@@ -462,6 +498,26 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
     return false;
   }
   return true;
+}
+
+std::string posixOutputFileProblem(const std::string& path,
+                                   const std::vector<std::string>& ownFiles) {
+  struct stat st {};
+  bool there = lstat(path.c_str(), &st) == 0;
+  if (!there && errno != ENOENT)
+    return posixError("cannot look at " + path, errno);
+  if (there && S_ISLNK(st.st_mode))
+    return path + " is a symbolic link, not a regular file";
+  if (there && !S_ISREG(st.st_mode))
+    return notRegular(path, st.st_mode);
+  for (const std::string& own : ownFiles) {
+    if (own.empty() || !isOwnFile(path, there ? &st : nullptr, own))
+      continue;
+    if (own == path)
+      return path + " is one of the door's own files";
+    return path + " is the door's own file " + own;
+  }
+  return "";
 }
 
 void deletePosixFile(const std::string& path, double lockWaitSeconds,

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -53,6 +54,12 @@ std::unique_ptr<RecordFile> openPosixRecordFileToRead(
 // `path` as it was, when any step fails.
 bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
                               std::string* err);
+
+// What stands in the way of replacing the file at `path` with a text of
+// the sysop's (see Platform::outputFileProblem): "" for a new file or a
+// regular file, no link, that is none of `ownFiles`.
+std::string posixOutputFileProblem(const std::string& path,
+                                   const std::vector<std::string>& ownFiles);
 
 // Deletes a file by unlink under its lock, so no other node is inside an
 // operation on it; the lock wait ends as openPosixRecordFile's does. A

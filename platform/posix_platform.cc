@@ -185,6 +185,11 @@ class PosixPlatformImpl : public PosixPlatform {
                       std::string* err) override {
     return writePosixFileAtomically(path, bytes, err);
   }
+  std::string outputFileProblem(
+      const std::string& path,
+      const std::vector<std::string>& ownFiles) override {
+    return posixOutputFileProblem(path, ownFiles);
+  }
   bool standardOutputIsTerminal() override {
     return isatty(options_.stdoutFd) == 1;
   }

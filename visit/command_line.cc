@@ -202,7 +202,7 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
     break;
   case Command::kScores:
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
-                              line.scoresOutput);
+                              line.scoresOutput, line.start);
   case Command::kHelp:
     text = usageText();
     break;

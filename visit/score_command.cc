@@ -1,14 +1,40 @@
 // The --scores command.
 #include "visit/score_command.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "door/door.h"
 #include "scores/score_bulletin.h"
+#include "scores/score_file.h"
 #include "screen/score_bulletin.h"
+#include "visit/daily_plays.h"
+
+namespace {
+
+// The files a bulletin must never take the place of: the configuration,
+// the drop file as named (by -d even where the configuration cannot be
+// read) and as found, and the data files.
+std::vector<std::string> doorOwnFiles(Platform& platform,
+                                      const StartOptions& start) {
+  Door door(platform);
+  DoorFilesReading reading;
+  readDoorFiles(door, start, &reading);
+  std::vector<std::string> own = {door.config.configPath, kScoreFilePath,
+                                  kPlayLogPath};
+  for (const std::string& drop :
+       {start.dropFile, door.config.dropFilePath, reading.dropFileFound}) {
+    if (!drop.empty() && std::find(own.begin(), own.end(), drop) == own.end())
+      own.push_back(drop);
+  }
+  return own;
+}
+
+}  // namespace
 
 int printScoreBulletin(Platform& platform, const std::string& level,
-                       const std::string& format,
-                       const std::string& outputPath) {
+                       const std::string& format, const std::string& outputPath,
+                       const StartOptions& start) {
   BulletinFormat chosen = BulletinFormat::kAnsi;
   if (format.empty()) {
     // A sysop at a terminal reads it there; a file or a pipe gets what a
@@ -19,6 +45,15 @@ int printScoreBulletin(Platform& platform, const std::string& level,
     bulletinFormatNamed(format, &chosen);
   }
   int levelNumber = level == "all" ? 0 : level[0] - '0';
+  if (!outputPath.empty()) {
+    std::string problem =
+        platform.outputFileProblem(outputPath, doorOwnFiles(platform, start));
+    if (!problem.empty()) {
+      platform.writeStandardError(
+          "pelkorn: the bulletin is not written: " + problem + "\n");
+      return 1;
+    }
+  }
 
   std::vector<BulletinLevel> levels;
   std::string why;

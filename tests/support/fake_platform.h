@@ -130,6 +130,17 @@ class FakePlatform : public Platform {
                                                    std::string* err) override;
   bool writeWholeFile(const std::string& path, std::string_view bytes,
                       std::string* err) override;
+  // What outputFileProblem gives for each path ("" for any other), and the
+  // door's own files it was last asked about.
+  std::map<std::string, std::string> outputFileProblems;
+  std::vector<std::string> ownFilesAsked;
+  std::string outputFileProblem(
+      const std::string& path,
+      const std::vector<std::string>& ownFiles) override {
+    ownFilesAsked = ownFiles;
+    auto it = outputFileProblems.find(path);
+    return it != outputFileProblems.end() ? it->second : "";
+  }
   bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
   bool writeStandardOutput(std::string_view text) override {
     if (stdoutFails)
