@@ -130,6 +130,31 @@ bool sameTerminal(int a, int b) {
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
+// True when fd is the console's: one of its descriptors, the same open
+// file, or the same terminal.
+bool isConsole(int fd, const LineContext& context) {
+  struct stat line {};
+  if (fstat(fd, &line) != 0)
+    return false;
+  for (int console : {context.keyboardFd, context.consoleFd, context.errorFd}) {
+    struct stat st {};
+    if (console < 0)
+      continue;
+    if (fd == console || sameTerminal(fd, console) ||
+        (fstat(console, &st) == 0 && st.st_dev == line.st_dev &&
+         st.st_ino == line.st_ino)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string consoleRefusal(const std::string& label) {
+  return label +
+         " is the door's console; the setting stdio puts the caller "
+         "there";
+}
+
 // Makes a terminal among the line's descriptors raw (8 bits, no echo, no
 // signals, no translation either way; a read never waits), once per
 // terminal, and remembers how it was.
@@ -477,6 +502,10 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   switch (setting.source) {
   case LineSource::kDevice:
     opened = openDevice(line, setting.device, speed, err);
+    if (opened && isConsole(line.readFd, context)) {
+      *err = consoleRefusal(quotedValue(setting.text));
+      opened = false;
+    }
     break;
   case LineSource::kStdio:
     opened = adoptDescriptors(line, context.stdinFd, context.stdoutFd,
@@ -484,10 +513,14 @@ bool openLine(PosixLine& line, const LineSetting& setting,
     break;
   case LineSource::kDescriptor: {
     std::string label = quotedValue(setting.text);
-    if (setting.fd == context.keyboardFd || setting.fd == context.consoleFd) {
+    if (setting.fd <= STDERR_FILENO) {
       *err = label +
-             " is the door's console; the setting stdio puts the caller "
-             "there";
+             " is one of the door's standard descriptors; the setting stdio "
+             "puts the caller on standard input and output";
+      break;
+    }
+    if (fcntl(setting.fd, F_GETFL) >= 0 && isConsole(setting.fd, context)) {
+      *err = consoleRefusal(label);
       break;
     }
     opened =
@@ -501,9 +534,12 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   }
   int bits = 0;
   line.hasModemLines = ioctl(line.readFd, TIOCMGET, &bits) == 0;
-  if (setting.telnet) {
+  struct stat out {};
+  bool toFile = fstat(line.writeFd, &out) == 0 && S_ISREG(out.st_mode);
+  if (setting.telnet && !toFile) {
     // What a BBS says first: the door echoes, no go-aheads either way, and
-    // 8-bit data both ways, so byte 255 and code page 437 pass.
+    // 8-bit data both ways, so byte 255 and code page 437 pass. A file
+    // (a BBS's log) is no client to negotiate with.
     line.controlOut = telnetOffer(line.telnet);
     flushControl(line);
   }

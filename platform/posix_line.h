@@ -104,9 +104,11 @@ struct LineContext {
   // the settings of that terminal to the console.
   int rawConsoleFd = -1;
   // The console's own descriptors (-1 for none), which an "fd:N" line may
-  // not take: the caller would get every byte twice.
+  // not take, nor a device that is their terminal: the caller would get
+  // every byte twice, and the sysop the caller's keys.
   int keyboardFd = -1;
   int consoleFd = -1;
+  int errorFd = 2;  // standard error, often the console's terminal too
 };
 
 // Opens the line. A device is opened non-blocking, raw 8N1 with modem
@@ -114,7 +116,10 @@ struct LineContext {
 // output, or an inherited descriptor, are taken as they are: a terminal
 // among them is made raw until the line closes, and output that could
 // block gets a private non-blocking description when the system allows
-// one. False + *err (naming the device or the setting) on failure.
+// one. A descriptor 0 to 2, or one of the console's, and a device that is
+// the console's terminal are refused: "stdio" is the setting for a caller
+// there. Telnet's offer goes out unless the line's output is a regular
+// file. False + *err (naming the device or the setting) on failure.
 bool openLine(PosixLine& line, const LineSetting& setting,
               const std::string& speed, const LineContext& context,
               std::string* err);
