@@ -40,8 +40,10 @@ constexpr double kKeyboardLookInterval = 0.005;
 
 // How often a flood of keys, which keeps the door from waiting, looks for
 // a signal the kernel holds for it: well within the 50 ms in which the
-// door must see one.
+// door must see one. The door asks for signals twice a key, so the clock
+// that tells is read only every few asks.
 constexpr double kSignalLookInterval = 0.01;
+constexpr unsigned kSignalAsksPerClockRead = 8;
 
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
@@ -252,6 +254,7 @@ class PosixPlatformImpl : public PosixPlatform {
 
   bool signalsInstalled_ = false;
   double lastSignalLook_ = -1;  // coarse monotonic seconds
+  unsigned signalAsks_ = 0;     // calls of takeSignal
 
   // Clock.
   double startOfDay_ = 0;      // seconds since local midnight at creation
@@ -654,10 +657,12 @@ DoorSignal PosixPlatformImpl::takeSignal() {
   // Only a wait lets the signals in, and a flood of input keeps every wait
   // from blocking: a moment after the last look, one that waits is taken
   // here, so the door sees it within that moment at any input rate.
-  double now = coarseMonotonicSeconds();
-  if (now - lastSignalLook_ >= kSignalLookInterval) {
-    lastSignalLook_ = now;
-    takeBlockedDoorSignal();
+  if (++signalAsks_ % kSignalAsksPerClockRead == 0) {
+    double now = coarseMonotonicSeconds();
+    if (now - lastSignalLook_ >= kSignalLookInterval) {
+      lastSignalLook_ = now;
+      takeBlockedDoorSignal();
+    }
   }
   return takeDoorSignal();
 }

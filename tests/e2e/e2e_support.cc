@@ -624,8 +624,12 @@ void DoorRun::sendConsole(std::string_view bytes) {
   writeAllTo(consoleMaster_, bytes);
 }
 
-void DoorRun::hangUp() {
+void DoorRun::hangUp(bool abort) {
   stopStorm();
+  if (abort && lineMaster_ >= 0) {
+    linger reset{1, 0};
+    setsockopt(lineMaster_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
   // Closing the master hangs up every open slave of the line, the door's
   // included; the test's own slave goes with it.
   closeFd(lineMaster_);

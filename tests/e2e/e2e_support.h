@@ -171,8 +171,11 @@ class DoorRun {
   // Keys from the caller (on the line) and from the sysop (the console).
   void sendCaller(std::string_view bytes);
   void sendConsole(std::string_view bytes);
-  // Closes the caller's side of the line: the modem hangs up.
-  void hangUp();
+  // Closes the caller's side of the line: the modem hangs up. On a socket
+  // this is an orderly close: what the caller sent before still arrives
+  // first. With `abort`, a socket's connection is reset instead, as a
+  // connection that breaks off: nothing still on its way arrives.
+  void hangUp(bool abort = false);
 
   // A storm from the caller: `prefix` once, then `pattern` again and again,
   // written from a thread of its own as fast as the line takes it, until

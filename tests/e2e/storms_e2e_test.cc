@@ -53,7 +53,9 @@ enum class After {
   kKey,        // it stops; once the door has read it all, a key is answered
   kTerminate,  // SIGTERM while it goes on
   kSigHup,     // SIGHUP while it goes on
-  kHangUp,     // the caller's side closes in the middle of it
+  kHangUp,     // the caller's side closes in the middle of it; a socket's
+               // connection breaks off (an orderly close would have the
+               // door read all the kernel still holds of the flood first)
 };
 
 struct Storm {
@@ -107,7 +109,7 @@ TEST_P(StormTest, MemoryStaysFlatAndTheVisitEndsOrGoesOnAsItShould) {
     ASSERT_EQ(kill(run.pid(), SIGHUP), 0);
     break;
   case After::kHangUp:
-    run.hangUp();  // the storm's thread first, then the line
+    run.hangUp(true);  // the storm's thread first, then the line
     break;
   }
   if (storm.after != After::kKey) {
