@@ -24,6 +24,13 @@ constexpr int kStormMs = 2000;
 // Room for what a storm may leave resident: the door's memory must not
 // grow with the bytes it is sent.
 constexpr long kMostGrowthKb = 512;
+// Under the address sanitizer freed memory waits in quarantine, so the
+// door's resident size says nothing of what it keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
 const std::string kCallerName = "JOHN CALLER";  // the harness's caller
 
 const std::string kIac = "\xff";
@@ -120,12 +127,16 @@ TEST_P(StormTest, MemoryStaysFlatAndTheVisitEndsOrGoesOnAsItShould) {
     EXPECT_EQ(status, 0) << sent << " bytes sent";
     EXPECT_GE(sent, 100000u);  // a storm it was
     EXPECT_EQ(storedBest(run, 3), static_cast<double>(*money));
-    EXPECT_LE(peakDuring - peakBefore, kMostGrowthKb);
+    if (kMemoryTells) {
+      EXPECT_LE(peakDuring - peakBefore, kMostGrowthKb);
+    }
     return;
   }
   size_t sent = run.stopStorm();
   EXPECT_GE(sent, 100000u);
-  EXPECT_LE(peakDuring - peakBefore, kMostGrowthKb) << sent << " bytes sent";
+  if (kMemoryTells) {
+    EXPECT_LE(peakDuring - peakBefore, kMostGrowthKb) << sent << " bytes sent";
+  }
   // The door takes what the line still holds, and is ready again. A storm
   // may stop inside an escape sequence, so a final byte ends that first,
   // as the terminal's next key would not (it would be taken as part of it).
@@ -141,7 +152,9 @@ TEST_P(StormTest, MemoryStaysFlatAndTheVisitEndsOrGoesOnAsItShould) {
   ASSERT_EQ(pressKey(run, "3", 3000), Answer::kDrawn) << run.caller.dump();
   EXPECT_LT(secondsSince(keyAt), 3.0);
   EXPECT_EQ(levelShown(run.caller), 3) << run.caller.dump();
-  EXPECT_LE(run.peakResidentKb() - peakBefore, kMostGrowthKb);
+  if (kMemoryTells) {
+    EXPECT_LE(run.peakResidentKb() - peakBefore, kMostGrowthKb);
+  }
 }
 
 std::string repeated(const std::string& text, int times) {
