@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -247,7 +249,7 @@ FloodRun doorFlood(const std::string& binary, const FloodKind& kind) {
   if (folder.empty() ||
       !launch(p, {binary, "PELKORN.CFG"}, folder, {"PELKORN_CONSOLE=cp437"},
               true, kind.line) ||
-      !waitFor(p, kMenuEnd, 0, 30) || !startGame(p)) {
+      !waitFor(p, kMenuEnd, 0, 30).has_value() || !startGame(p)) {
     note("  %s flood: the game did not start", kind.name);
     cleanUp(p);
     removeFolder(folder);
@@ -314,73 +316,121 @@ FloodRun floorFlood(const std::string& floor, const FloodKind& kind) {
 
 // ---- The end of a visit in a flood ----------------------------------------
 
-enum class EndBy { kSigterm, kSighup, kHangUp, kTimeLimit };
+enum class EndBy { kSigterm, kSighup, kHangUp };
 
 struct EndRun {
   double seconds = -1;  // from the event to the program's end
   bool ok = false;
 };
 
-// Whatever stops the program, `stop` runs while the flood goes on, and the
-// time to its end is measured from then. `minutes` is the caller's time.
+// The door at the rig in play, on its device line and console, in a folder
+// of its own: false when the game did not start.
+bool startAtTheRig(Program& p, const std::string& binary, std::string* folder,
+                   int minutes = 60) {
+  *folder = makeFolder();
+  if (folder->empty())
+    return false;
+  std::vector<std::string> drop = doorSys("BENCH CALLER");
+  drop[17] = std::to_string(minutes * 60);  // item 18: seconds left
+  drop[18] = std::to_string(minutes);       // item 19: minutes left
+  return writeLines(*folder + "/DOOR.SYS", drop) &&
+         launch(p, {binary, "PELKORN.CFG"}, *folder, {"PELKORN_CONSOLE=cp437"},
+                true) &&
+         waitFor(p, kMenuEnd, 0, 30).has_value() && startGame(p);
+}
+
+// A second of a NUL flood, then the event while the flood goes on: the
+// time from the event to the door's end.
 EndRun endInAFlood(const std::string& binary, EndBy by) {
   EndRun run;
   Program p;
-  std::string folder = makeFolder();
-  if (by == EndBy::kTimeLimit) {
-    // Three minutes: the door lets the caller go two minutes early.
-    std::vector<std::string> drop = doorSys("BENCH CALLER");
-    drop[17] = "180";
-    drop[18] = "3";
-    writeLines(folder + "/DOOR.SYS", drop);
-  }
-  const FloodKind kind = {"NUL", "", kNul};
-  if (folder.empty() ||
-      !launch(p, {binary, "PELKORN.CFG"}, folder, {"PELKORN_CONSOLE=cp437"},
-              true) ||
-      !waitFor(p, kMenuEnd, 0, 30) || !startGame(p)) {
+  std::string folder;
+  if (!startAtTheRig(p, binary, &folder)) {
     cleanUp(p);
     removeFolder(folder);
     return run;
   }
-  double eventAt = 0;
-  if (by == EndBy::kTimeLimit) {
-    // The limit falls 60 s after the clock starts, a moment after launch:
-    // the flood runs over it.
-    double limitAt = p.launchedAt + 60;
-    while (now() < limitAt - 3)
-      pump(p, static_cast<int>((limitAt - 3 - now()) * 1000) + 1);
-    FloodSent sent =
-        flood(p, p.lineMaster, kind, SIZE_MAX, 10, "TIME LIMIT EXCEEDED");
-    eventAt = limitAt;
-    run.seconds = sent.sawAt - eventAt;
-    run.ok = sent.sawAt > 0;
+  const FloodKind kind = {"NUL", "", kNul};
+  flood(p, p.lineMaster, kind, SIZE_MAX, 1.0);
+  double eventAt = now();
+  if (by == EndBy::kSigterm)
+    kill(p.pid, SIGTERM);
+  if (by == EndBy::kSighup)
+    kill(p.pid, SIGHUP);
+  if (by == EndBy::kHangUp) {
+    // The caller's side closes: the line hangs up.
+    close(p.lineMaster);
+    close(p.lineSlave);
+    p.lineMaster = p.lineSlave = -1;
+    while (!ended(p) && now() - eventAt < 5)
+      pump(p, 1);
+    run.seconds = now() - eventAt;
+    run.ok = p.reaped;
   } else {
-    flood(p, p.lineMaster, kind, SIZE_MAX, 1.0);
-    eventAt = now();
-    if (by == EndBy::kSigterm)
-      kill(p.pid, SIGTERM);
-    if (by == EndBy::kSighup)
-      kill(p.pid, SIGHUP);
-    int line = p.lineMaster;
-    if (by == EndBy::kHangUp) {
-      // The caller's side closes: the line hangs up.
-      close(p.lineMaster);
-      close(p.lineSlave);
-      p.lineMaster = p.lineSlave = -1;
-      line = -1;
-      while (!ended(p) && now() - eventAt < 5)
-        pump(p, 1);
-      run.seconds = now() - eventAt;
-      run.ok = p.reaped;
-    } else {
-      FloodSent sent = flood(p, line, kind, SIZE_MAX, 5);
-      run.seconds = sent.endedAt - eventAt;
-      run.ok = sent.endedAt > 0;
-    }
+    FloodSent sent = flood(p, p.lineMaster, kind, SIZE_MAX, 5);
+    run.seconds = sent.endedAt - eventAt;
+    run.ok = sent.endedAt > 0;
   }
   cleanUp(p);
   removeFolder(folder);
+  return run;
+}
+
+struct LimitRun {
+  double flooded = -1;  // seconds from the limit to its text, in a flood
+  double idle = -1;     // the same for a twin door no key reaches
+  bool ok = false;
+};
+
+// Two callers with three minutes, whom the door lets go after one: the
+// time limit's text on the line, measured from the limit, for one door in
+// a NUL flood and for its twin waiting for a key (the floor: what the
+// clock itself allows).
+LimitRun timeLimitInAFlood(const std::string& binary) {
+  LimitRun run;
+  Program flooded, idle;
+  std::string folders[2];
+  bool ok = startAtTheRig(flooded, binary, &folders[0], 3) &&
+            startAtTheRig(idle, binary, &folders[1], 3);
+  // The limit falls 60 s after each door's clock starts, a moment after
+  // its launch: the flood runs over it.
+  double floodedLimit = flooded.launchedAt + 60;
+  double idleLimit = idle.launchedAt + 60;
+  std::vector<Program*> both = {&flooded, &idle};
+  while (ok && now() < floodedLimit - 3)
+    pump(both, static_cast<int>((floodedLimit - 3 - now()) * 1000) + 1);
+  std::atomic<bool> stop{false};
+  int line = flooded.lineMaster;
+  std::thread writer([&stop, line] {
+    std::string block(65536, '\0');
+    while (!stop) {
+      pollfd p{line, POLLOUT, 0};
+      if (poll(&p, 1, 10) > 0 && write(line, block.data(), block.size()) < 0 &&
+          errno != EAGAIN && errno != EINTR) {
+        return;
+      }
+    }
+  });
+  if (ok) {
+    int flags = fcntl(line, F_GETFL);
+    fcntl(line, F_SETFL, flags | O_NONBLOCK);
+  }
+  constexpr std::string_view kLimitText = "TIME LIMIT EXCEEDED";
+  double giveUp = std::max(floodedLimit, idleLimit) + 10;
+  while (ok && (run.flooded < 0 || run.idle < 0) && now() < giveUp) {
+    pump(both, 1);
+    if (run.flooded < 0 && flooded.line.find(kLimitText) != std::string::npos)
+      run.flooded = now() - floodedLimit;
+    if (run.idle < 0 && idle.line.find(kLimitText) != std::string::npos)
+      run.idle = now() - idleLimit;
+  }
+  stop = true;
+  writer.join();
+  run.ok = ok && run.flooded >= 0 && run.idle >= 0;
+  cleanUp(flooded);
+  cleanUp(idle);
+  for (const std::string& folder : folders)
+    removeFolder(folder);
   return run;
 }
 
@@ -611,25 +661,33 @@ int main(int argc, char** argv) {
 
   // 2. A signal, a hang-up and the time limit end a visit in a flood at
   // once: seen within 50 ms, the ending's own work on top.
-  auto endFigure = [&](const char* name, EndBy by, double floorSeconds) {
-    EndRun run = endInAFlood(options.binary, by);
-    constexpr double kEndBudgetMs = 50;
-    bool met = run.ok && run.seconds * 1000 <= kEndBudgetMs;
+  constexpr double kEndBudgetMs = 50;
+  auto endFigure = [&](const char* name, bool ok, double seconds,
+                       double floorSeconds) {
+    bool met = ok && seconds * 1000 <= kEndBudgetMs;
     allMet = allMet && met;
     printFigure(name,
-                run.ok ? format("%.1f ms (floor %.1f ms)", run.seconds * 1000,
-                                floorSeconds * 1000)
-                       : "no measurement",
+                ok ? format("%.1f ms (floor %.1f ms)", seconds * 1000,
+                            floorSeconds * 1000)
+                   : "no measurement",
                 format("<= %g ms", kEndBudgetMs), met);
   };
   if (options.wants("end")) {
     EndRun floor = floorEndInAFlood(options.floor);
-    endFigure("end at SIGTERM in a flood", EndBy::kSigterm, floor.seconds);
-    endFigure("end at SIGHUP in a flood", EndBy::kSighup, floor.seconds);
-    endFigure("end at a hang-up in a flood", EndBy::kHangUp, floor.seconds);
+    for (auto [name, by] :
+         {std::pair{"end at SIGTERM in a flood", EndBy::kSigterm},
+          std::pair{"end at SIGHUP in a flood", EndBy::kSighup},
+          std::pair{"end at a hang-up in a flood", EndBy::kHangUp}}) {
+      EndRun run = endInAFlood(options.binary, by);
+      endFigure(name, run.ok && floor.ok, run.seconds, floor.seconds);
+    }
   }
   if (options.wants("limit")) {
-    endFigure("time limit in a flood", EndBy::kTimeLimit, 0);
+    LimitRun run = timeLimitInAFlood(options.binary);
+    note(
+        "  time limit: the twin with no key wakes from a wait of up to a "
+        "minute, which the kernel may end a thousandth of it late");
+    endFigure("time limit in a flood", run.ok, run.flooded, run.idle);
   }
 
   // 3. System writes per text, when strace is there.
