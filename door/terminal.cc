@@ -121,9 +121,9 @@ void waitForKey(Door& door) {
 void discardWaitingInput(Door& door) {
   if (isRemote(door)) {
     // Every key waiting on the line, each as a poll would take it, up to
-    // a bound; the clock is checked meanwhile as a key wait would.
+    // a bound: the key wait after it checks the clock a moment later.
     for (int i = 0; i < kLineKeysDiscarded; ++i) {
-      checkDoorClock(door);
+      actOnSignals(door);
       std::string key = takeLineKey(door);
       if (key.empty())
         break;

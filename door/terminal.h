@@ -47,7 +47,6 @@ void waitForKey(Door& door);
 // Throws away what the caller typed meanwhile: in a remote run every key
 // waiting on the line, one poll each, but no more than one read of the
 // line holds (a flood goes on arriving); in a local run up to ten keys.
-// Checks the clock as a key wait does, so it may end the visit.
 void discardWaitingInput(Door& door);
 
 // The time of day in seconds since midnight, for a seed of the game's

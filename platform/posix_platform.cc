@@ -38,10 +38,10 @@ namespace {
 // found; a key typed since is taken by the next look or the wait's poll.
 constexpr double kKeyboardLookInterval = 0.005;
 
-// How often a flood of keys, which keeps the door from waiting, looks for
-// a signal the kernel holds for it: well within the 50 ms in which the
-// door must see one. The door asks for signals twice a key, so the clock
-// that tells is read only every few asks.
+// How long the door may go without a wait before it looks for a signal
+// the kernel holds for it: well within the 50 ms in which it must see one.
+// The door asks for signals twice a key, so the clock that tells is read
+// only every few asks.
 constexpr double kSignalLookInterval = 0.01;
 constexpr unsigned kSignalAsksPerClockRead = 8;
 
@@ -488,9 +488,9 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
       timeout = std::min(timeout, keyDue);
   }
 
-  std::array<pollfd, 2> fds{};
+  std::array<pollfd, 3> fds{};
   nfds_t n = 0;
-  int lineSlot = -1, keyboardSlot = -1;
+  int lineSlot = -1, keyboardSlot = -1, signalSlot = -1;
   // A line that hung up would report POLLHUP at once for ever; it is no
   // longer watched, and the next key read ends the visit. A flood the
   // door does not answer is read a moment apart.
@@ -505,11 +505,21 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
     keyboardSlot = static_cast<int>(n);
     fds[n++] = {options_.keyboardFd, POLLIN, 0};
   }
+  // Input that is ready at once ends the poll before it lets a signal in:
+  // the poll watches for one that waits, too.
+  if (blockedSignalFd() >= 0) {
+    signalSlot = static_cast<int>(n);
+    fds[n++] = {blockedSignalFd(), POLLIN, 0};
+  }
   // Any error, EINTR from a signal above all, just ends the wait: the
   // caller polls its inputs and the signal flag next. What the poll saw
   // is what the next looks at the inputs find.
-  if (pollWithSignals(fds.data(), n, timeout) < 0)
+  int polled = pollWithSignals(fds.data(), n, timeout);
+  lastSignalLook_ = coarseMonotonicSeconds();  // the wait looked
+  if (polled < 0)
     return;
+  if (signalSlot >= 0 && fds[static_cast<size_t>(signalSlot)].revents != 0)
+    takeBlockedDoorSignal();
   if (lineSlot >= 0) {
     lineNoteWait(line_, watch, fds[static_cast<size_t>(lineSlot)].revents);
   }
@@ -654,8 +664,9 @@ std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
 // ---- Signals -----------------------------------------------------------
 
 DoorSignal PosixPlatformImpl::takeSignal() {
-  // Only a wait lets the signals in, and a flood of input keeps every wait
-  // from blocking: a moment after the last look, one that waits is taken
+  // Only a wait lets the signals in, or sees one that waits: a moment
+  // after the last wait or look, input that keeps the door from waiting
+  // (a flood of keys that each take long) has a signal that waits taken
   // here, so the door sees it within that moment at any input rate.
   if (++signalAsks_ % kSignalAsksPerClockRead == 0) {
     double now = coarseMonotonicSeconds();
