@@ -1,21 +1,31 @@
-// Whole-process figures of the real door binary on a device line and a
-// console, both pseudo-terminals: the CPU it uses while a caller's terminal
-// floods it with keys the game ignores, and, under strace, the system
-// writes per text on each channel. (Start-up, memory, key answers, system
-// calls and idle cost are measured beside the floor, in floor_perftest.)
-// CPU time is the kernel's own accounting (/proc/<pid>/schedstat).
+// Whole-process figures of the real door binary on a device line (or a
+// telnet socket) and a console: the CPU it uses while a caller floods it
+// with bytes the game ignores, of every kind and at full speed or a
+// caller's rate, beside the floor program draining as much; how soon a
+// signal, a hang-up and the time limit end a visit in a flood; and, under
+// strace, the system writes per text on each channel. (Start-up, memory, key
+// answers, system calls and idle cost are measured beside the floor, in
+// floor_perftest.) CPU time is the kernel's own accounting
+// (/proc/<pid>/schedstat).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_report.h"
@@ -73,60 +83,373 @@ MoveRun rigMoves(Program& p, int moves) {
   return run;
 }
 
+// ---- Floods of bytes the game ignores
+// ----------------------------------------
+
+// A caller's flood: `prefix` once, then `pattern` again and again, as fast
+// as the line takes it or at `rate` bytes a second in writes of
+// `writeSize`.
+struct FloodKind {
+  const char* name;
+  std::string prefix;
+  std::string pattern;
+  LineKind line = LineKind::kPty;
+  double rate = 0;  // bytes a second; 0: as fast as the line takes them
+  size_t writeSize = 65536;
+  double megabytes = 8;
+};
+
+const std::string kNul(1, '\0');
+// Keys and sequences the game ignores, one after another.
+const std::string kMix =
+    std::string("x") + kNul + "\x1b\x1b[\xff\x1b[1;2;3;4;5;6D\x1b";
+// Telnet negotiation: a refused option, echo and binary switched off and
+// on, a no-op and a window size.
+const std::string kTelnetCommands =
+    "\xff\xfb\x05\xff\xfd\x01\xff\xfe\x01\xff\xfd" + kNul + "\xff\xfe" + kNul +
+    "\xff\xf1\xff\xfa\x1f" + kNul + "P" + kNul + "P\xff\xf0";
+
+const std::vector<FloodKind>& floodKinds() {
+  static const std::vector<FloodKind> kinds = {
+      {"z", "", "z"},
+      {"NUL", "", kNul},
+      {"0xFF", "", "\xff"},
+      {"ESC", "", "\x1b"},
+      {"ESC [", "", "\x1b["},
+      {"ESC [ 2222...", "\x1b[", "2"},
+      {"mix", "", kMix},
+      {"telnet commands", "", kTelnetCommands, LineKind::kTelnet},
+      {"NUL, 0.5 MB/s", "", kNul, LineKind::kPty, 0.5e6, 64, 2},
+      {"mix, 1 MB/s", "", kMix, LineKind::kPty, 1e6, 128, 2},
+      {"telnet, 0.5 MB/s", "", kTelnetCommands, LineKind::kTelnet, 0.5e6, 64,
+       2},
+  };
+  return kinds;
+}
+
+// Bytes written to a terminal or socket that its reader has not taken.
+int unreadBytes(int fd) {
+  int count = 0;
+  return fd >= 0 && ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
+// Reads what the program wrote to its terminal and its line, without
+// waiting, so neither fills up.
+void readOutputs(Program& p) {
+  for (auto [fd, log] :
+       {std::pair{p.master, &p.out}, std::pair{p.lineMaster, &p.line}}) {
+    pollfd f{fd, POLLIN, 0};
+    while (fd >= 0 && poll(&f, 1, 0) > 0 && (f.revents & POLLIN) &&
+           readSome(fd, *log)) {
+    }
+  }
+}
+
+// True once the program has ended (and is reaped here).
+bool ended(Program& p) {
+  if (p.reaped)
+    return true;
+  if (wait4(p.pid, &p.status, WNOHANG, &p.usage) == p.pid) {
+    p.reaped = true;
+    return true;
+  }
+  return false;
+}
+
+struct FloodSent {
+  size_t bytes = 0;
+  double endedAt = -1;  // when the program was seen to end, if it did
+  double sawAt = -1;    // when the line first showed the text watched for
+};
+
+// Floods `fd` with the kind's bytes: `total` of them, or for `seconds`, or
+// until the program ends or its line shows `watch` (when not empty). Reads
+// the program's output meanwhile.
+FloodSent flood(Program& p, int fd, const FloodKind& kind, size_t total,
+                double seconds, std::string_view watch = {}) {
+  FloodSent sent;
+  size_t watchFrom = p.line.size();
+  auto seen = [&] {
+    if (watch.empty() || sent.sawAt >= 0)
+      return false;
+    if (p.line.find(watch, watchFrom) == std::string::npos)
+      return false;
+    sent.sawAt = now();
+    return true;
+  };
+  std::string block = kind.pattern;
+  while (block.size() < 65536)
+    block += kind.pattern;
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::string_view left = kind.prefix;
+  bool inPrefix = !left.empty();
+  size_t at = 0;
+  double start = now();
+  while (sent.bytes < total && now() - start < seconds) {
+    if (ended(p)) {
+      sent.endedAt = now();
+      break;
+    }
+    if (seen())
+      break;
+    if (left.empty()) {
+      inPrefix = false;
+      left = std::string_view(block).substr(at);
+    }
+    if (kind.rate > 0) {
+      // The next write goes at the time the rate gives it.
+      double due = start + static_cast<double>(sent.bytes) / kind.rate;
+      double wait = due - now();
+      if (wait > 0) {
+        timespec ts{0, static_cast<long>(wait * 1e9)};
+        nanosleep(&ts, nullptr);
+      }
+    }
+    ssize_t n = write(fd, left.data(), std::min(left.size(), kind.writeSize));
+    if (n > 0) {
+      sent.bytes += static_cast<size_t>(n);
+      left.remove_prefix(static_cast<size_t>(n));
+      if (!inPrefix)
+        at = (at + static_cast<size_t>(n)) % block.size();
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      // The line went: the program is ending.
+      while (!ended(p) && now() - start < seconds + 5)
+        pump(p, 1);
+      sent.endedAt = p.reaped ? now() : -1;
+      break;
+    }
+    std::vector<pollfd> fds = {{fd, POLLOUT, 0}, {p.master, POLLIN, 0}};
+    if (p.lineMaster >= 0 && p.lineMaster != fd)
+      fds.push_back({p.lineMaster, POLLIN, 0});
+    poll(fds.data(), fds.size(), 10);
+    readOutputs(p);
+  }
+  if (fd >= 0)
+    fcntl(fd, F_SETFL, flags);
+  readOutputs(p);
+  return sent;
+}
+
 struct FloodRun {
-  double cpuPerMb = 0;      // the door's CPU seconds per megabyte
+  double cpuPerMb = 0;      // the program's CPU seconds per megabyte
   double mbPerSecond = 0;   // the rate it took them at
   size_t consoleBytes = 0;  // what the console got meanwhile
   bool ok = false;
 };
 
-// A caller's terminal that floods the line with bytes the game ignores:
-// `megabytes` of "z" at the rig in play, as fast as the door takes them,
-// with the door's CPU over the flood.
-FloodRun keyFlood(Program& p, double megabytes) {
+// The door at the rig in play while the caller floods the line with the
+// kind's bytes; its CPU over the flood, up to its answer to a key after.
+FloodRun doorFlood(const std::string& binary, const FloodKind& kind) {
   FloodRun run;
-  if (!startGame(p)) {
-    note("  key flood: the game did not start");
+  Program p;
+  std::string folder = makeFolder();
+  if (folder.empty() ||
+      !launch(p, {binary, "PELKORN.CFG"}, folder, {"PELKORN_CONSOLE=cp437"},
+              true, kind.line) ||
+      !waitFor(p, kMenuEnd, 0, 30).has_value() || !startGame(p)) {
+    note("  %s flood: the game did not start", kind.name);
+    cleanUp(p);
+    removeFolder(folder);
     return run;
   }
-  int flags = fcntl(p.lineMaster, F_GETFL);
-  fcntl(p.lineMaster, F_SETFL, flags | O_NONBLOCK);
-  std::string junk(4096, 'z');
-  size_t total = static_cast<size_t>(megabytes * 1024 * 1024);
-  size_t sent = 0;
+  size_t total = static_cast<size_t>(kind.megabytes * 1024 * 1024);
   size_t consoleBefore = p.out.size();
   double cpuBefore = cpuSeconds(p.pid);
   double start = now();
-  while (sent < total) {
-    ssize_t n =
-        write(p.lineMaster, junk.data(), std::min(junk.size(), total - sent));
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (now() - start > 120) {
-      note("  key flood: the door stopped taking bytes");
-      return run;
-    }
-    std::vector<pollfd> fds = {{p.lineMaster, POLLOUT, 0},
-                               {p.master, POLLIN, 0}};
-    poll(fds.data(), fds.size(), 100);
-    if (fds[1].revents & POLLIN)
-      readSome(p.master, p.out);
+  FloodSent sent = flood(p, p.lineMaster, kind, total, 120);
+  // Once the door has read it all, nothing of it reached the console.
+  for (double giveUp = now() + 30;
+       unreadBytes(p.lineSlave) > 0 && now() < giveUp;) {
+    pump(p, 5);
   }
-  // The last bytes are taken once the door answers a key that draws.
-  fcntl(p.lineMaster, F_SETFL, flags);
+  drain(p, 100);
+  size_t consoleBytes = p.out.size() - consoleBefore;
+  // The last bytes are taken once the door answers a key that draws. The
+  // flood may have stopped inside a telnet command or an escape
+  // sequence: what ends any of them goes first.
   size_t from = p.line.size();
-  if (!send(p, "6") || !waitFor(p, kPark, from, 30)) {
-    note("  key flood: no answer after the flood");
+  if (sent.bytes < total || !send(p, "\xff\xf0\xff\xf0~6") ||
+      !waitFor(p, kPark, from, 30)) {
+    note("  %s flood: %zu of %zu bytes taken, no answer after", kind.name,
+         sent.bytes, total);
+  } else {
+    double cpu = cpuSeconds(p.pid) - cpuBefore;
+    double megabytes = static_cast<double>(sent.bytes) / (1024 * 1024);
+    run.cpuPerMb = cpu / megabytes;
+    run.mbPerSecond = megabytes / (now() - start);
+    run.consoleBytes = consoleBytes;
+    run.ok = true;
+  }
+  cleanUp(p);
+  removeFolder(folder);
+  return run;
+}
+
+// The floor on its terminal, reading a flood in blocks and keeping
+// nothing: its CPU per megabyte.
+FloodRun floorFlood(const std::string& floor, const FloodKind& kind) {
+  FloodRun run;
+  Program p;
+  std::string folder = makeFolder();
+  if (folder.empty() || !launch(p, {floor, "--drain"}, folder)) {
+    cleanUp(p);
+    removeFolder(folder);
     return run;
   }
-  double elapsed = now() - start;
-  double cpu = cpuSeconds(p.pid) - cpuBefore;
-  run.cpuPerMb = cpu / megabytes;
-  run.mbPerSecond = megabytes / elapsed;
-  run.consoleBytes = p.out.size() - consoleBefore;
-  run.ok = true;
+  drain(p, 100);
+  size_t total = static_cast<size_t>(kind.megabytes * 1024 * 1024);
+  double cpuBefore = cpuSeconds(p.pid);
+  double start = now();
+  FloodSent sent = flood(p, p.master, kind, total, 120);
+  drain(p, 300);  // it takes the rest
+  double megabytes = static_cast<double>(sent.bytes) / (1024 * 1024);
+  run.cpuPerMb = (cpuSeconds(p.pid) - cpuBefore) / megabytes;
+  run.mbPerSecond = megabytes / (now() - start);
+  run.ok = sent.bytes == total;
+  cleanUp(p);
+  removeFolder(folder);
+  return run;
+}
+
+// ---- The end of a visit in a flood ----------------------------------------
+
+enum class EndBy { kSigterm, kSighup, kHangUp };
+
+struct EndRun {
+  double seconds = -1;  // from the event to the program's end
+  bool ok = false;
+};
+
+// The door at the rig in play, on its device line and console, in a folder
+// of its own: false when the game did not start.
+bool startAtTheRig(Program& p, const std::string& binary, std::string* folder,
+                   int minutes = 60) {
+  *folder = makeFolder();
+  if (folder->empty())
+    return false;
+  std::vector<std::string> drop = doorSys("BENCH CALLER");
+  drop[17] = std::to_string(minutes * 60);  // item 18: seconds left
+  drop[18] = std::to_string(minutes);       // item 19: minutes left
+  return writeLines(*folder + "/DOOR.SYS", drop) &&
+         launch(p, {binary, "PELKORN.CFG"}, *folder, {"PELKORN_CONSOLE=cp437"},
+                true) &&
+         waitFor(p, kMenuEnd, 0, 30).has_value() && startGame(p);
+}
+
+// A second of a NUL flood, then the event while the flood goes on: the
+// time from the event to the door's end.
+EndRun endInAFlood(const std::string& binary, EndBy by) {
+  EndRun run;
+  Program p;
+  std::string folder;
+  if (!startAtTheRig(p, binary, &folder)) {
+    cleanUp(p);
+    removeFolder(folder);
+    return run;
+  }
+  const FloodKind kind = {"NUL", "", kNul};
+  flood(p, p.lineMaster, kind, SIZE_MAX, 1.0);
+  double eventAt = now();
+  if (by == EndBy::kSigterm)
+    kill(p.pid, SIGTERM);
+  if (by == EndBy::kSighup)
+    kill(p.pid, SIGHUP);
+  if (by == EndBy::kHangUp) {
+    // The caller's side closes: the line hangs up.
+    close(p.lineMaster);
+    close(p.lineSlave);
+    p.lineMaster = p.lineSlave = -1;
+    while (!ended(p) && now() - eventAt < 5)
+      pump(p, 1);
+    run.seconds = now() - eventAt;
+    run.ok = p.reaped;
+  } else {
+    FloodSent sent = flood(p, p.lineMaster, kind, SIZE_MAX, 5);
+    run.seconds = sent.endedAt - eventAt;
+    run.ok = sent.endedAt > 0;
+  }
+  cleanUp(p);
+  removeFolder(folder);
+  return run;
+}
+
+struct LimitRun {
+  double flooded = -1;  // seconds from the limit to its text, in a flood
+  double idle = -1;     // the same for a twin door no key reaches
+  bool ok = false;
+};
+
+// Two callers with three minutes, whom the door lets go after one: the
+// time limit's text on the line, measured from the limit, for one door in
+// a NUL flood and for its twin waiting for a key (the floor: what the
+// clock itself allows).
+LimitRun timeLimitInAFlood(const std::string& binary) {
+  LimitRun run;
+  Program flooded, idle;
+  std::string folders[2];
+  bool ok = startAtTheRig(flooded, binary, &folders[0], 3) &&
+            startAtTheRig(idle, binary, &folders[1], 3);
+  // The limit falls 60 s after each door's clock starts, a moment after
+  // its launch: the flood runs over it.
+  double floodedLimit = flooded.launchedAt + 60;
+  double idleLimit = idle.launchedAt + 60;
+  std::vector<Program*> both = {&flooded, &idle};
+  while (ok && now() < floodedLimit - 3)
+    pump(both, static_cast<int>((floodedLimit - 3 - now()) * 1000) + 1);
+  std::atomic<bool> stop{false};
+  int line = flooded.lineMaster;
+  std::thread writer([&stop, line] {
+    std::string block(65536, '\0');
+    while (!stop) {
+      pollfd p{line, POLLOUT, 0};
+      if (poll(&p, 1, 10) > 0 && write(line, block.data(), block.size()) < 0 &&
+          errno != EAGAIN && errno != EINTR) {
+        return;
+      }
+    }
+  });
+  if (ok) {
+    int flags = fcntl(line, F_GETFL);
+    fcntl(line, F_SETFL, flags | O_NONBLOCK);
+  }
+  constexpr std::string_view kLimitText = "TIME LIMIT EXCEEDED";
+  double giveUp = std::max(floodedLimit, idleLimit) + 10;
+  while (ok && (run.flooded < 0 || run.idle < 0) && now() < giveUp) {
+    pump(both, 1);
+    if (run.flooded < 0 && flooded.line.find(kLimitText) != std::string::npos)
+      run.flooded = now() - floodedLimit;
+    if (run.idle < 0 && idle.line.find(kLimitText) != std::string::npos)
+      run.idle = now() - idleLimit;
+  }
+  stop = true;
+  writer.join();
+  run.ok = ok && run.flooded >= 0 && run.idle >= 0;
+  cleanUp(flooded);
+  cleanUp(idle);
+  for (const std::string& folder : folders)
+    removeFolder(folder);
+  return run;
+}
+
+// The floor's end at SIGTERM in a flood: the least a process takes.
+EndRun floorEndInAFlood(const std::string& floor) {
+  EndRun run;
+  Program p;
+  std::string folder = makeFolder();
+  if (!folder.empty() && launch(p, {floor, "--drain"}, folder)) {
+    const FloodKind kind = {"NUL", "", kNul};
+    flood(p, p.master, kind, SIZE_MAX, 1.0);
+    double eventAt = now();
+    kill(p.pid, SIGTERM);
+    FloodSent sent = flood(p, p.master, kind, SIZE_MAX, 5);
+    run.seconds = sent.endedAt - eventAt;
+    run.ok = sent.endedAt > 0;
+  }
+  cleanUp(p);
+  removeFolder(folder);
   return run;
 }
 
@@ -269,10 +592,10 @@ void tracedWrites(const std::string& binary, const std::string& strace,
 
 struct Options {
   std::string binary = PELKORN_BINARY;
+  std::string floor = PELKORN_FLOOR;
   int tracedMoves = 200;
-  // The figures to measure: flood, writes.
-  std::string figures = "flood,writes";
-  double floodMb = 8;
+  // The figures to measure: flood, end, limit (a minute), writes.
+  std::string figures = "flood,end,limit,writes";
   bool wants(std::string_view figure) const {
     return ("," + figures + ",").find("," + std::string(figure) + ",") !=
            std::string::npos;
@@ -291,8 +614,8 @@ Options parseOptions(int argc, char** argv) {
       options.tracedMoves = std::max(2, std::atoi(value.c_str()));
     if (name == "--figures")
       options.figures = value;
-    if (name == "--flood-mb")
-      options.floodMb = std::max(0.5, std::atof(value.c_str()));
+    if (name == "--floor")
+      options.floor = std::filesystem::absolute(value);
   }
   return options;
 }
@@ -304,31 +627,70 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool allMet = true;
 
-  // 1. A flood of ignored key bytes.
+  // 1. Floods of bytes the game ignores, of every kind, at full speed and
+  // at a caller's rate, beside the floor draining the same amount.
   if (options.wants("flood")) {
-    Program p;
-    std::string folder;
-    FloodRun run;
-    if (startAtMenu(p, {options.binary, "PELKORN.CFG"}, &folder))
-      run = keyFlood(p, options.floodMb);
-    cleanUp(p);
-    removeFolder(folder);
     // The budget: under a sixth of a core for a caller's terminal sending
-    // a megabyte a second (a twelfth at the half a megabyte a second of a
-    // flooding terminal), and nothing on the console for ignored keys.
+    // a megabyte a second, whatever the bytes and however they are cut,
+    // and nothing on the console for ignored keys.
     constexpr double kCpuPerMbBudget = 0.15;
-    bool met = run.ok && run.cpuPerMb <= kCpuPerMbBudget;
-    allMet = allMet && met;
-    if (run.ok) {
-      note("  key flood: %.1f MB at %.1f MB/s, %zu console bytes meanwhile",
-           options.floodMb, run.mbPerSecond, run.consoleBytes);
+    FloodRun floorFast = floorFlood(options.floor, {"NUL", "", kNul});
+    FloodRun floorPaced = floorFlood(
+        options.floor, {"NUL", "", kNul, LineKind::kPty, 0.5e6, 64, 2});
+    note(
+        "  floor: %.4f s per MB at full speed (%.1f MB/s), %.4f s per MB at "
+        "0.5 MB/s in 64-byte writes",
+        floorFast.cpuPerMb, floorFast.mbPerSecond, floorPaced.cpuPerMb);
+    for (const FloodKind& kind : floodKinds()) {
+      FloodRun run = doorFlood(options.binary, kind);
+      const FloodRun& floor = kind.rate > 0 ? floorPaced : floorFast;
+      bool met =
+          run.ok && run.cpuPerMb <= kCpuPerMbBudget && run.consoleBytes == 0;
+      allMet = allMet && met;
+      if (run.ok) {
+        note("  %s flood: %.1f MB at %.2f MB/s, %zu console bytes meanwhile",
+             kind.name, kind.megabytes, run.mbPerSecond, run.consoleBytes);
+      }
+      printFigure(
+          format("flood %s, cpu per MB", kind.name),
+          run.ok ? format("%.4f s (floor %.4f s)", run.cpuPerMb, floor.cpuPerMb)
+                 : "no measurement",
+          format("<= %g s", kCpuPerMbBudget), met);
     }
-    printFigure("key flood, cpu per MB ignored",
-                run.ok ? format("%.4f s", run.cpuPerMb) : "no measurement",
-                format("<= %g s", kCpuPerMbBudget), met);
   }
 
-  // 2. System writes per text, when strace is there.
+  // 2. A signal, a hang-up and the time limit end a visit in a flood at
+  // once: seen within 50 ms, the ending's own work on top.
+  constexpr double kEndBudgetMs = 50;
+  auto endFigure = [&](const char* name, bool ok, double seconds,
+                       double floorSeconds) {
+    bool met = ok && seconds * 1000 <= kEndBudgetMs;
+    allMet = allMet && met;
+    printFigure(name,
+                ok ? format("%.1f ms (floor %.1f ms)", seconds * 1000,
+                            floorSeconds * 1000)
+                   : "no measurement",
+                format("<= %g ms", kEndBudgetMs), met);
+  };
+  if (options.wants("end")) {
+    EndRun floor = floorEndInAFlood(options.floor);
+    for (auto [name, by] :
+         {std::pair{"end at SIGTERM in a flood", EndBy::kSigterm},
+          std::pair{"end at SIGHUP in a flood", EndBy::kSighup},
+          std::pair{"end at a hang-up in a flood", EndBy::kHangUp}}) {
+      EndRun run = endInAFlood(options.binary, by);
+      endFigure(name, run.ok && floor.ok, run.seconds, floor.seconds);
+    }
+  }
+  if (options.wants("limit")) {
+    LimitRun run = timeLimitInAFlood(options.binary);
+    note(
+        "  time limit: the twin with no key wakes from a wait of up to a "
+        "minute, which the kernel may end a thousandth of it late");
+    endFigure("time limit in a flood", run.ok, run.flooded, run.idle);
+  }
+
+  // 3. System writes per text, when strace is there.
   std::string strace = findStrace();
   if (!options.wants("writes")) {
   } else if (strace.empty()) {

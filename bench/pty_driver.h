@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,18 +142,34 @@ inline bool send(Program& p, std::string_view bytes) {
          static_cast<ssize_t>(bytes.size());
 }
 
+// How the caller's line reaches a program started by launch.
+enum class LineKind {
+  kNone,    // the caller is on the program's own terminal
+  kPty,     // a second pseudo-terminal, named in PELKORN_COM1
+  kTelnet,  // one end of a socket pair as descriptor 3, telnet:fd:3
+};
+
 // Starts argv in `folder` on a fresh pseudo-terminal (standard input,
 // output and error, and the controlling terminal), with `env` added to the
 // environment and PELKORN_ variables of this process left out. With
 // `separateLine`, a second pseudo-terminal is the caller's line, named to
-// the door in PELKORN_COM1.
+// the door in PELKORN_COM1; with `lineKind` kTelnet a telnet socket is.
 inline bool launch(Program& p, const std::vector<std::string>& argv,
                    const std::string& folder, std::vector<std::string> env = {},
-                   bool separateLine = false) {
+                   bool separateLine = false,
+                   LineKind lineKind = LineKind::kNone) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
-  if (separateLine) {
+  if (separateLine && lineKind == LineKind::kTelnet) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+      return false;
+    p.lineMaster = ends[0];
+    p.lineSlave = ends[1];
+    p.lineName = "telnet:fd:3";
+    env.push_back("PELKORN_COM1=telnet:fd:3");
+  } else if (separateLine) {
     char name[128] = {};
     if (openpty(&p.lineMaster, &p.lineSlave, name, nullptr, &size) != 0)
       return false;
@@ -177,6 +194,7 @@ inline bool launch(Program& p, const std::vector<std::string>& argv,
     argp.push_back(arg.data());
   argp.push_back(nullptr);
   const char* where = folder.c_str();
+  int inherited = lineKind == LineKind::kTelnet ? p.lineSlave : -1;
 
   p.launchedAt = now();
   p.pid = forkpty(&p.master, nullptr, nullptr, &size);
@@ -190,6 +208,11 @@ inline bool launch(Program& p, const std::vector<std::string>& argv,
       signal(s, SIG_DFL);
     if (chdir(where) != 0)
       _exit(126);
+    // dup2 onto itself would keep close-on-exec.
+    if (inherited >= 0 &&
+        (inherited == 3 ? fcntl(3, F_SETFD, 0) != 0 : dup2(inherited, 3) < 0)) {
+      _exit(126);
+    }
     execve(argp[0], argp.data(), envp.data());
     _exit(127);
   }

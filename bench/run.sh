@@ -24,8 +24,8 @@ measure "$dir/line_bytes_perftest"
 section "The door beside the floor, through forkpty: start-up, memory, keys, system calls, console bytes, idle nodes (about 2 minutes)"
 measure "$dir/floor_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"
 
-section "The door on a device line and a console: a flood of keys, writes per text"
-measure "$dir/door_perftest" --binary "$dir/pelkorn"
+section "The door on a device line and a console: floods of every kind beside the floor, the end of a visit in a flood, writes per text (about 2 minutes)"
+measure "$dir/door_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"
 
 if [ -x "$dir/score_file_perftest" ]; then
   section "PELKORN.DAT of 10,000 callers (Google Benchmark)"

@@ -11,6 +11,10 @@ namespace {
 
 constexpr double kBellSeconds = 0.9;
 constexpr int kLocalKeysDiscarded = 10;
+// The most keys thrown away from the line at once, about what one read of
+// it brings: a flood goes on arriving while they are taken, and must not
+// hold the door here.
+constexpr int kLineKeysDiscarded = 4096;
 
 }  // namespace
 
@@ -116,8 +120,9 @@ void waitForKey(Door& door) {
 
 void discardWaitingInput(Door& door) {
   if (isRemote(door)) {
-    // Every key waiting on the line, each as a poll would take it.
-    for (;;) {
+    // Every key waiting on the line, each as a poll would take it, up to
+    // a bound: the key wait after it checks the clock a moment later.
+    for (int i = 0; i < kLineKeysDiscarded; ++i) {
       actOnSignals(door);
       std::string key = takeLineKey(door);
       if (key.empty())

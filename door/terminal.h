@@ -44,8 +44,9 @@ void waitForEnter(Door& door);
 // blocking between polls, until a key arrives. May end the visit.
 void waitForKey(Door& door);
 
-// Throws away what the caller typed meanwhile: in a remote run every byte
-// waiting on the line, one poll each; in a local run up to ten keys.
+// Throws away what the caller typed meanwhile: in a remote run every key
+// waiting on the line, one poll each, but no more than one read of the
+// line holds (a flood goes on arriving); in a local run up to ten keys.
 void discardWaitingInput(Door& door);
 
 // The time of day in seconds since midnight, for a seed of the game's

@@ -3,12 +3,17 @@
 //
 // Input: a flags byte, then the caller's bytes. The flags choose whether
 // the door's telnet offer went out first and the size of the reads the
-// bytes come in (1 to 16 bytes, or all at once). Checked: the filter gives
-// the same data and answers however the bytes are cut into reads; every
-// answer is one three-byte option command, and no more of them than the
-// input holds commands; every key is one byte or NUL + a scan code, the
-// same however close reads cut the bytes; and a text without ESC comes out
-// as its own bytes, key by key.
+// bytes come in (1 to 16 bytes, or all at once). With the storm flag, two
+// more bytes come first: a count and a length; the bytes are then that
+// length of a prefix, sent once, and the rest sent again and again to
+// (count + 1) x 4 kB, up to 1 MB: the floods and storms of a hostile
+// caller from a short input. Checked: the filter gives the same data and
+// final state however the bytes are cut into reads; the answers it owes
+// stay one per option and side, each an option command, and no more of
+// them than the input holds commands; every key is one byte or NUL + a
+// scan code, the same however close reads cut the bytes; what waits in
+// the decoder stays within one read and one sequence; and a text without
+// ESC comes out as its own bytes, key by key.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +26,12 @@
 
 namespace {
 
+constexpr uint8_t kOffered = 0x80;
+constexpr uint8_t kWhole = 0x10;
+constexpr uint8_t kStorm = 0x20;
+constexpr size_t kStormUnit = 4096;
+constexpr size_t kLongestStorm = 1024 * 1024;
+
 void check(bool ok, const char* what) {
   if (ok)
     return;
@@ -30,16 +41,22 @@ void check(bool ok, const char* what) {
 
 struct Filtered {
   std::string data;
-  std::string replies;
+  std::string answers;  // as the line takes them: after every read
+  TelnetFilter filter;
 };
 
 Filtered filterInReads(bool offered, std::string_view input, size_t size) {
-  TelnetFilter filter;
-  if (offered)
-    telnetOffer(filter);
   Filtered out;
+  if (offered)
+    telnetOffer(out.filter);
   for (size_t at = 0; at < input.size(); at += size) {
-    telnetFilterInput(filter, input.substr(at, size), &out.data, &out.replies);
+    telnetFilterInput(out.filter, input.substr(at, size), &out.data);
+    check(out.filter.owed.count <= TelnetAnswers::kMost,
+          "more answers owed than options");
+    size_t before = out.answers.size();
+    takeTelnetAnswers(out.filter, &out.answers);
+    check(out.answers.size() - before <= 3 * TelnetAnswers::kMost,
+          "a batch of answers beyond one per option and side");
   }
   return out;
 }
@@ -60,6 +77,8 @@ std::string keysOf(std::string_view data, size_t size) {
   };
   for (size_t at = 0; at < data.size(); at += size) {
     feedKeyBytes(decoder, data.substr(at, size), now);
+    check(pendingBytes(decoder) <= size + kLongestKeySequence,
+          "the decoder holds more than a read and a sequence");
     takeAll();
     now += 0.001;
   }
@@ -69,25 +88,47 @@ std::string keysOf(std::string_view data, size_t size) {
   return keys;
 }
 
+bool sameOptions(const TelnetFilter& a, const TelnetFilter& b) {
+  for (size_t i = 0; i < a.us.size(); ++i) {
+    if (a.us[i].on != b.us[i].on || a.them[i].on != b.them[i].on)
+      return false;
+  }
+  return a.state == b.state;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1)
     return 0;
   uint8_t flags = data[0];
-  bool offered = (flags & 0x80) != 0;
+  bool offered = (flags & kOffered) != 0;
   size_t readSize = (flags & 0x0f) + 1;
-  if (flags & 0x10)
-    readSize = size;
-  std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string input(body);
+  if (flags & kStorm) {
+    if (body.size() < 3)
+      return 0;
+    size_t total =
+        std::min((static_cast<uint8_t>(body[0]) + size_t{1}) * kStormUnit,
+                 kLongestStorm);
+    std::string_view rest = body.substr(2);
+    size_t prefix =
+        std::min<size_t>(static_cast<uint8_t>(body[1]), rest.size() - 1);
+    std::string_view pattern = rest.substr(prefix);
+    input.assign(rest.substr(0, prefix));
+    while (input.size() < total)
+      input.append(pattern);
+  }
+  if (flags & kWhole)
+    readSize = input.size() + 1;
 
   Filtered whole = filterInReads(offered, input, input.size() + 1);
   Filtered cut = filterInReads(offered, input, readSize);
   check(cut.data == whole.data, "the data depends on how reads cut it");
-  check(cut.replies == whole.replies,
-        "the answers depend on how reads cut them");
+  check(sameOptions(cut.filter, whole.filter),
+        "the options agreed depend on how reads cut the input");
   check(whole.data.size() <= input.size(), "more data than input");
-  check(whole.replies.size() % 3 == 0, "an answer of the wrong length");
   size_t commands = 0;
   for (size_t i = 0; i + 1 < input.size(); ++i) {
     auto byte = static_cast<uint8_t>(input[i]);
@@ -95,13 +136,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (byte == kTelnetIac && next >= kTelnetWill)
       ++commands;
   }
-  check(whole.replies.size() / 3 <= commands,
-        "more answers than the client's commands");
-  for (size_t i = 0; i < whole.replies.size(); i += 3) {
-    check(static_cast<uint8_t>(whole.replies[i]) == kTelnetIac,
-          "an answer that is no command");
-    check(static_cast<uint8_t>(whole.replies[i + 1]) >= kTelnetWill,
-          "an answer that is no WILL, WONT, DO or DONT");
+  for (const Filtered* f : {&whole, &cut}) {
+    check(f->answers.size() % 3 == 0, "an answer of the wrong length");
+    check(f->answers.size() / 3 <= commands,
+          "more answers than the client's commands");
+    for (size_t i = 0; i < f->answers.size(); i += 3) {
+      check(static_cast<uint8_t>(f->answers[i]) == kTelnetIac,
+            "an answer that is no command");
+      check(static_cast<uint8_t>(f->answers[i + 1]) >= kTelnetWill,
+            "an answer that is no WILL, WONT, DO or DONT");
+    }
   }
 
   // Reads a millisecond apart keep a sequence together, as one read does.

@@ -6,6 +6,9 @@
 #   fuzz items: 1234567 runs, 0 crashes
 # and exits non-zero when any target crashed, hung or ran out of memory.
 #
+# A target's fuzz/<target>.options, when there is one, holds more libFuzzer
+# flags for it (a dictionary, a longer input).
+#
 # Usage: fuzz/run.sh [seconds per target, default 60] [target ...]
 # The build folder is $FUZZ_BUILD_DIR, default build-fuzz.
 set -euo pipefail
@@ -39,9 +42,13 @@ for name in "${targets[@]}"; do
   artifacts="$build/artifacts/$name"
   log="$build/fuzz_$name.log"
   mkdir -p "$work" "$artifacts"
+  options=()
+  if [ -f "fuzz/$name.options" ]; then
+    read -r -a options <"fuzz/$name.options"
+  fi
   # Fork mode carries on after a crash, so the figure counts them all.
   status=0
-  "$build/fuzz_$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
+  "$build/fuzz_$name" "${options[@]}" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 \
     -ignore_ooms=1 -timeout=10 -max_total_time="$seconds" \
     -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" \
     >"$log" 2>&1 || status=$?

@@ -2,6 +2,7 @@
 // matches pending bytes against it.
 #include "platform/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -38,85 +39,116 @@ constexpr std::array<KeySequence, 43> kSequences = {{
 enum class Match {
   kIncomplete,  // a prefix of a sequence; more bytes may follow
   kLoneEscape,  // the ESC starts no sequence: it is the Esc key itself
-  kSequence,    // a complete sequence of `length` bytes
+  kSequence,    // a complete sequence of `length` bytes; `scan` its key, or 0
+  kCutShort,    // a control sequence that its byte at `length` cannot
+                // continue: its `length` bytes are dropped
+  kOverLong,    // longer than any key: its first `length` bytes are dropped,
+                // the rest as it comes
 };
 
 struct Parsed {
   Match match = Match::kLoneEscape;
   size_t length = 0;
-  std::string normal;  // the sequence after ESC, xterm modifiers removed
+  uint8_t scan = 0;
 };
 
 bool inRange(char c, char low, char high) {
   return c >= low && c <= high;
 }
-
-// xterm adds a modifier as a second parameter: "[1;5A" for Ctrl+Up,
-// "[5;2~" for Shift+PgUp. The door has no use for modifiers, so the key is
-// looked up without them.
-std::string withoutModifiers(std::string_view params, char final) {
-  size_t semicolon = params.find(';');
-  std::string_view first = params.substr(0, semicolon);
-  if (semicolon != std::string_view::npos && final != '~' && first == "1") {
-    first = {};
-  }
-  std::string normal = "[";
-  normal.append(first);
-  normal.push_back(final);
-  return normal;
+// A control sequence's parameter and intermediate bytes (0x30-0x3F and
+// 0x20-0x2F), and the final byte that ends it.
+bool inSequence(char c) {
+  return inRange(c, 0x20, 0x3F);
 }
-
-// REQUIRES: s starts with ESC.
-Parsed parseEscape(std::string_view s) {
-  Parsed p;
-  if (s.size() < 2)
-    return {Match::kIncomplete, 0, {}};
-  if (s[1] == 'O') {
-    if (s.size() < 3)
-      return {Match::kIncomplete, 0, {}};
-    if (!inRange(s[2], 0x40, 0x7E))
-      return p;
-    return {Match::kSequence, 3, std::string(s.substr(1, 2))};
-  }
-  if (s[1] != '[')
-    return p;
-  if (s.size() < 3)
-    return {Match::kIncomplete, 0, {}};
-  if (s[2] == '[') {  // Linux console function keys: ESC [ [ letter
-    if (s.size() < 4)
-      return {Match::kIncomplete, 0, {}};
-    if (!inRange(s[3], 0x40, 0x7E))
-      return p;
-    return {Match::kSequence, 4, std::string(s.substr(1, 3))};
-  }
-  // CSI: parameter bytes, intermediate bytes, one final byte.
-  size_t i = 2;
-  while (i < s.size() && inRange(s[i], 0x30, 0x3F))
-    ++i;
-  size_t paramsEnd = i;
-  while (i < s.size() && inRange(s[i], 0x20, 0x2F))
-    ++i;
-  if (i == s.size())
-    return {Match::kIncomplete, 0, {}};
-  if (!inRange(s[i], 0x40, 0x7E))
-    return p;
-  p.match = Match::kSequence;
-  p.length = i + 1;
-  if (i == paramsEnd) {
-    p.normal = withoutModifiers(s.substr(2, paramsEnd - 2), s[i]);
-  } else {
-    p.normal = std::string(s.substr(1, i));  // intermediates: never a key
-  }
-  return p;
+bool isFinal(char c) {
+  return inRange(c, 0x40, 0x7E);
+}
+bool isDigits(std::string_view text) {
+  return !text.empty() &&
+         text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The scan code of a known sequence; 0 for an unknown one.
-uint8_t lookUp(std::string_view normal) {
+uint8_t lookUp(std::string_view afterEscape) {
   for (const KeySequence& k : kSequences) {
-    if (k.afterEscape == normal)
+    if (k.afterEscape == afterEscape)
       return k.scanCode;
   }
   return 0;
+}
+
+// The key of a CSI with these parameter bytes and final byte; 0 for none.
+// xterm adds a modifier as a second parameter: "[1;5A" for Ctrl+Up, "[5;2~"
+// for Shift+PgUp. The door has no use for modifiers, so the key is looked
+// up without it. Parameters other than one number, or two joined by ";",
+// name no key.
+uint8_t csiKey(std::string_view params, char final) {
+  size_t semicolon = params.find(';');
+  std::string_view first = params.substr(0, semicolon);
+  if (semicolon == std::string_view::npos) {
+    if (!first.empty() && !isDigits(first))
+      return 0;
+  } else {
+    if (!isDigits(first) || !isDigits(params.substr(semicolon + 1)))
+      return 0;
+    if (final != '~' && first == "1")
+      first = {};
+  }
+  char text[kLongestKeySequence + 2];
+  size_t length = 0;
+  text[length++] = '[';
+  for (char c : first)
+    text[length++] = c;
+  text[length++] = final;
+  return lookUp(std::string_view(text, length));
+}
+
+// Parses the sequence at the start of s, looking at no more than
+// kLongestKeySequence bytes of it, so a long run of pending bytes costs no
+// more than a short one. REQUIRES: s starts with ESC.
+Parsed parseEscape(std::string_view s) {
+  const size_t n = s.size();
+  if (n < 2)
+    return {Match::kIncomplete, 0, 0};
+  if (s[1] == 'O') {
+    if (n < 3)
+      return {Match::kIncomplete, 0, 0};
+    if (!isFinal(s[2]))
+      return {Match::kLoneEscape, 0, 0};
+    return {Match::kSequence, 3, lookUp(s.substr(1, 2))};
+  }
+  if (s[1] != '[')
+    return {Match::kLoneEscape, 0, 0};
+  if (n < 3)
+    return {Match::kIncomplete, 0, 0};
+  if (s[2] == '[') {  // Linux console function keys: ESC [ [ letter
+    if (n < 4)
+      return {Match::kIncomplete, 0, 0};
+    if (!isFinal(s[3]))
+      return {Match::kCutShort, 3, 0};
+    return {Match::kSequence, 4, lookUp(s.substr(1, 3))};
+  }
+  // CSI: parameter and intermediate bytes, then one final byte. Parameters
+  // after an intermediate make a malformed sequence, still dropped whole.
+  const size_t end = std::min(n, kLongestKeySequence);
+  size_t i = 2;
+  bool parametersOnly = true;
+  while (i < end && inSequence(s[i])) {
+    parametersOnly = parametersOnly && inRange(s[i], 0x30, 0x3F);
+    ++i;
+  }
+  if (i == kLongestKeySequence)
+    return {Match::kOverLong, i, 0};
+  if (i == n)
+    return {Match::kIncomplete, 0, 0};
+  if (!isFinal(s[i]))
+    return {Match::kCutShort, i, 0};
+  uint8_t scan = parametersOnly ? csiKey(s.substr(2, i - 2), s[i]) : 0;
+  return {Match::kSequence, i + 1, scan};
+}
+
+std::string_view pendingView(const KeyDecoder& decoder) {
+  return std::string_view(decoder.pending).substr(decoder.at);
 }
 
 bool timedOut(const KeyDecoder& decoder, double now) {
@@ -125,11 +157,19 @@ bool timedOut(const KeyDecoder& decoder, double now) {
 
 }  // namespace
 
+bool waitsOnEscape(const KeyDecoder& decoder) {
+  return !decoder.dropping && hasPendingBytes(decoder) &&
+         decoder.pending[decoder.at] == kEsc &&
+         parseEscape(pendingView(decoder)).match == Match::kIncomplete;
+}
+
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now) {
   if (bytes.empty())
     return;
-  if (!hasPendingBytes(decoder)) {
-    decoder.pending.clear();
+  // What was handed out goes; what is left is at most an unfinished
+  // sequence, so moving it costs little.
+  if (decoder.at > 0) {
+    decoder.pending.erase(0, decoder.at);
     decoder.at = 0;
   }
   decoder.pending.append(bytes);
@@ -140,32 +180,55 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
   // Taken from a read position rather than erased from the front, so a
   // block of bytes costs no more than the bytes themselves.
   while (hasPendingBytes(decoder)) {
-    std::string_view in = std::string_view(decoder.pending).substr(decoder.at);
+    std::string_view in = pendingView(decoder);
+    if (decoder.dropping) {
+      size_t i = 0;
+      while (i < in.size() && inSequence(in[i]))
+        ++i;
+      if (i < in.size()) {
+        decoder.dropping = false;
+        if (isFinal(in[i]))
+          ++i;  // the sequence's end goes with it
+      }
+      decoder.at += i;
+      continue;
+    }
     if (in[0] != kEsc) {
       key->assign(1, in[0]);
       ++decoder.at;
       return true;
     }
     Parsed p = parseEscape(in);
-    if (p.match == Match::kIncomplete) {
+    switch (p.match) {
+    case Match::kIncomplete:
       if (!timedOut(decoder, now))
         return false;
-      p.match = Match::kLoneEscape;
-    }
-    if (p.match == Match::kLoneEscape) {
+      // The Esc key alone; nothing of the unfinished rest becomes a key.
+      key->assign(1, kEsc);
+      decoder.at = decoder.pending.size();
+      return true;
+    case Match::kLoneEscape:
       key->assign(1, kEsc);
       ++decoder.at;
       return true;
+    case Match::kOverLong:
+      decoder.dropping = true;
+      decoder.at += p.length;
+      break;
+    case Match::kCutShort:
+      decoder.at += p.length;
+      break;
+    case Match::kSequence:
+      decoder.at += p.length;
+      if (p.scan != 0) {
+        key->assign(1, '\0');
+        key->push_back(static_cast<char>(p.scan));
+        return true;
+      }
+      // An unknown sequence: drop it rather than hand its bytes to the
+      // game as keys.
+      break;
     }
-    decoder.at += p.length;
-    uint8_t scan = lookUp(p.normal);
-    if (scan != 0) {
-      key->assign(1, '\0');
-      key->push_back(static_cast<char>(scan));
-      return true;
-    }
-    // An unknown sequence: drop it rather than hand its bytes to the game
-    // as keys.
   }
   return false;
 }
@@ -173,11 +236,7 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
 double secondsUntilKey(const KeyDecoder& decoder, double now) {
   if (!hasPendingBytes(decoder))
     return -1;
-  std::string_view in = std::string_view(decoder.pending).substr(decoder.at);
-  if (in[0] != kEsc)
-    return 0;
-  Parsed p = parseEscape(in);
-  if (p.match != Match::kIncomplete)
+  if (!waitsOnEscape(decoder))
     return 0;
   double left = decoder.lastFeed + kLoneEscapeSeconds - now;
   return left > 0 ? left : 0;

@@ -5,6 +5,7 @@
 #ifndef PLATFORM_KEY_DECODER_H_
 #define PLATFORM_KEY_DECODER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,11 +28,21 @@ constexpr uint8_t kScanDelete = 83;
 // that a line cut between two reads, short enough not to be noticed.
 constexpr double kLoneEscapeSeconds = 0.05;
 
-// Bytes read and not yet handed out as keys.
+// The longest escape sequence of any key, ESC included ("ESC [ 2 1 ; 1 6 ~"
+// is 8). A control sequence that runs longer is no key: it is dropped as it
+// comes, up to its final byte, and no part of it is ever a key.
+constexpr size_t kLongestKeySequence = 16;
+
+// Bytes read and not yet handed out as keys. A caller feeds bytes only
+// while needsKeyBytes says so, so no more wait here than one read brought
+// and the start of one sequence.
 struct KeyDecoder {
   std::string pending;  // bytes in arrival order, from `at` on
   size_t at = 0;        // the first byte not handed out yet
   double lastFeed = 0;  // when bytes last arrived, seconds on any clock
+  // Inside a control sequence longer than any key's: its parameter bytes
+  // are dropped as they arrive, and its final byte with them.
+  bool dropping = false;
 };
 
 // The bytes that wait to be handed out (keys, or part of a sequence).
@@ -41,11 +52,16 @@ inline size_t pendingBytes(const KeyDecoder& decoder) {
 inline bool hasPendingBytes(const KeyDecoder& decoder) {
   return pendingBytes(decoder) > 0;
 }
-// True when the next pending byte is an ESC: only then does the time
-// matter to takeKey and secondsUntilKey, so a caller reads its clock only
-// then (a flood of ordinary keys costs no clock reads).
-inline bool waitsOnEscape(const KeyDecoder& decoder) {
-  return hasPendingBytes(decoder) && decoder.pending[decoder.at] == '\x1b';
+// True when the next pending bytes are an escape sequence still waiting for
+// its end: only then does the time matter to takeKey and secondsUntilKey,
+// so a caller reads its clock only then (a flood of keys, lone Escs among
+// them, costs no clock reads).
+bool waitsOnEscape(const KeyDecoder& decoder);
+// True when takeKey has nothing to give without more bytes, or only a lone
+// Esc once the time is up: the moment to read more (before the time-out is
+// decided, so bytes of the sequence that have arrived are never cut off).
+inline bool needsKeyBytes(const KeyDecoder& decoder) {
+  return !hasPendingBytes(decoder) || waitsOnEscape(decoder);
 }
 
 // Adds bytes that arrived at time `now`.
@@ -53,10 +69,13 @@ void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now);
 
 // Takes the next key at time `now`: true with *key set to one byte, or to
 // NUL + scan code for a cursor or function key (CSI and SS3 forms, with or
-// without xterm modifiers, the vt, rxvt and Linux console variants). False
-// when no key is complete: nothing is pending, or an escape sequence is
-// unfinished and less than kLoneEscapeSeconds passed since the last bytes.
-// A complete escape sequence that names no known key is dropped whole.
+// without one xterm modifier, the vt, rxvt and Linux console variants).
+// False when no key is complete: nothing is pending, or an escape sequence
+// is unfinished and less than kLoneEscapeSeconds passed since the last
+// bytes. Once that time has passed, the ESC is the Esc key and the rest of
+// the unfinished sequence is dropped. A complete sequence that names no
+// known key is dropped whole, as is a control sequence that a byte which
+// cannot belong to it cuts short (that byte is taken as it is).
 bool takeKey(KeyDecoder& decoder, double now, std::string* key);
 
 // Seconds from `now` until takeKey may give a key without more bytes: 0
@@ -64,8 +83,8 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key);
 // for an unfinished sequence, or a negative value when nothing is pending.
 double secondsUntilKey(const KeyDecoder& decoder, double now);
 
-// Gives up on an unfinished sequence at once (the keyboard has closed):
-// its bytes become ordinary keys.
+// Gives up on an unfinished sequence at once (the keyboard has closed): its
+// ESC is the Esc key, the rest is dropped.
 void flushKeys(KeyDecoder& decoder);
 
 #endif  // PLATFORM_KEY_DECODER_H_

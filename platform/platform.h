@@ -159,8 +159,11 @@ class Platform {
                                                      std::string* err) = 0;
   // Opens an existing record file for reading only, never creating it,
   // under a lock shared with other readers, waiting a few seconds at most
-  // for a visit's operation on it. Null + *err with the reason; *missing
-  // is true when the file is simply not there.
+  // for a visit's operation on it. A long reading lets the lock go now and
+  // then between reads, so no visit waits on it for long: every record
+  // read is whole, as it was when read, though records read far apart
+  // may come from different moments. Null + *err with the reason;
+  // *missing is true when the file is simply not there.
   virtual std::unique_ptr<RecordFile> openRecordFileToRead(
       const std::string& path, size_t recordSize, bool* missing,
       std::string* err) {
@@ -188,6 +191,17 @@ class Platform {
     *existed = false;
     *err = "cannot write " + path;
     return false;
+  }
+  // What stands in the way of making a text of the sysop's the whole of
+  // the file at `path`: "" for a new file, or for a regular file (not a
+  // symbolic link) that is none of `ownFiles`, the door's own (the same
+  // file, or one of the same name in the same folder in any letter case);
+  // else the reason. Creates and changes nothing.
+  virtual std::string outputFileProblem(
+      const std::string& path, const std::vector<std::string>& ownFiles) {
+    (void)path;
+    (void)ownFiles;
+    return "";
   }
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.

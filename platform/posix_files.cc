@@ -4,6 +4,7 @@
 #include "platform/posix_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -25,6 +26,17 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // Too little room to append a record counts as a full filesystem.
 constexpr unsigned long long kLeastFreeBytes = 4096;
+
+// A lock wait looks again after a nap that doubles from the first up to
+// the longest.
+constexpr double kFirstLockNap = 0.002;
+constexpr double kLongestLockNap = 0.05;
+// A reader that has held its shared lock this long lets it go before its
+// next read, for longer than any waiting node's nap, so a visit that waits
+// for the exclusive lock takes its turn: long bulletin work keeps a
+// visit's start waiting no longer than this and the nap.
+constexpr double kLongestSharedHold = 0.1;
+constexpr double kSharedLockYield = kLongestLockNap + 0.02;
 
 // What kind of file a mode names, for messages.
 std::string kindOf(mode_t mode) {
@@ -79,15 +91,40 @@ int openRegular(const std::string& path, int flags, std::string* err) {
   return fd;
 }
 
+// Sleeps up to `seconds` in a lock wait: false at once when a door signal
+// comes or the caller's line (hangUpFd, -1 for none) hangs up, with the
+// reason in *why.
+bool napInLockWait(double seconds, int hangUpFd, std::string* why) {
+#ifdef POLLRDHUP
+  constexpr short kHangUp = POLLRDHUP;  // a socket's peer gone
+#else
+  constexpr short kHangUp = 0;
+#endif
+  pollfd line{hangUpFd, kHangUp, 0};
+  bool watched = hangUpFd >= 0;
+  if (!doorSignalPending() &&
+      pollWithSignals(watched ? &line : nullptr, watched ? 1 : 0, seconds) >
+          0 &&
+      (line.revents & (POLLHUP | POLLERR | POLLNVAL | kHangUp)) != 0) {
+    *why = "the caller hung up";
+    return false;
+  }
+  if (doorSignalPending()) {
+    *why = "a signal";
+    return false;
+  }
+  return true;
+}
+
 // A lock on the whole file, exclusive (F_WRLCK) or shared (F_RDLCK),
 // waiting for other nodes to let go for at most waitSeconds, and not past
-// a door signal. Where the
+// a door signal or the hang-up of the caller's line (hangUpFd). Where the
 // system has them, the lock belongs to this open file (an "open file
 // description" lock) rather than to the process: a classic POSIX lock
 // would vanish as soon as any other descriptor of the same file in this
 // process is closed. Both kinds exclude each other between processes.
 bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
-                   std::string* err, short type = F_WRLCK) {
+                   std::string* err, short type = F_WRLCK, int hangUpFd = -1) {
 #ifdef F_OFD_SETLK
   constexpr int kTryLock = F_OFD_SETLK;
 #else
@@ -100,7 +137,7 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
   lock.l_len = 0;  // to the end, however far it grows
   lock.l_pid = 0;  // required for open file description locks
   double giveUpAt = monotonicSeconds() + waitSeconds;
-  double nap = 0.002;
+  double nap = kFirstLockNap;
   for (;;) {
     if (fcntl(fd, kTryLock, &lock) == 0)
       return true;
@@ -116,11 +153,12 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
              " seconds";
       return false;
     }
-    if (!sleepUnlessSignalled(std::min(nap, left))) {
-      *err = path + ": the wait for its lock was cut short by a signal";
+    std::string why;
+    if (!napInLockWait(std::min(nap, left), hangUpFd, &why)) {
+      *err = path + ": the wait for its lock was cut short by " + why;
       return false;
     }
-    nap = std::min(nap * 2, 0.05);
+    nap = std::min(nap * 2, kLongestLockNap);
   }
 }
 
@@ -141,10 +179,67 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Lets go of a lock on the whole file.
+void unlockWholeFile(int fd) {
+#ifdef F_OFD_SETLK
+  constexpr int kSetLock = F_OFD_SETLK;
+#else
+  constexpr int kSetLock = F_SETLK;
+#endif
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, kSetLock, &lock);
+}
+
+// The last part of a path.
+std::string nameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameLettersAnyCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `path` (there or not) is `own`: the same file, or the same name
+// in any letter case in the same folder (the door finds its drop file so).
+bool isOwnFile(const std::string& path, const struct stat* there,
+               const std::string& own) {
+  struct stat ownStat {};
+  if (there != nullptr && stat(own.c_str(), &ownStat) == 0 &&
+      sameFile(*there, ownStat)) {
+    return true;
+  }
+  struct stat folder {
+  }, ownFolder{};
+  return sameLettersAnyCase(nameOf(path), nameOf(own)) &&
+         stat(folderOf(path).c_str(), &folder) == 0 &&
+         stat(folderOf(own).c_str(), &ownFolder) == 0 &&
+         sameFile(folder, ownFolder);
+}
+
 class PosixRecordFile : public RecordFile {
  public:
   PosixRecordFile(int fd, std::string path, size_t recordSize)
       : fd_(fd), path_(std::move(path)), recordSize_(recordSize) {}
+
+  // A reader under a shared lock taken just now, which it lets go of for a
+  // moment now and then (see kLongestSharedHold).
+  void shareTakingTurns(double lockWaitSeconds) {
+    takesTurns_ = true;
+    lockWaitSeconds_ = lockWaitSeconds;
+    lockedAt_ = monotonicSeconds();
+  }
   ~PosixRecordFile() override { closeFd(fd_); }  // also drops the lock
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
@@ -162,6 +257,8 @@ class PosixRecordFile : public RecordFile {
 
   bool readRecords(size_t first, size_t count, std::string* bytes,
                    std::string* err) override {
+    if (takesTurns_ && !takeTurn(err))
+      return false;
     size_t total = recordCount();
     if (first < 1 || count > total || first > total - count + 1) {
       *err = path_ + ": no records " + std::to_string(first) + " to " +
@@ -240,9 +337,29 @@ class PosixRecordFile : public RecordFile {
     return static_cast<off_t>(n - 1) * static_cast<off_t>(recordSize_);
   }
 
+  // Once the shared lock has been held long, lets it go for long enough
+  // that a waiting node gets it, and takes it again. Records read before
+  // and after are each whole, as they were when read.
+  bool takeTurn(std::string* err) {
+    if (monotonicSeconds() - lockedAt_ < kLongestSharedHold)
+      return true;
+    unlockWholeFile(fd_);
+    if (!sleepUnlessSignalled(kSharedLockYield)) {
+      *err = path_ + ": the reading was cut short by a signal";
+      return false;
+    }
+    if (!lockWholeFile(fd_, path_, lockWaitSeconds_, err, F_RDLCK))
+      return false;
+    lockedAt_ = monotonicSeconds();
+    return true;
+  }
+
   int fd_;
   std::string path_;
   size_t recordSize_;
+  bool takesTurns_ = false;
+  double lockWaitSeconds_ = kLockWaitSeconds;
+  double lockedAt_ = 0;  // monotonic seconds
 };
 
 // The mode an ordinary new file gets under the process's umask.
@@ -411,7 +528,8 @@ bool makePosixFolder(const std::string& path, std::string* err) {
 std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
                                                 size_t recordSize,
                                                 std::string* err,
-                                                double lockWaitSeconds) {
+                                                double lockWaitSeconds,
+                                                int hangUpFd) {
   if (recordSize == 0) {
     *err = path + ": records of 0 bytes";
     return nullptr;
@@ -422,7 +540,7 @@ std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
     int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, err);
     if (fd < 0)
       return nullptr;
-    if (!lockWholeFile(fd, path, lockWaitSeconds, err)) {
+    if (!lockWholeFile(fd, path, lockWaitSeconds, err, F_WRLCK, hangUpFd)) {
       closeFd(fd);
       return nullptr;
     }
@@ -458,8 +576,11 @@ std::unique_ptr<RecordFile> openPosixRecordFileToRead(const std::string& path,
       closeFd(fd);
       return nullptr;
     }
-    if (pathNamesFile(path, fd))
-      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
+    if (pathNamesFile(path, fd)) {
+      auto file = std::make_unique<PosixRecordFile>(fd, path, recordSize);
+      file->shareTakingTurns(lockWaitSeconds);
+      return file;
+    }
     closeFd(fd);
   }
   *err = path + ": keeps being deleted while it is opened";
@@ -505,7 +626,28 @@ bool createPosixFile(const std::string& path, std::string_view bytes,
   return false;
 }
 
-void deletePosixFile(const std::string& path, double lockWaitSeconds) {
+std::string posixOutputFileProblem(const std::string& path,
+                                   const std::vector<std::string>& ownFiles) {
+  struct stat st {};
+  bool there = lstat(path.c_str(), &st) == 0;
+  if (!there && errno != ENOENT)
+    return posixError("cannot look at " + path, errno);
+  if (there && S_ISLNK(st.st_mode))
+    return path + " is a symbolic link, not a regular file";
+  if (there && !S_ISREG(st.st_mode))
+    return notRegular(path, st.st_mode);
+  for (const std::string& own : ownFiles) {
+    if (own.empty() || !isOwnFile(path, there ? &st : nullptr, own))
+      continue;
+    if (own == path)
+      return path + " is one of the door's own files";
+    return path + " is the door's own file " + own;
+  }
+  return "";
+}
+
+void deletePosixFile(const std::string& path, double lockWaitSeconds,
+                     int hangUpFd) {
   std::string ignored;
   int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
   if (fd < 0)
@@ -513,7 +655,7 @@ void deletePosixFile(const std::string& path, double lockWaitSeconds) {
   // Under the lock no other node is inside an operation on the file. When
   // the path names another file by now, someone deleted ours already and
   // made a fresh one, which stays.
-  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored) &&
+  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored, F_WRLCK, hangUpFd) &&
       pathNamesFile(path, fd))
     unlink(path.c_str());
   closeFd(fd);

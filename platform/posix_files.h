@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -28,16 +29,21 @@ bool readPosixTextFile(const std::string& path, size_t maxBytes,
 // records, waiting up to lockWaitSeconds for other nodes to let go. When
 // another node deletes the file meanwhile, the fresh file is opened
 // instead. Null + *err with the reason when the file cannot be opened, is
-// a symbolic link or no regular file, stays locked, or a door signal came.
+// a symbolic link or no regular file, stays locked, or the wait is cut
+// short by a door signal or by the hang-up of the caller's line, whose
+// descriptor is hangUpFd (-1: none).
 std::unique_ptr<RecordFile> openPosixRecordFile(
     const std::string& path, size_t recordSize, std::string* err,
-    double lockWaitSeconds = kLockWaitSeconds);
+    double lockWaitSeconds = kLockWaitSeconds, int hangUpFd = -1);
 
 // Opens a regular file of recordSize-byte records for reading only, not
 // through a symbolic link and never creating it, under a shared lock:
 // waits up to lockWaitSeconds for an operation that holds the exclusive
-// one. Null + *err with the reason otherwise; *missing tells whether the
-// file is simply not there.
+// one. A reading that goes on for long lets the lock go for a moment now
+// and then between reads, so a visit waiting for it is not kept waiting
+// long; each record read is whole, as it was when read. Null + *err with
+// the reason otherwise; *missing tells whether the file is simply not
+// there.
 std::unique_ptr<RecordFile> openPosixRecordFileToRead(
     const std::string& path, size_t recordSize, bool* missing, std::string* err,
     double lockWaitSeconds = kLockWaitSeconds);
@@ -79,10 +85,18 @@ bool removePosixFile(const std::string& path, std::string* err);
 // link to a folder is no folder here. False + *err.
 bool makePosixFolder(const std::string& path, std::string* err);
 
+// What stands in the way of replacing the file at `path` with a text of
+// the sysop's (see Platform::outputFileProblem): "" for a new file or a
+// regular file, no link, that is none of `ownFiles`.
+std::string posixOutputFileProblem(const std::string& path,
+                                   const std::vector<std::string>& ownFiles);
+
 // Deletes a file by unlink under its lock, so no other node is inside an
-// operation on it. A symbolic link is left alone. Every failure is silent.
+// operation on it; the lock wait ends as openPosixRecordFile's does. A
+// symbolic link is left alone. Every failure is silent.
 void deletePosixFile(const std::string& path,
-                     double lockWaitSeconds = kLockWaitSeconds);
+                     double lockWaitSeconds = kLockWaitSeconds,
+                     int hangUpFd = -1);
 
 // What stands in the way of a visit's use of a record file, without
 // creating or changing it (its lock is taken and let go): "" when nothing.

@@ -16,16 +16,22 @@ std::string posixError(const std::string& context, int errorNumber) {
   return context + ": " + std::strerror(errorNumber);
 }
 
+// A multiplication rather than a division: the clock is read for every
+// key of a flood, and this is most of what a reading costs.
+constexpr double kSecondsPerNanosecond = 1e-9;
+
 double coarseMonotonicSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  return static_cast<double>(ts.tv_sec) +
+         static_cast<double>(ts.tv_nsec) * kSecondsPerNanosecond;
 }
 
 double monotonicSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+  return static_cast<double>(ts.tv_sec) +
+         static_cast<double>(ts.tv_nsec) * kSecondsPerNanosecond;
 }
 
 short pollNow(int fd, short events) {

@@ -32,16 +32,27 @@ constexpr double kStallSeconds = 3.0;
 // How often a write looks at the modem lines while it waits for them.
 constexpr int kModemPollMs = 50;
 // One read's worth of input: a caller's bytes come in blocks, so a flood
-// of them costs one system call per block. The inbox is filled only when
-// it is empty, so this bounds it too.
+// of them costs one system call per block. The key decoder is filled only
+// when it holds no key, so this bounds it too.
 constexpr size_t kReadChunk = 4096;
-// Reads in a row that may pass without a data byte (telnet negotiation
-// only) before a key read says none is waiting.
+// Reads in a row that may pass without a key (telnet negotiation only, a
+// sequence dropped) before a key read says none is waiting: the bound on
+// one round of a flood between the door's checks.
 constexpr int kMaxEmptyReads = 16;
 // A look at the input this soon after the last one finds what that one
 // found: the door looks before every text it sends, and a key typed since
-// is taken a moment later, by the next look or the wait's poll.
+// is taken a moment later, by the next look or the wait's poll. A flood
+// that the door does not answer is read no more often either.
 constexpr double kLookInterval = 0.005;
+// What a look at the input asks for: bytes, and a socket whose peer has
+// gone even while bytes of theirs wait unread.
+#ifdef POLLRDHUP
+constexpr short kInputEvents = POLLIN | POLLRDHUP;
+constexpr short kHangUpEvents = POLLRDHUP;
+#else
+constexpr short kInputEvents = POLLIN;
+constexpr short kHangUpEvents = 0;
+#endif
 // The largest piece written at once on a shared blocking description, so
 // that room poll() saw is rarely too little.
 constexpr size_t kSharedPiece = 256;
@@ -118,6 +129,31 @@ bool sameTerminal(int a, int b) {
   struct stat sa {
   }, sb{};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// True when fd is the console's: one of its descriptors, the same open
+// file, or the same terminal.
+bool isConsole(int fd, const LineContext& context) {
+  struct stat line {};
+  if (fstat(fd, &line) != 0)
+    return false;
+  for (int console : {context.keyboardFd, context.consoleFd, context.errorFd}) {
+    struct stat st {};
+    if (console < 0)
+      continue;
+    if (fd == console || sameTerminal(fd, console) ||
+        (fstat(console, &st) == 0 && st.st_dev == line.st_dev &&
+         st.st_ino == line.st_ino)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string consoleRefusal(const std::string& label) {
+  return label +
+         " is the door's console; the setting stdio puts the caller "
+         "there";
 }
 
 // Makes a terminal among the line's descriptors raw (8 bits, no echo, no
@@ -267,9 +303,18 @@ bool meansGone(int errorNumber) {
 
 ssize_t writeOnce(PosixLine& line, std::string_view bytes, int* error);
 
+// The telnet negotiation to send next: what is being sent, else the
+// answers the filter owes (a bounded batch: one per option and side).
+void takeAnswers(PosixLine& line) {
+  if (line.controlOut.empty() && telnetOwesAnswers(line.telnet))
+    takeTelnetAnswers(line.telnet, &line.controlOut);
+}
+
 // Sends what it can of the telnet negotiation now, without waiting; the
-// rest goes before the next data.
+// rest goes before the next data. A client that does not read gets no
+// more than the answers owed, each the latest for its option.
 void flushControl(PosixLine& line) {
+  takeAnswers(line);
   if (line.controlOut.empty() || line.hungUp)
     return;
   int error = 0;
@@ -280,63 +325,63 @@ void flushControl(PosixLine& line) {
   }
 }
 
-// Moves what is readable now into the key decoder, without waiting, as
-// long as no whole key waits there.
-void fillKeys(PosixLine& line) {
-  for (int round = 0; round < kMaxEmptyReads; ++round) {
-    if (line.readEnded || lineSecondsUntilKey(line) == 0)
-      return;
-    // The coarse clock is enough to tell a look a moment ago, and costs
-    // next to nothing in a flood of keys.
-    double now = coarseMonotonicSeconds();
-    short revents = POLLIN;
-    if (line.readable) {
-      line.readable = false;  // the wait's poll looked already
-    } else if (round == 0 && line.lastLookAt >= 0 &&
-               now - line.lastLookAt < kLookInterval) {
-      return;
-    } else {
-      revents = pollNow(line.readFd, POLLIN);
-    }
-    line.lastLookAt = now;
-    if (revents == 0)
-      return;
-    if (revents & POLLNVAL) {
-      line.hungUp = line.readEnded = true;
-      return;
-    }
-    char buffer[kReadChunk];
-    ssize_t n;
-    do {
-      n = line.readIsSocket
-              ? recv(line.readFd, buffer, sizeof buffer, MSG_DONTWAIT)
-              : read(line.readFd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-      std::string_view bytes(buffer, static_cast<size_t>(n));
-      if (line.setting.telnet) {
-        std::string data;
-        telnetFilterInput(line.telnet, bytes, &data, &line.controlOut);
-        flushControl(line);
-        feedKeyBytes(line.keys, data, monotonicSeconds());
-      } else {
-        feedKeyBytes(line.keys, bytes, monotonicSeconds());
-      }
-      if (hasPendingBytes(line.keys) ||
-          static_cast<size_t>(n) < sizeof buffer) {
-        return;  // keys to take, or all there was
-      }
-      continue;  // telnet commands alone: look for data behind them
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      noteHangUp(line, revents);
-      return;
-    }
-    // poll said readable and nothing came: end of file, a hung-up
-    // terminal (EIO) or a reset connection. Nothing more will come.
-    line.hungUp = line.readEnded = true;
-    return;
+// One read of what is readable now into the key decoder, without waiting,
+// when the decoder needs bytes: false when nothing came. The first look of
+// a key read is left out a moment after another (`firstLook`), unless an
+// escape sequence waits for its end, whose time-out must not be decided
+// while its bytes wait unread.
+bool readSome(PosixLine& line, bool firstLook) {
+  if (line.readEnded || !needsKeyBytes(line.keys))
+    return false;
+  double now = monotonicSeconds();
+  short revents = POLLIN;
+  if (line.readable) {
+    line.readable = false;  // the wait's poll looked already
+  } else if (firstLook && !waitsOnEscape(line.keys) && line.lastLookAt >= 0 &&
+             now - line.lastLookAt < kLookInterval) {
+    return false;
+  } else {
+    revents = pollNow(line.readFd, kInputEvents);
+    noteHangUp(line, revents);
   }
+  line.lastLookAt = now;
+  if (revents == 0)
+    return false;
+  if (revents & POLLNVAL) {
+    line.hungUp = line.readEnded = true;
+    return false;
+  }
+  char buffer[kReadChunk];
+  ssize_t n;
+  do {
+    n = line.readIsSocket
+            ? recv(line.readFd, buffer, sizeof buffer, MSG_DONTWAIT)
+            : read(line.readFd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  // The caller has gone: this read took what they sent before, and what
+  // is left behind it is not waited for.
+  if (line.hungUp)
+    line.readEnded = true;
+  if (n > 0) {
+    std::string_view bytes(buffer, static_cast<size_t>(n));
+    line.lastReadAt = now;
+    line.lastReadBytes = static_cast<size_t>(n);
+    if (line.setting.telnet) {
+      std::string data;
+      telnetFilterInput(line.telnet, bytes, &data);
+      flushControl(line);
+      feedKeyBytes(line.keys, data, now);
+    } else {
+      feedKeyBytes(line.keys, bytes, now);
+    }
+    return true;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+    return false;
+  // poll said readable and nothing came: end of file, a hung-up terminal
+  // (EIO) or a reset connection. Nothing more will come.
+  line.hungUp = line.readEnded = true;
+  return false;
 }
 
 // One attempt to write without blocking: the bytes written, 0 when the
@@ -492,6 +537,10 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   switch (setting.source) {
   case LineSource::kDevice:
     opened = openDevice(line, setting.device, speed, err);
+    if (opened && isConsole(line.readFd, context)) {
+      *err = consoleRefusal(quotedValue(setting.text));
+      opened = false;
+    }
     break;
   case LineSource::kStdio:
     opened = adoptDescriptors(line, context.stdinFd, context.stdoutFd,
@@ -499,10 +548,14 @@ bool openLine(PosixLine& line, const LineSetting& setting,
     break;
   case LineSource::kDescriptor: {
     std::string label = quotedValue(setting.text);
-    if (setting.fd == context.keyboardFd || setting.fd == context.consoleFd) {
+    if (setting.fd <= STDERR_FILENO) {
       *err = label +
-             " is the door's console; the setting stdio puts the caller "
-             "there";
+             " is one of the door's standard descriptors; the setting stdio "
+             "puts the caller on standard input and output";
+      break;
+    }
+    if (fcntl(setting.fd, F_GETFL) >= 0 && isConsole(setting.fd, context)) {
+      *err = consoleRefusal(label);
       break;
     }
     opened =
@@ -519,9 +572,12 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   }
   int bits = 0;
   line.hasModemLines = ioctl(line.readFd, TIOCMGET, &bits) == 0;
-  if (setting.telnet) {
+  struct stat out {};
+  bool toFile = fstat(line.writeFd, &out) == 0 && S_ISREG(out.st_mode);
+  if (setting.telnet && !toFile) {
     // What a BBS says first: the door echoes, no go-aheads either way, and
-    // 8-bit data both ways, so byte 255 and code page 437 pass.
+    // 8-bit data both ways, so byte 255 and code page 437 pass. A file
+    // (a BBS's log) is no client to negotiate with.
     line.controlOut = telnetOffer(line.telnet);
     flushControl(line);
   }
@@ -565,10 +621,14 @@ LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written) {
   *written = 0;
   if (!lineIsOpen(line) || line.hungUp)
     return LineStatus::kIoError;
+  // The door answers: what the caller sends next is read at once.
+  line.lastTextAt = monotonicSeconds();
   if (!line.setting.telnet)
     return sendBytes(line, bytes, written);
 
-  if (!line.controlOut.empty()) {
+  // The negotiation first, each batch whole; a client that reads none of
+  // it is a stalled line, whose time-out ends the write.
+  for (takeAnswers(line); !line.controlOut.empty(); takeAnswers(line)) {
     size_t sent = 0;
     LineStatus status = sendBytes(line, line.controlOut, &sent);
     line.controlOut.erase(0, sent);
@@ -609,11 +669,18 @@ LineStatus lineReadKey(PosixLine& line, std::string* key) {
   key->clear();
   if (!lineIsOpen(line))
     return LineStatus::kIoError;
-  fillKeys(line);
-  if (line.readEnded)
-    flushKeys(line.keys);  // nothing can finish a sequence any more
-  if (takeKey(line.keys, keyDecoderTime(line.keys), key))
-    return LineStatus::kOk;
+  // A read that brings no key (telnet negotiation alone, a sequence that
+  // is dropped) is followed by another while whole blocks come, a bounded
+  // number of times.
+  for (int round = 0; round < kMaxEmptyReads; ++round) {
+    bool read = readSome(line, round == 0);
+    if (line.readEnded)
+      flushKeys(line.keys);  // nothing can finish a sequence any more
+    if (takeKey(line.keys, keyDecoderTime(line.keys), key))
+      return LineStatus::kOk;
+    if (!read || line.lastReadBytes < kReadChunk)
+      break;
+  }
   return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
                                             : LineStatus::kOk;
 }
@@ -711,14 +778,35 @@ uint8_t lineModemStatus(PosixLine& line) {
   return line.hungUp ? kClearToSend : kCarrierDetect | kClearToSend;
 }
 
-int lineWaitFd(const PosixLine& line) {
+LineWatch lineWatch(const PosixLine& line, double now) {
+  LineWatch watch;
   if (!lineIsOpen(line) || line.hungUp || line.readEnded)
-    return -1;
-  return line.readFd;
+    return watch;
+  watch.fd = line.readFd;
+  watch.events = kInputEvents;
+  // The last read brought part of a block, and nothing went to the
+  // caller since: bytes the door does not answer, perhaps a flood sent a
+  // few at a time. Reading them a moment apart takes them in blocks, at a
+  // cost that no longer grows with how they are cut, and delays a key
+  // after them by that moment at most. A full block means more wait, and
+  // is read on at once.
+  bool unanswered = line.lastReadBytes > 0 && line.lastReadBytes < kReadChunk &&
+                    line.lastTextAt < line.lastReadAt;
+  double paceLeft = line.lastReadAt + kLookInterval - now;
+  if (unanswered && paceLeft > 0) {
+    watch.events = kHangUpEvents;
+    watch.pacedFor = paceLeft;
+  }
+  return watch;
 }
 
-void lineNoteWait(PosixLine& line, short revents) {
+void lineNoteWait(PosixLine& line, const LineWatch& watch, short revents) {
   noteHangUp(line, revents);
-  line.lastLookAt = coarseMonotonicSeconds();
+  if (watch.pacedFor > 0) {
+    // No look at the input: the next key read makes it.
+    line.lastLookAt = -1;
+    return;
+  }
+  line.lastLookAt = monotonicSeconds();
   line.readable = revents != 0;
 }

@@ -75,18 +75,26 @@ struct PosixLine {
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
   KeyDecoder keys;              // data bytes read, and not taken as keys yet
-  TelnetFilter telnet;          // telnet's place in the input, and its options
-  std::string controlOut;       // telnet: the negotiation not sent yet; it goes
-                                // out before the next data
+  TelnetFilter telnet;          // telnet's place in the input, its options
+                                // and the answers it owes
+  std::string controlOut;       // telnet: the negotiation being sent, the offer
+                                // or answers taken from the filter, which are
+                                // taken only once this is empty; it goes out
+                                // before the next data
   std::string owedOut;      // telnet: the second byte of a doubled 0xFF that a
                             // short write left unsent; it goes out first
   double lastWriteAt = -1;  // when bytes last went out, monotonic seconds
+  double lastTextAt = -1;   // when the door's own text last went out
   // What the last wait saw of the input: the wait's poll told that bytes
   // (or the end) wait, so the next look reads without polling again; and
   // when the input was last looked at, so a look a moment after another
   // is left out.
   bool readable = false;
   double lastLookAt = -1;
+  // The last read that brought bytes: when, and how many. A flood that
+  // the door answers with nothing is read a moment apart (see lineWatch).
+  double lastReadAt = -1;
+  size_t lastReadBytes = 0;
   std::array<SavedTty, 2> ttys{};
 };
 
@@ -98,9 +106,11 @@ struct LineContext {
   // the settings of that terminal to the console.
   int rawConsoleFd = -1;
   // The console's own descriptors (-1 for none), which an "fd:N" line may
-  // not take: the caller would get every byte twice.
+  // not take, nor a device that is their terminal: the caller would get
+  // every byte twice, and the sysop the caller's keys.
   int keyboardFd = -1;
   int consoleFd = -1;
+  int errorFd = 2;  // standard error, often the console's terminal too
 };
 
 // Opens the line. A device is opened non-blocking, raw 8N1 with modem
@@ -108,7 +118,10 @@ struct LineContext {
 // output, or an inherited descriptor, are taken as they are: a terminal
 // among them is made raw until the line closes, and output that could
 // block gets a private non-blocking description when the system allows
-// one. A connection is made within kConnectSeconds. False + *err (naming
+// one. A descriptor 0 to 2, or one of the console's, and a device that is
+// the console's terminal are refused: "stdio" is the setting for a caller
+// there. Telnet's offer goes out unless the line's output is a regular
+// file. A connection is made within kConnectSeconds. False + *err (naming
 // the device or the setting) on failure.
 bool openLine(PosixLine& line, const LineSetting& setting,
               const std::string& speed, const LineContext& context,
@@ -134,8 +147,12 @@ inline bool lineIsOpen(const PosixLine& line) {
 LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written);
 // Takes the next key: what is readable now goes through the telnet filter
 // into the line's key decoder, which hands out a byte, or NUL + scan code
-// for a cursor or function key's escape sequence. *key is empty when no key
-// is complete; kIoError once the caller is gone and nothing is left.
+// for a cursor or function key's escape sequence. Reads only while the
+// decoder holds no key, one block at a time, and at most a few blocks in
+// one call, so a flood is taken in bounded rounds with the door's checks
+// between them. Once the caller has hung up, one more read takes what they
+// sent before. *key is empty when no key is complete; kIoError once the
+// caller is gone and nothing is left.
 LineStatus lineReadKey(PosixLine& line, std::string* key);
 // Seconds until an unfinished escape sequence counts as a lone Esc, 0 when
 // a key is ready, negative when nothing waits.
@@ -150,10 +167,26 @@ void finishLine(PosixLine& line);
 // carrier while the caller has not gone, and always clear to send.
 uint8_t lineModemStatus(PosixLine& line);
 
-// The descriptor a wait watches for input, or -1: none while the line is
-// closed, and none once it hung up, which would wake every wait at once.
-int lineWaitFd(const PosixLine& line);
-// What the wait's poll saw on lineWaitFd.
-void lineNoteWait(PosixLine& line, short revents);
+// The descriptor whose hang-up is the caller's, for a wait that does not
+// read the line (a lock wait): -1 while the line is closed, and once the
+// hang-up is known, so a wait that starts after it (the ending's recording
+// of the score) still waits its time.
+inline int lineHangUpFd(const PosixLine& line) {
+  return line.hungUp || line.readEnded ? -1 : line.readFd;
+}
+
+// What a wait at monotonic time `now` watches on the line.
+struct LineWatch {
+  int fd = -1;  // -1: nothing (closed, or hung up, which would wake
+                // every wait at once)
+  short events = 0;
+  // > 0: a flood of bytes that the door answers with nothing is read a
+  // moment apart, so it comes in blocks rather than byte by byte: for
+  // these seconds the wait looks only for a hang-up.
+  double pacedFor = 0;
+};
+LineWatch lineWatch(const PosixLine& line, double now);
+// What the wait's poll saw of the watch.
+void lineNoteWait(PosixLine& line, const LineWatch& watch, short revents);
 
 #endif  // PLATFORM_POSIX_LINE_H_

@@ -38,6 +38,13 @@ namespace {
 // found; a key typed since is taken by the next look or the wait's poll.
 constexpr double kKeyboardLookInterval = 0.005;
 
+// How long the door may go without a wait before it looks for a signal
+// the kernel holds for it: well within the 50 ms in which it must see one.
+// The door asks for signals twice a key, so the clock that tells is read
+// only every few asks.
+constexpr double kSignalLookInterval = 0.01;
+constexpr unsigned kSignalAsksPerClockRead = 8;
+
 // The longest read-ahead kept from the keyboard.
 constexpr size_t kKeyboardReadAhead = 64;
 // The largest piece written at once to a console that shares a blocking
@@ -195,6 +202,11 @@ class PosixPlatformImpl : public PosixPlatform {
                      bool* existed, std::string* err) override {
     return createPosixFile(path, bytes, existed, err);
   }
+  std::string outputFileProblem(
+      const std::string& path,
+      const std::vector<std::string>& ownFiles) override {
+    return posixOutputFileProblem(path, ownFiles);
+  }
   bool standardOutputIsTerminal() override {
     return isatty(options_.stdoutFd) == 1;
   }
@@ -281,6 +293,8 @@ class PosixPlatformImpl : public PosixPlatform {
   PosixLine line_;
 
   bool signalsInstalled_ = false;
+  double lastSignalLook_ = -1;  // coarse monotonic seconds
+  unsigned signalAsks_ = 0;     // calls of takeSignal
 
   // Clock.
   double startOfDay_ = 0;      // seconds since local midnight at creation
@@ -524,27 +538,40 @@ void PosixPlatformImpl::waitForInput(double maxSeconds) {
       timeout = std::min(timeout, keyDue);
   }
 
-  std::array<pollfd, 2> fds{};
+  std::array<pollfd, 3> fds{};
   nfds_t n = 0;
-  int lineSlot = -1, keyboardSlot = -1;
+  int lineSlot = -1, keyboardSlot = -1, signalSlot = -1;
   // A line that hung up would report POLLHUP at once for ever; it is no
-  // longer watched, and the next key read ends the visit.
-  int lineFd = lineWaitFd(line_);
-  if (lineFd >= 0) {
+  // longer watched, and the next key read ends the visit. A flood the
+  // door does not answer is read a moment apart.
+  LineWatch watch = lineWatch(line_, now);
+  if (watch.fd >= 0) {
     lineSlot = static_cast<int>(n);
-    fds[n++] = {lineFd, POLLIN, 0};
+    fds[n++] = {watch.fd, watch.events, 0};
+    if (watch.pacedFor > 0)
+      timeout = std::min(timeout, watch.pacedFor);
   }
   if (keyboardOpen() && pendingBytes(decoder_) < kKeyboardReadAhead) {
     keyboardSlot = static_cast<int>(n);
     fds[n++] = {options_.keyboardFd, POLLIN, 0};
   }
+  // Input that is ready at once ends the poll before it lets a signal in:
+  // the poll watches for one that waits, too.
+  if (blockedSignalFd() >= 0) {
+    signalSlot = static_cast<int>(n);
+    fds[n++] = {blockedSignalFd(), POLLIN, 0};
+  }
   // Any error, EINTR from a signal above all, just ends the wait: the
   // caller polls its inputs and the signal flag next. What the poll saw
   // is what the next looks at the inputs find.
-  if (pollWithSignals(fds.data(), n, timeout) < 0)
+  int polled = pollWithSignals(fds.data(), n, timeout);
+  lastSignalLook_ = coarseMonotonicSeconds();  // the wait looked
+  if (polled < 0)
     return;
+  if (signalSlot >= 0 && fds[static_cast<size_t>(signalSlot)].revents != 0)
+    takeBlockedDoorSignal();
   if (lineSlot >= 0) {
-    lineNoteWait(line_, fds[static_cast<size_t>(lineSlot)].revents);
+    lineNoteWait(line_, watch, fds[static_cast<size_t>(lineSlot)].revents);
   }
   if (keyboardSlot >= 0) {
     lastKeyboardLook_ = coarseMonotonicSeconds();
@@ -591,11 +618,14 @@ bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
 
 std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
     const std::string& path, size_t recordSize, std::string* err) {
-  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds);
+  // A caller who hangs up while the visit waits for another node's lock
+  // ends the wait at once: the visit is over.
+  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds,
+                             lineHangUpFd(line_));
 }
 
 void PosixPlatformImpl::deleteFile(const std::string& path) {
-  deletePosixFile(path, options_.lockWaitSeconds);
+  deletePosixFile(path, options_.lockWaitSeconds, lineHangUpFd(line_));
 }
 
 // ---- For the sysop and the drop-file search -----------------------------
@@ -694,6 +724,17 @@ std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
 // ---- Signals -----------------------------------------------------------
 
 DoorSignal PosixPlatformImpl::takeSignal() {
+  // Only a wait lets the signals in, or sees one that waits: a moment
+  // after the last wait or look, input that keeps the door from waiting
+  // (a flood of keys that each take long) has a signal that waits taken
+  // here, so the door sees it within that moment at any input rate.
+  if (++signalAsks_ % kSignalAsksPerClockRead == 0) {
+    double now = coarseMonotonicSeconds();
+    if (now - lastSignalLook_ >= kSignalLookInterval) {
+      lastSignalLook_ = now;
+      takeBlockedDoorSignal();
+    }
+  }
   return takeDoorSignal();
 }
 

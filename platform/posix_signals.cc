@@ -2,6 +2,7 @@
 // let the signals in.
 #include "platform/posix_signals.h"
 
+#include <sys/signalfd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct Installed {
   std::array<struct sigaction, 4> actions{};  // the three, then SIGPIPE
   sigset_t savedMask{};
   sigset_t waitMask{};  // the saved mask without the door's signals
+  int signalFd = -1;    // readable while a door signal waits blocked
 };
 Installed gInstalled;
 
@@ -72,6 +74,7 @@ bool installDoorSignals() {
   gInstalled.waitMask = gInstalled.savedMask;
   for (int s : kDoorSignals)
     sigdelset(&gInstalled.waitMask, s);
+  gInstalled.signalFd = signalfd(-1, &block, SFD_NONBLOCK | SFD_CLOEXEC);
   gInstalled.active = true;
   return true;
 }
@@ -80,6 +83,8 @@ void restoreDoorSignals() {
   if (!gInstalled.active)
     return;
   gInstalled.active = false;
+  closeFd(gInstalled.signalFd);
+  gInstalled.signalFd = -1;
   sigprocmask(SIG_SETMASK, &gInstalled.savedMask, nullptr);
   for (size_t i = 0; i < kDoorSignals.size(); ++i) {
     sigaction(kDoorSignals[i], &gInstalled.actions[i], nullptr);
@@ -104,6 +109,23 @@ DoorSignal takeDoorSignal() {
   default:
     return DoorSignal::kNone;
   }
+}
+
+int blockedSignalFd() {
+  return gInstalled.active ? gInstalled.signalFd : -1;
+}
+
+void takeBlockedDoorSignal() {
+  if (!gInstalled.active || gPendingSignal != 0)
+    return;
+  sigset_t doorSignals;
+  sigemptyset(&doorSignals);
+  for (int s : kDoorSignals)
+    sigaddset(&doorSignals, s);
+  timespec none{};
+  int taken = sigtimedwait(&doorSignals, nullptr, &none);
+  if (taken > 0)
+    onSignal(taken);
 }
 
 int pollWithSignals(pollfd* fds, nfds_t count, double seconds) {

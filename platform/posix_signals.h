@@ -23,6 +23,16 @@ void restoreDoorSignals();
 bool doorSignalPending();
 // The signal that arrived since the last call, and clears it.
 DoorSignal takeDoorSignal();
+// Takes a door signal that the kernel holds blocked, as a wait would have
+// let it in: a poll that finds input ready at once returns before it lets
+// a signal in, so a door busy with its input would otherwise never see
+// one. One system call; nothing when the handlers are not installed or a
+// signal is noted already.
+void takeBlockedDoorSignal();
+// A descriptor that is readable while a door signal waits blocked, for a
+// wait to watch beside its input (then takeBlockedDoorSignal takes it); -1
+// when the handlers are not installed.
+int blockedSignalFd();
 
 // poll() on fds that also wakes for the door's signals: ppoll with the
 // signals let in while the handlers are installed, EINTR not retried.

@@ -19,6 +19,15 @@ void takeData(TelnetFilter& filter, uint8_t byte, std::string* data) {
   data->push_back(static_cast<char>(byte));
 }
 
+// Owes the client `verb` for `option`, on the door's side or the client's,
+// in place of whatever the option was owed before.
+void owe(TelnetAnswers& owed, bool ourSide, uint8_t verb, uint8_t option) {
+  size_t slot = (ourSide ? 0 : 256) + option;
+  if (owed.verb[slot] == 0)
+    owed.order[owed.count++] = static_cast<uint16_t>(slot);
+  owed.verb[slot] = verb;
+}
+
 void command(std::string* out, uint8_t verb, uint8_t option) {
   out->push_back(static_cast<char>(kTelnetIac));
   out->push_back(static_cast<char>(verb));
@@ -37,8 +46,7 @@ bool theySpeak(uint8_t option) {
 // The client's WILL, WONT, DO or DONT for an option, and the answer it
 // needs: only a change that the client starts is answered; an answer to a
 // request of the door's is taken as it is.
-void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option,
-               std::string* replies) {
+void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option) {
   bool asksUs = verb == kTelnetDo || verb == kTelnetDont;
   bool wantsOn = verb == kTelnetDo || verb == kTelnetWill;
   bool spoken = asksUs ? weSpeak(option) : theySpeak(option);
@@ -46,7 +54,7 @@ void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option,
   uint8_t refuse = asksUs ? kTelnetWont : kTelnetDont;
   if (!spoken) {
     if (wantsOn)
-      command(replies, refuse, option);
+      owe(filter.owed, asksUs, refuse, option);
     return;  // it is off, as a DONT or WONT wants it
   }
   TelnetOptionState& side = asksUs ? filter.us[option] : filter.them[option];
@@ -58,7 +66,7 @@ void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option,
   if (side.on == wantsOn)
     return;
   side.on = wantsOn;
-  command(replies, wantsOn ? agree : refuse, option);
+  owe(filter.owed, asksUs, wantsOn ? agree : refuse, option);
 }
 
 // The byte after an IAC, outside a sub-negotiation.
@@ -96,7 +104,7 @@ std::string telnetOffer(TelnetFilter& filter) {
 }
 
 void telnetFilterInput(TelnetFilter& filter, std::string_view input,
-                       std::string* data, std::string* replies) {
+                       std::string* data) {
   for (char c : input) {
     auto byte = static_cast<uint8_t>(c);
     switch (filter.state) {
@@ -111,7 +119,7 @@ void telnetFilterInput(TelnetFilter& filter, std::string_view input,
       filter.state = afterIac(filter, byte, data);
       break;
     case State::kOption:
-      negotiate(filter, filter.verb, byte, replies);
+      negotiate(filter, filter.verb, byte);
       filter.state = State::kData;
       break;
     case State::kSub:
@@ -129,6 +137,16 @@ void telnetFilterInput(TelnetFilter& filter, std::string_view input,
       break;
     }
   }
+}
+
+void takeTelnetAnswers(TelnetFilter& filter, std::string* out) {
+  TelnetAnswers& owed = filter.owed;
+  for (size_t i = 0; i < owed.count; ++i) {
+    uint16_t slot = owed.order[i];
+    command(out, owed.verb[slot], static_cast<uint8_t>(slot % 256));
+    owed.verb[slot] = 0;
+  }
+  owed.count = 0;
 }
 
 std::string telnetEscapeOutput(std::string_view data) {

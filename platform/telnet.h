@@ -6,6 +6,7 @@
 #define PLATFORM_TELNET_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,18 @@ struct TelnetOptionState {
   bool asked = false;
 };
 
+// The answers the filter owes the client, each an option command IAC verb
+// option: at most one per option on each side, in the order they came up.
+// A later change of an option replaces the answer it still owes, so the
+// latest state is what the client hears and a client that keeps asking,
+// and never reads, cannot make the queue grow.
+struct TelnetAnswers {
+  static constexpr size_t kMost = 2 * 256;  // both sides of every option
+  std::array<uint8_t, kMost> verb{};        // by side * 256 + option; 0: none
+  std::array<uint16_t, kMost> order{};      // the slots owed, first first
+  size_t count = 0;
+};
+
 // Where the filter stands in the byte stream and what is agreed; kept
 // between reads, so a command or a sub-negotiation split across them is
 // still removed whole.
@@ -52,14 +65,15 @@ struct TelnetFilter {
   // client does (them).
   std::array<TelnetOptionState, 4> us{};
   std::array<TelnetOptionState, 4> them{};
+  TelnetAnswers owed;  // answers not handed out yet
 };
 
 // The door's opening: WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO
 // SUPPRESS-GO-AHEAD, WILL BINARY and DO BINARY, noted as asked.
 std::string telnetOffer(TelnetFilter& filter);
 
-// Appends the data bytes among `input` to *data, and the answers the
-// client's negotiation calls for to *replies. Removed: IAC WILL, WONT, DO
+// Appends the data bytes among `input` to *data, and notes the answers the
+// client's negotiation calls for among those owed. Removed: IAC WILL, WONT, DO
 // and DONT with their option byte, every sub-negotiation from IAC SB to
 // IAC SE, and every other two-byte command IAC x. IAC IAC is one data byte
 // 0xFF. A NUL or LF straight after a CR (the telnet form of Enter) is
@@ -70,7 +84,15 @@ std::string telnetOffer(TelnetFilter& filter);
 // speaks is agreed to once, and an answer to a request of its own is taken
 // without another answer.
 void telnetFilterInput(TelnetFilter& filter, std::string_view input,
-                       std::string* data, std::string* replies);
+                       std::string* data);
+
+// True when answers are owed.
+inline bool telnetOwesAnswers(const TelnetFilter& filter) {
+  return filter.owed.count > 0;
+}
+// Appends the answers owed to *out, in their order, and owes none; at most
+// three bytes for each side of each option.
+void takeTelnetAnswers(TelnetFilter& filter, std::string* out);
 
 // The bytes that carry `data` over telnet: every 0xFF doubled.
 std::string telnetEscapeOutput(std::string_view data);

@@ -24,11 +24,15 @@ bool readBulletinLevels(Platform& platform, int level,
   }
   if (file == nullptr)
     return false;
-  for (BulletinLevel& table : *levels) {
-    std::vector<RankedScore> ranked;
-    if (!rankCallers(*file, ViewedLevels{table.level}, limit, &ranked, err))
-      return false;
-    for (const RankedScore& entry : ranked) {
+  std::vector<int> numbers;
+  for (const BulletinLevel& table : *levels)
+    numbers.push_back(table.level);
+  std::vector<std::vector<RankedScore>> ranked;
+  if (!rankEachLevel(*file, numbers, limit, &ranked, err))
+    return false;
+  for (size_t i = 0; i < levels->size(); ++i) {
+    BulletinLevel& table = (*levels)[i];
+    for (const RankedScore& entry : ranked[i]) {
       table.rows.push_back(
           {entry.record.playerName, scoreOnLevel(entry.record, table.level)});
     }

@@ -35,41 +35,92 @@ bool ranksBefore(const RankedScore& a, const RankedScore& b,
   return a.position < b.position;
 }
 
+namespace {
+
+// One table in the making: the callers with a dollar on its level, kept
+// to the best `limit` whenever it has doubled past it.
+struct TableInMaking {
+  const ViewedLevels* viewed;
+  size_t limit;
+  std::vector<RankedScore>* table;
+
+  bool before(const RankedScore& a, const RankedScore& b) const {
+    return ranksBefore(a, b, *viewed);
+  }
+  void trim() {
+    if (table->size() <= limit)
+      return;
+    std::nth_element(
+        table->begin(), table->begin() + static_cast<long>(limit - 1),
+        table->end(), [this](const RankedScore& a, const RankedScore& b) {
+          return before(a, b);
+        });
+    table->resize(limit);
+  }
+  void offer(const RankedScore& entry) {
+    if (wholeDollars(entry.record, viewed->front()) < 1)
+      return;  // never shown
+    table->push_back(entry);
+    if (table->size() >= 2 * limit)
+      trim();
+  }
+  void finish() {
+    trim();
+    std::sort(table->begin(), table->end(),
+              [this](const RankedScore& a, const RankedScore& b) {
+                return before(a, b);
+              });
+  }
+};
+
+// Builds every table from one reading of the file.
+bool rankTables(RecordFile& file, std::vector<TableInMaking>& tables,
+                std::string* err) {
+  for (TableInMaking& t : tables)
+    t.table->clear();
+  if (tables.empty())
+    return true;
+  bool read = scanScoreRecords(
+      file,
+      [&](size_t position, std::string_view bytes) {
+        RankedScore entry{decodeScoreRecord(bytes), position};
+        for (TableInMaking& t : tables)
+          t.offer(entry);
+        return true;
+      },
+      err);
+  for (TableInMaking& t : tables) {
+    if (read) {
+      t.finish();
+    } else {
+      t.table->clear();
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
 bool rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
                  std::vector<RankedScore>* table, std::string* err) {
   table->clear();
   if (viewed.empty() || !isLevel(viewed.front()) || limit == 0)
     return true;
-  const int level = viewed.front();
-  auto before = [&viewed](const RankedScore& a, const RankedScore& b) {
-    return ranksBefore(a, b, viewed);
-  };
-  // Keeps the best `limit` of what has been read whenever the table has
-  // doubled past it.
-  auto trim = [&] {
-    if (table->size() <= limit)
-      return;
-    std::nth_element(table->begin(), table->begin() + (limit - 1), table->end(),
-                     before);
-    table->resize(limit);
-  };
-  bool read = scanScoreRecords(
-      file,
-      [&](size_t position, std::string_view bytes) {
-        RankedScore entry{decodeScoreRecord(bytes), position};
-        if (wholeDollars(entry.record, level) < 1)
-          return true;  // never shown
-        table->push_back(std::move(entry));
-        if (table->size() >= 2 * limit)
-          trim();
-        return true;
-      },
-      err);
-  if (!read) {
-    table->clear();
-    return false;
+  std::vector<TableInMaking> tables = {{&viewed, limit, table}};
+  return rankTables(file, tables, err);
+}
+
+bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
+                   size_t limit, std::vector<std::vector<RankedScore>>* tables,
+                   std::string* err) {
+  tables->assign(levels.size(), {});
+  std::vector<ViewedLevels> viewed;
+  viewed.reserve(levels.size());
+  std::vector<TableInMaking> making;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    viewed.push_back(ViewedLevels{levels[i]});
+    if (isLevel(levels[i]) && limit > 0)
+      making.push_back({&viewed.back(), limit, &(*tables)[i]});
   }
-  trim();
-  std::sort(table->begin(), table->end(), before);
-  return true;
+  return rankTables(file, making, err);
 }

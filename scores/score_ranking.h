@@ -42,4 +42,12 @@ bool ranksBefore(const RankedScore& a, const RankedScore& b,
 bool rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
                  std::vector<RankedScore>* table, std::string* err);
 
+// For each of `levels`, in *tables at the same place, the table that
+// rankCallers gives for that level viewed alone: all from one reading of
+// the file, so several levels cost no more reading than one. False + *err,
+// and every table empty, when the file cannot be read.
+bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
+                   size_t limit, std::vector<std::vector<RankedScore>>* tables,
+                   std::string* err);
+
 #endif  // SCORES_SCORE_RANKING_H_

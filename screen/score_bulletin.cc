@@ -173,7 +173,19 @@ std::string jsonText(const std::vector<BulletinLevel>& levels,
   return text + "]}\n";
 }
 
-std::string csvField(const std::string& text) {
+// A cell that a spreadsheet would run as a formula (it starts with "=",
+// "+", "-" or "@", or a tab or CR) gets a leading quote, which makes it
+// plain text there.
+std::string notAFormula(const std::string& text) {
+  if (text.empty() ||
+      std::string_view("=+-@\t\r").find(text[0]) == std::string_view::npos) {
+    return text;
+  }
+  return "'" + text;
+}
+
+std::string csvField(const std::string& cell) {
+  std::string text = notAFormula(cell);
   if (text.find_first_of(",\"\r\n") == std::string::npos)
     return text;
   std::string quoted = "\"";

@@ -28,7 +28,7 @@ enum class BulletinFormat {
   kAscii,  // plain 7-bit text, CR LF
   kUtf8,   // the ANSI bulletin with UTF-8 glyphs, for a modern terminal
   kJson,   // {"levels": [...]}, names in Unicode, for a web page
-  kCsv,    // level,rank,name,money, RFC 4180
+  kCsv,    // level,rank,name,money, RFC 4180, no cell a formula
 };
 
 // The format a name ("ansi", "ascii", "utf8", "json", "csv") stands for;
@@ -41,9 +41,10 @@ bool bulletinFormatNamed(std::string_view name, BulletinFormat* format);
 // yet." for an empty table; when no level has a row at all, the title and
 // that one line. No cursor addressing; the ANSI and UTF-8 bulletins end
 // with the colour reset. JSON lists every level given, an empty table as
-// an empty list; CSV has a header and one row per caller. In every format
-// a name's control bytes show as "?", and JSON and CSV leave its padding
-// off.
+// an empty list; CSV has a header and one row per caller, and a name that
+// a spreadsheet would run as a formula ("=...", "+...", "-...", "@...")
+// starts with a quote that keeps it text. In every format a name's control
+// bytes show as "?", and JSON and CSV leave its padding off.
 std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
                           BulletinFormat format);
 

@@ -302,10 +302,10 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
   case Command::kScores:
     if (line.scoresLeague) {
       return printLeagueBulletin(platform, line.scoresLevel, line.scoresFormat,
-                                 line.scoresOutput);
+                                 line.scoresOutput, line.start);
     }
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
-                              line.scoresOutput);
+                              line.scoresOutput, line.start);
   case Command::kInit:
     return initDoorFolder(platform, line.init);
   case Command::kLeague:

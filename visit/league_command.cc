@@ -69,7 +69,8 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
-                        const std::string& outputPath) {
+                        const std::string& outputPath,
+                        const StartOptions& start) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
   std::string league, weekStart, why;
@@ -80,8 +81,9 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
         "pelkorn: cannot read the league's scores: " + why + "\n");
     return 1;
   }
-  return deliverBulletin(
-      platform, leagueBulletin(league, weekStart, levels, chosen), outputPath);
+  return deliverBulletin(platform,
+                         leagueBulletin(league, weekStart, levels, chosen),
+                         outputPath, start);
 }
 
 #else
@@ -97,10 +99,12 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
-                        const std::string& outputPath) {
+                        const std::string& outputPath,
+                        const StartOptions& start) {
   (void)level;
   (void)format;
   (void)outputPath;
+  (void)start;
   return withoutLeague(platform);
 }
 

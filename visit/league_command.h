@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "door/drop_files.h"
 #include "platform/platform.h"
 
 // True when the door was built with the league (nlohmann-json and
@@ -24,6 +25,7 @@ int runLeagueCommand(Platform& platform, const std::string& action);
 // Returns 0, or 1 with the reason on standard error.
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
-                        const std::string& outputPath);
+                        const std::string& outputPath,
+                        const StartOptions& start);
 
 #endif  // VISIT_LEAGUE_COMMAND_H_

@@ -1,10 +1,40 @@
 // The --scores command.
 #include "visit/score_command.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "door/door.h"
+#include "league/league_file.h"
+#include "league/league_files.h"
+#include "league/league_json.h"
 #include "scores/score_bulletin.h"
+#include "scores/score_file.h"
 #include "screen/score_bulletin.h"
+#include "visit/daily_plays.h"
+
+namespace {
+
+// The files a bulletin must never take the place of: the configuration,
+// the drop file as named (by -d even where the configuration cannot be
+// read) and as found, the data files and the league's.
+std::vector<std::string> doorOwnFiles(Platform& platform,
+                                      const StartOptions& start) {
+  Door door(platform);
+  DoorFilesReading reading;
+  readDoorFiles(door, start, &reading);
+  std::vector<std::string> own = {
+      door.config.configPath, kScoreFilePath,   kPlayLogPath,   kLeagueFilePath,
+      kLeagueKeyPath,         kLeagueStatePath, kLeagueLockPath};
+  for (const std::string& drop :
+       {start.dropFile, door.config.dropFilePath, reading.dropFileFound}) {
+    if (!drop.empty() && std::find(own.begin(), own.end(), drop) == own.end())
+      own.push_back(drop);
+  }
+  return own;
+}
+
+}  // namespace
 
 BulletinFormat chosenBulletinFormat(Platform& platform,
                                     const std::string& format,
@@ -22,9 +52,16 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
 }
 
 int deliverBulletin(Platform& platform, const std::string& bulletin,
-                    const std::string& outputPath) {
+                    const std::string& outputPath, const StartOptions& start) {
   std::string why;
   if (!outputPath.empty()) {
+    std::string problem =
+        platform.outputFileProblem(outputPath, doorOwnFiles(platform, start));
+    if (!problem.empty()) {
+      platform.writeStandardError(
+          "pelkorn: the bulletin is not written: " + problem + "\n");
+      return 1;
+    }
     if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
       platform.writeStandardError("pelkorn: " + why + "\n");
       return 1;
@@ -40,8 +77,8 @@ int deliverBulletin(Platform& platform, const std::string& bulletin,
 }
 
 int printScoreBulletin(Platform& platform, const std::string& level,
-                       const std::string& format,
-                       const std::string& outputPath) {
+                       const std::string& format, const std::string& outputPath,
+                       const StartOptions& start) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
 
@@ -52,5 +89,6 @@ int printScoreBulletin(Platform& platform, const std::string& level,
                                 "\n");
     return 1;
   }
-  return deliverBulletin(platform, scoreBulletin(levels, chosen), outputPath);
+  return deliverBulletin(platform, scoreBulletin(levels, chosen), outputPath,
+                         start);
 }

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,44 @@ void writeAllTo(int fd, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+// A connected pair of TCP sockets on the loopback interface, as
+// socketpair gives two ends; false with errno on failure.
+bool loopbackPair(int ends[2]) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0)
+    return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  auto* generic = reinterpret_cast<sockaddr*>(&address);
+  bool ok = bind(listener, generic, sizeof address) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, generic, &length) == 0;
+  ends[0] = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ok = ok && ends[0] >= 0 && connect(ends[0], generic, sizeof address) == 0;
+  ends[1] = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  ok = ok && ends[1] >= 0;
+  int saved = errno;
+  close(listener);
+  if (!ok) {
+    closeFd(ends[0]);
+    closeFd(ends[1]);
+  }
+  errno = saved;
+  return ok;
+}
+
+// A field of /proc/<pid>/status in kB ("VmRSS:"); -1 when missing.
+long statusKb(pid_t pid, std::string_view field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string text; std::getline(in, text);) {
+    if (text.starts_with(field))
+      return std::atol(text.c_str() + field.size());
+  }
+  return -1;
 }
 
 }  // namespace
@@ -279,8 +318,10 @@ DoorRun::DoorRun(const DoorSetup& setup)
   } else if (socketLine) {
     // lineMaster_ is the caller's end, lineSlave_ the door's.
     int ends[2] = {-1, -1};
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) {
-      ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+    bool made = setup.loopback ? loopbackPair(ends)
+                               : socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0;
+    if (!made) {
+      ADD_FAILURE() << "a socket for the line: " << std::strerror(errno);
       return;
     }
     lineMaster_ = ends[0];
@@ -446,6 +487,7 @@ double DoorRun::cpuSeconds() const {
 }
 
 DoorRun::~DoorRun() {
+  stopStorm();
   if (pid_ > 0 && !exitStatus_) {
     kill(pid_, SIGKILL);
     int status = 0;
@@ -647,11 +689,80 @@ void DoorRun::sendConsole(std::string_view bytes) {
   writeAllTo(consoleMaster_, bytes);
 }
 
-void DoorRun::hangUp() {
+void DoorRun::hangUp(bool abort) {
+  stopStorm();
+  if (abort && lineMaster_ >= 0) {
+    linger reset{1, 0};
+    setsockopt(lineMaster_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
   // Closing the master hangs up every open slave of the line, the door's
   // included; the test's own slave goes with it.
   closeFd(lineMaster_);
   closeFd(lineSlave_);
+}
+
+void DoorRun::startStorm(std::string prefix, std::string pattern) {
+  stopStorm();
+  if (lineMaster_ < 0 || pattern.empty())
+    return;
+  stormStop_ = false;
+  stormSent_ = 0;
+  // Whole blocks of the pattern, so each write is a large one.
+  std::string block = pattern;
+  while (block.size() < 65536)
+    block += pattern;
+  int fd = lineMaster_;
+  stormFlags_ = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, stormFlags_ | O_NONBLOCK);
+  struct stat st {};
+  bool socket = fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+  storm_ = std::thread(
+      [this, fd, socket, prefix = std::move(prefix), block = std::move(block)] {
+        std::string_view left = prefix;
+        bool inPrefix = !prefix.empty();
+        size_t at = 0;
+        while (!stormStop_) {
+          if (left.empty()) {
+            inPrefix = false;
+            left = std::string_view(block).substr(at);
+          }
+          pollfd p{fd, POLLOUT, 0};
+          if (poll(&p, 1, 20) <= 0)
+            continue;
+          ssize_t n = socket ? send(fd, left.data(), left.size(), MSG_NOSIGNAL)
+                             : write(fd, left.data(), left.size());
+          if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+          if (n <= 0)
+            return;  // the door has gone
+          stormSent_ += static_cast<size_t>(n);
+          left.remove_prefix(static_cast<size_t>(n));
+          if (!inPrefix)
+            at = (at + static_cast<size_t>(n)) % block.size();
+        }
+      });
+}
+
+size_t DoorRun::stopStorm() {
+  if (storm_.joinable()) {
+    stormStop_ = true;
+    storm_.join();
+    if (lineMaster_ >= 0)
+      fcntl(lineMaster_, F_SETFL, stormFlags_);
+  }
+  return stormSent_;
+}
+
+int DoorRun::unreadByTheDoor() const {
+  return unreadBytes(lineSlave_);
+}
+
+long DoorRun::residentKb() const {
+  return statusKb(pid_, "VmRSS:");
+}
+
+long DoorRun::peakResidentKb() const {
+  return statusKb(pid_, "VmHWM:");
 }
 
 void DoorRun::reap(int status) {

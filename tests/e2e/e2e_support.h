@@ -8,10 +8,12 @@
 #include <termios.h>
 #include <vterm.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,6 +113,9 @@ struct DoorSetup {
   };
   static constexpr int kLineDescriptor = 3;
   Line line = Line::kDevice;
+  // kSocket and kTelnetSocket over TCP on the loopback interface instead of
+  // a socket pair: the kind of socket a telnet BBS hands down.
+  bool loopback = false;
   // The folder to run in, kept after the run; empty: a fresh temporary
   // folder, removed after it.
   std::string folder;
@@ -181,8 +186,24 @@ class DoorRun {
   // Keys from the caller (on the line) and from the sysop (the console).
   void sendCaller(std::string_view bytes);
   void sendConsole(std::string_view bytes);
-  // Closes the caller's side of the line: the modem hangs up.
-  void hangUp();
+  // Closes the caller's side of the line: the modem hangs up. On a socket
+  // this is an orderly close: what the caller sent before still arrives
+  // first. With `abort`, a socket's connection is reset instead, as a
+  // connection that breaks off: nothing still on its way arrives.
+  void hangUp(bool abort = false);
+
+  // A storm from the caller: `prefix` once, then `pattern` again and again,
+  // written from a thread of its own as fast as the line takes it, until
+  // stopStorm (which gives the bytes sent). Nothing else may be sent to the
+  // caller's line meanwhile.
+  void startStorm(std::string prefix, std::string pattern);
+  size_t stopStorm();
+  // Bytes sent on the line that the door has not read yet.
+  int unreadByTheDoor() const;
+  // The door's resident memory now, and its peak so far, in kB (VmRSS and
+  // VmHWM); -1 when they cannot be read.
+  long residentKb() const;
+  long peakResidentKb() const;
 
   // Waits up to `ms` for the door to end, reading its output meanwhile.
   // The exit status, 128 + the signal for a door killed by one, or nullopt
@@ -215,6 +236,10 @@ class DoorRun {
   int pidFd_ = -1;  // readable once the door has ended
   std::optional<int> exitStatus_;
   int lineMaster_ = -1, lineSlave_ = -1;
+  std::thread storm_;
+  std::atomic<bool> stormStop_{false};
+  std::atomic<size_t> stormSent_{0};
+  int stormFlags_ = 0;  // the caller's end's file flags before the storm
   int consoleMaster_ = -1, consoleSlave_ = -1;
   termios consoleBefore_{};
 };

@@ -310,4 +310,53 @@ TEST(FaultsE2e, EscapeSequencesInANameReachNoScreenAndNoFile) {
   std::filesystem::remove_all(folder);
 }
 
+// ---- A lock held elsewhere ------------------------------------------------
+
+// Another process holds PELKORN.DAT's lock, so the visit's start waits for
+// it; the caller hangs up meanwhile. The wait ends with the line, long
+// before its own bound of five seconds, and the file is left as it was.
+TEST(FaultsE2e, CallerWhoHangsUpDuringALockWaitEndsItAtOnce) {
+  struct Case {
+    const char* name;
+    DoorSetup::Line line;
+    bool loopback;
+  };
+  const Case cases[] = {
+      {"pseudo-terminal", DoorSetup::Line::kDevice, false},
+      {"loopback socket", DoorSetup::Line::kSocket, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char pattern[] = "/tmp/pelkorn-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    std::string scores = folder + "/PELKORN.DAT";
+    writeFile(scores, newRecord("JOHN CALLER"));
+    int held = open(scores.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    {
+      DoorSetup setup;
+      setup.folder = folder;
+      setup.line = c.line;
+      setup.loopback = c.loopback;
+      DoorRun run(setup);
+      ASSERT_TRUE(run.started());
+      run.pump(800);
+      ASSERT_EQ(run.waitForExit(0), std::nullopt);
+      EXPECT_FALSE(run.caller.contains("Select Difficulty"));  // it waits
+      Clock::time_point hungUpAt = Clock::now();
+      run.hangUp();
+      EXPECT_EQ(run.waitForExit(3000), 0);
+      EXPECT_LT(secondsSince(hungUpAt), 1.0);
+    }
+    close(held);
+    EXPECT_EQ(fileBytes(scores), newRecord("JOHN CALLER"));
+    std::filesystem::remove_all(folder);
+  }
+}
+
 }  // namespace

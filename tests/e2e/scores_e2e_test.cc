@@ -4,14 +4,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tests/e2e/e2e_support.h"
 #include "tests/scores/score_test_records.h"
@@ -389,6 +392,90 @@ TEST(ScoreBulletinE2e, WaitsForAVisitsLockPrintsAndChangesNothing) {
         << entry.path();
   }
   EXPECT_EQ(fileBytes(scores), bytes);
+  std::filesystem::remove_all(folder);
+}
+
+// -o takes the place of nothing but a new file or a regular one of the
+// sysop's: every file of the door's, by its name in any letter case or by
+// another name for it, a FIFO, a device and a link are refused with the
+// reason and left as they were.
+TEST(ScoreBulletinE2e, OutputOverTheDoorsFilesOrNoRegularFileIsRefused) {
+  char pattern[] = "/tmp/pelkorn-bulletin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = pattern;
+  std::string scores = score_test::record("ADA DRILLER", 3, {{3, 28100}});
+  std::ofstream(folder + "/PELKORN.DAT", std::ios::binary) << scores;
+  std::ofstream(folder + "/TODAY.DAT", std::ios::binary) << "today";
+  // The configuration and the drop file each run writes again.
+  std::ofstream(folder + "/PELKORN.CFG", std::ios::binary) << "config";
+  std::ofstream(folder + "/DOOR.SYS", std::ios::binary) << "drop";
+  ASSERT_EQ(
+      link((folder + "/PELKORN.DAT").c_str(), (folder + "/scores.bak").c_str()),
+      0);
+  ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/proc/self/fd/1", (folder + "/out").c_str()), 0);
+  bool device =
+      mknod((folder + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  if (!device)
+    std::cout << "not root: the device node case is left out\n";
+
+  struct Case {
+    std::string target;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"PELKORN.DAT", "PELKORN.DAT is one of the door's own files"},
+      {"TODAY.DAT", "TODAY.DAT is one of the door's own files"},
+      {"PELKORN.CFG", "PELKORN.CFG is one of the door's own files"},
+      {"DOOR.SYS", "DOOR.SYS is the door's own file " + folder + "/DOOR.SYS"},
+      {"pelkorn.dat", "pelkorn.dat is the door's own file PELKORN.DAT"},
+      {"scores.bak", "scores.bak is the door's own file PELKORN.DAT"},
+      {"pipe", "pipe is a FIFO, not a regular file"},
+      {"out", "out is a symbolic link, not a regular file"},
+  };
+  if (device)
+    cases.push_back({"null", "null is a device, not a regular file"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string path = folder + "/" + c.target;
+    struct stat before {};
+    bool existed = lstat(path.c_str(), &before) == 0;  // pelkorn.dat is new
+    std::optional<std::string> bytes =
+        existed && S_ISREG(before.st_mode) ? fileBytes(path) : std::nullopt;
+    DoorSetup setup;
+    setup.folder = folder;
+    setup.args = {"--scores", "-o", c.target};
+    {
+      DoorRun run(setup);
+      ASSERT_TRUE(run.started());
+      EXPECT_EQ(run.waitForExit(4000), 1);
+      EXPECT_EQ(withoutCr(run.consoleBytes),
+                "pelkorn: the bulletin is not written: " + c.reason + "\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after) == 0, existed);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (bytes) {
+      EXPECT_EQ(fileBytes(path), bytes);
+    }
+  }
+  EXPECT_EQ(fileBytes(folder + "/PELKORN.DAT"), scores);
+
+  // A regular file of the sysop's is replaced, and a new one made.
+  std::ofstream(folder + "/old.ans", std::ios::binary) << "old";
+  for (const char* target : {"old.ans", "new.ans"}) {
+    SCOPED_TRACE(target);
+    DoorSetup setup;
+    setup.folder = folder;
+    setup.args = {"--scores", "-o", target};
+    DoorRun run(setup);
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.waitForExit(4000), 0);
+    std::optional<std::string> bulletin = fileBytes(folder + "/" + target);
+    ASSERT_TRUE(bulletin);
+    EXPECT_NE(bulletin->find("ADA DRILLER"), std::string::npos);
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -116,9 +118,22 @@ TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
       {"CSI @ is a sequence", "\x1b[@q", {"q"}},
       {"SS3 @ is a sequence", "\x1bO@q", {"q"}},
       {"Linux console @ is a sequence", "\x1b[[@q", {"q"}},
-      {"a control inside a CSI ends it: lone Esc",
-       "\x1b[1\x03",
-       {"\x1b", "[", "1", "\x03"}},
+      {"a control inside a CSI cuts it short: the control alone is a key",
+       "\x1b[12\x03",
+       {"\x03"}},
+      {"as does an ESC, which starts the next sequence",
+       "\x1b[2\x1b[A",
+       {extended(72)}},
+      {"a Linux console key cut short: the byte after it is its own",
+       "\x1b[[\r",
+       {"\r"}},
+      {"parameters after an intermediate: one malformed sequence",
+       "\x1b[1!2Aq",
+       {"q"}},
+      // Only one modifier parameter is dropped: more name no key.
+      {"six parameters are no Left", "\x1b[1;2;3;4;5;6D", {}},
+      {"nor are private markers", "\x1b[?1;2Dx", {"x"}},
+      {"nor a modifier without its key", "\x1b[;5A", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,13 +150,12 @@ TEST(KeyDecoder, UnfinishedSequenceWaitsThenGivesALoneEsc) {
   EXPECT_NEAR(secondsUntilKey(decoder, 5.0), kLoneEscapeSeconds, 1e-9);
   EXPECT_NEAR(secondsUntilKey(decoder, 5.04), kLoneEscapeSeconds - 0.04, 1e-9);
   EXPECT_FALSE(takeKey(decoder, 5.0 + kLoneEscapeSeconds / 2, &key));
-  // Time runs out: the ESC and the bracket become keys of their own.
+  // Time runs out: the ESC is the Esc key, and the bracket no key at all.
   EXPECT_EQ(secondsUntilKey(decoder, 5.0 + kLoneEscapeSeconds), 0);
   ASSERT_TRUE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
   EXPECT_EQ(key, "\x1b");
-  ASSERT_TRUE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
-  EXPECT_EQ(key, "[");
   EXPECT_FALSE(takeKey(decoder, 5.0 + kLoneEscapeSeconds, &key));
+  EXPECT_FALSE(hasPendingBytes(decoder));
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsIsStillOneKey) {
@@ -173,12 +187,52 @@ TEST(KeyDecoder, KeysAheadOfAnUnfinishedSequenceComeFirst) {
 TEST(KeyDecoder, FlushGivesUpOnTheUnfinishedSequenceAtOnce) {
   KeyDecoder decoder;
   std::string key;
-  feedKeyBytes(decoder, "\x1bO", 3.0);
+  feedKeyBytes(decoder, "\x1b[2", 3.0);
   flushKeys(decoder);
   ASSERT_TRUE(takeKey(decoder, 3.0, &key));
   EXPECT_EQ(key, "\x1b");
-  ASSERT_TRUE(takeKey(decoder, 3.0, &key));
-  EXPECT_EQ(key, "O");
+  EXPECT_FALSE(takeKey(decoder, 3.0, &key));
+}
+
+// A sequence longer than any key's, in reads far apart (the door fell
+// behind, or the caller sends it slowly): none of it is ever a key, however
+// long the reads are apart, and what waits stays small.
+TEST(KeyDecoder, OverLongSequenceIsDroppedWholeHoweverItArrives) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"digits: level and drill keys",
+       "\x1b[" + std::string(100000, '2') + "Aq", "q"},
+      {"parameters and intermediates",
+       "\x1b[" + std::string(5000, ';') + "!!~q", "q"},
+      {"cut short by a control", "\x1b[" + std::string(300, '6') + "\rq",
+       "\rq"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t read : {size_t{1}, size_t{7}, size_t{4096}}) {
+      SCOPED_TRACE(read);
+      KeyDecoder decoder;
+      std::string keys;
+      std::string key;
+      double now = 1.0;
+      size_t mostPending = 0;
+      for (size_t at = 0; at < c.bytes.size(); at += read) {
+        feedKeyBytes(decoder, std::string_view(c.bytes).substr(at, read), now);
+        mostPending = std::max(mostPending, pendingBytes(decoder));
+        while (takeKey(decoder, now, &key))
+          keys += key;
+        now += 10 * kLoneEscapeSeconds;
+      }
+      while (takeKey(decoder, now, &key))
+        keys += key;
+      EXPECT_EQ(keys, c.keys);
+      EXPECT_LE(mostPending, read + kLongestKeySequence);
+    }
+  }
 }
 
 }  // namespace

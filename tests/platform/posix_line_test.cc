@@ -145,6 +145,9 @@ TEST(LineSetting, ReadsEveryKindAndRefusesMalformedOnes) {
 
 TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
   Pipe console;
+  PtyLine keyboard;  // the console's terminal
+  int consoleCopy = dup(console.writeEnd());
+  ASSERT_GE(consoleCopy, 0);
   // A number no descriptor has, high enough that no descriptor the
   // platform opens for itself takes it.
   int closedFd = fcntl(console.readEnd(), F_DUPFD, 500);
@@ -162,11 +165,18 @@ TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
       {"fd:" + std::to_string(closedFd), "is not open"},
       {"telnet:fd:" + std::to_string(closedFd), "Bad file descriptor"},
       {"fd:" + std::to_string(console.writeEnd()), "the door's console"},
+      // Another descriptor of the console, the console's terminal by its
+      // name, and standard error, where the console often is too.
+      {"fd:" + std::to_string(consoleCopy), "the door's console"},
+      {keyboard.device, "the door's console"},
+      {"fd:2", "standard descriptors"},
+      {"telnet:fd:0", "standard descriptors"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     PosixOptions options = quietOptions();
     options.consoleFd = console.writeEnd();
+    options.keyboardFd = keyboard.slave;
     options.com2Device = c.value;
     auto platform = makePosixPlatform(options);
     std::string err;
@@ -176,6 +186,7 @@ TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
     EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
     EXPECT_EQ(platform->modemStatus(), 0);
   }
+  close(consoleCopy);
 }
 
 // ---- Standard input and output -------------------------------------------
@@ -463,6 +474,28 @@ TEST(TelnetLine, OutputDoublesFFAndCountsTheTextsBytes) {
   EXPECT_EQ(readAvailable(socket.caller()), kOffer +
                                                 "a\xff\xff"
                                                 "b\r");
+}
+
+// A handle that names a regular file (a BBS's log, by mistake) is no
+// client: it gets the text, 0xFF doubled, and no negotiation.
+TEST(TelnetLine, ARegularFileGetsNoOffer) {
+  TempFolder folder;
+  std::string path = folder.file("line.log");
+  int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(file, 0);
+  PosixOptions options = quietOptions();
+  options.com1Device = "telnet:fd:" + std::to_string(file);
+  auto platform = makePosixPlatform(options);
+  std::string err;
+  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  size_t written = 0;
+  EXPECT_EQ(platform->serialWrite("a\xff", &written), LineStatus::kOk);
+  platform->serialClose();
+  std::string bytes(16, '\0');
+  ssize_t n = pread(file, bytes.data(), bytes.size(), 0);
+  close(file);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(bytes.substr(0, static_cast<size_t>(n)), "a\xff\xff");
 }
 
 TEST(TelnetLine, TelnetOnStandardInputAndOutput) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -601,6 +602,43 @@ TEST(PosixSignals, SignalEndsTheWaitAndIsTakenOnce) {
     EXPECT_LT(secondsSince(start), 1.0);
     EXPECT_EQ(platform->takeSignal(), c.expected);
     EXPECT_EQ(platform->takeSignal(), DoorSignal::kNone);
+  }
+}
+
+// A caller's flood keeps input ready at every look, and a poll that finds
+// input ready returns before it lets a signal in. The signal is seen all
+// the same: by the wait, and by a door so busy with keys that it never
+// waits.
+TEST(PosixSignals, SignalIsSeenWhileInputIsAlwaysReady) {
+  for (bool waits : {true, false}) {
+    SCOPED_TRACE(waits ? "the door waits" : "the door never waits");
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    std::string flood(100000, 'z');
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    ASSERT_GT(write(ends[1], flood.data(), flood.size()), 50000);
+    PosixOptions options = quietOptions();
+    options.handleSignals = true;
+    options.com1Device = "fd:" + std::to_string(ends[0]);
+    auto platform = makePosixPlatform(options);
+    std::string err;
+    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    raise(SIGTERM);
+    Clock::time_point start = Clock::now();
+    DoorSignal seen = DoorSignal::kNone;
+    std::string key;
+    while (seen == DoorSignal::kNone && secondsSince(start) < 2) {
+      if (waits)
+        platform->waitForInput(5.0);
+      ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+      ASSERT_EQ(key, "z");
+      seen = platform->takeSignal();
+    }
+    EXPECT_EQ(seen, DoorSignal::kTerminate);
+    EXPECT_LT(secondsSince(start), 0.2);
+    platform.reset();
+    close(ends[0]);
+    close(ends[1]);
   }
 }
 

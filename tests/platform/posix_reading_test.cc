@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix_platform.h"
@@ -65,6 +67,41 @@ TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
   }
   EXPECT_EQ(fileBytes(path), records);
   EXPECT_EQ(statOf(path).st_mtim.tv_sec, 1000000000);
+}
+
+// A reading that goes on and on (a bulletin of a huge file) lets a visit
+// that waits for the exclusive lock take its turn in a moment, and reads
+// on afterwards, the visit's record as the visit left it.
+TEST(PosixReading, ALongReadingLetsAVisitTakeItsTurn) {
+  TempFolder folder;
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, std::string(100 * 113, 'r'));
+  auto platform = makePosixPlatform(quietOptions());
+  bool missing = true;
+  std::string err;
+  auto reader = platform->openRecordFileToRead(path, 113, &missing, &err);
+  ASSERT_NE(reader, nullptr) << err;
+
+  std::atomic<double> visitWaited{-1};
+  std::thread visit([&] {
+    std::string why;
+    Clock::time_point start = Clock::now();
+    auto file = platform->openRecordFile(path, 113, &why);
+    if (file == nullptr)
+      return;
+    visitWaited = secondsSince(start);
+    file->writeRecord(1, std::string(113, 'v'), &why);
+  });
+  std::string bytes;
+  Clock::time_point start = Clock::now();
+  while (visitWaited < 0 && secondsSince(start) < 3) {
+    ASSERT_TRUE(reader->readRecords(1, 100, &bytes, &err)) << err;
+  }
+  visit.join();
+  EXPECT_GE(visitWaited, 0.0);
+  EXPECT_LT(visitWaited, 0.5);  // of a wait bounded at five seconds
+  ASSERT_TRUE(reader->readRecords(1, 1, &bytes, &err)) << err;
+  EXPECT_EQ(bytes, std::string(113, 'v'));
 }
 
 TEST(PosixReading, MissingFilesLinksAndFifosAreNotRead) {

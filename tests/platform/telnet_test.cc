@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,12 +32,19 @@ const std::string kNul(1, '\0');
 const std::string kWindowSize =
     kIac + kSb + kNaws + kNul + "P" + kNul + "P" + kIac + kSe;
 
+// The filter's data and the answers it owes after `input`.
+void filterInput(TelnetFilter& filter, std::string_view input,
+                 std::string* data, std::string* replies) {
+  telnetFilterInput(filter, input, data);
+  takeTelnetAnswers(filter, replies);
+}
+
 std::string filtered(const std::vector<std::string>& chunks) {
   TelnetFilter filter;
   std::string data;
   std::string replies;
   for (const std::string& chunk : chunks) {
-    telnetFilterInput(filter, chunk, &data, &replies);
+    filterInput(filter, chunk, &data, &replies);
   }
   return data;
 }
@@ -102,19 +110,19 @@ TEST(TelnetFilter, KeepsItsPlaceBetweenReads) {
   TelnetFilter filter;
   std::string data;
   std::string replies;
-  telnetFilterInput(filter, "2" + kIac + kSb + kNaws + kNul, &data, &replies);
+  filterInput(filter, "2" + kIac + kSb + kNaws + kNul, &data, &replies);
   EXPECT_EQ(data, "2");
   EXPECT_EQ(filter.state, TelnetFilter::State::kSub);
-  telnetFilterInput(filter, "P" + kNul, &data, &replies);
+  filterInput(filter, "P" + kNul, &data, &replies);
   EXPECT_EQ(data, "2");  // still inside: no pump
-  telnetFilterInput(filter, "P" + kIac, &data, &replies);
+  filterInput(filter, "P" + kIac, &data, &replies);
   EXPECT_EQ(filter.state, TelnetFilter::State::kSubCommand);
-  telnetFilterInput(filter, kSe + "p", &data, &replies);
+  filterInput(filter, kSe + "p", &data, &replies);
   EXPECT_EQ(data, "2p");
   EXPECT_EQ(filter.state, TelnetFilter::State::kData);
 
-  telnetFilterInput(filter, "\r", &data, &replies);
-  telnetFilterInput(filter, kNul, &data, &replies);
+  filterInput(filter, "\r", &data, &replies);
+  filterInput(filter, kNul, &data, &replies);
   EXPECT_EQ(data, "2p\r");
 }
 
@@ -164,9 +172,44 @@ TEST(TelnetNegotiation, AnswersOnlyChangesAndNeverLoops) {
       telnetOffer(filter);
     std::string data;
     std::string replies;
-    telnetFilterInput(filter, c.input, &data, &replies);
+    filterInput(filter, c.input, &data, &replies);
     EXPECT_EQ(data, "");
     EXPECT_EQ(replies, c.replies);
+  }
+}
+
+// A client that keeps asking while the door cannot send: one answer owed
+// per option, saying the latest state, however long it goes on.
+TEST(TelnetNegotiation, AnswersOwedStayOnePerOptionWithTheLatestState) {
+  std::string storm = kIac + kDo + kEcho;  // agrees to the offer
+  for (int i = 0; i < 20000; ++i) {
+    storm += kIac + kWill + "\x05";  // an option the door refuses
+    storm += kIac + kDont + kEcho + kIac + kDo + kEcho;  // echo off, on
+    storm += kIac + kDont + kBinary + kIac + kDo + kBinary;
+  }
+  storm += kIac + kDont + kEcho;  // and echo off at the end
+  for (size_t size : {size_t{1}, size_t{5}, storm.size()}) {
+    SCOPED_TRACE(size);
+    TelnetFilter filter;
+    telnetOffer(filter);
+    std::string data;
+    for (const std::string& chunk : chunksOf(storm, size)) {
+      telnetFilterInput(filter, chunk, &data);
+      EXPECT_LE(filter.owed.count, 3u);
+    }
+    EXPECT_EQ(data, "");
+    std::string replies;
+    takeTelnetAnswers(filter, &replies);
+    EXPECT_EQ(replies, kIac + kDont + "\x05" + kIac + kWont + kEcho + kIac +
+                           kWill + kBinary);
+    EXPECT_FALSE(filter.us[kTelnetEcho].on);
+    EXPECT_TRUE(filter.us[kTelnetBinary].on);
+    // Once answered, the next request is answered again.
+    EXPECT_FALSE(telnetOwesAnswers(filter));
+    telnetFilterInput(filter, kIac + kWill + "\x05", &data);
+    replies.clear();
+    takeTelnetAnswers(filter, &replies);
+    EXPECT_EQ(replies, kIac + kDont + "\x05");
   }
 }
 
@@ -182,8 +225,8 @@ TEST(TelnetNegotiation, TwoDoorsTalkingSettleAtOnce) {
     std::string data;
     std::string fromA;
     std::string fromB;
-    telnetFilterInput(b, toB, &data, &fromB);
-    telnetFilterInput(a, toA, &data, &fromA);
+    filterInput(b, toB, &data, &fromB);
+    filterInput(a, toA, &data, &fromA);
     toB = fromA;
     toA = fromB;
     ++rounds;

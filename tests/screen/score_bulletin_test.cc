@@ -92,6 +92,34 @@ TEST(ScoreBulletin, CsvQuotesAsRfc4180Says) {
             "1,2,\"Bob \"\"B\"\",?\u00c4\u00f6\",1234567\r\n");
 }
 
+// A name a spreadsheet would run as a formula is made text by a leading
+// quote, before the quoting for commas and quotes; JSON keeps it as it is.
+TEST(ScoreBulletin, CsvNamesThatLookLikeFormulasStayText) {
+  struct Case {
+    const char* name;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+cmd|calc", "'+cmd|calc"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"-2+3", "'-2+3"},
+      {"=1,2", "\"'=1,2\""},
+      {"A=1+2", "A=1+2"},  // a formula only at the start
+      {" =1", " =1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BulletinLevel> levels = {{4, {{padded(c.name), 100}}}};
+    EXPECT_EQ(
+        scoreBulletin(levels, BulletinFormat::kCsv),
+        "level,rank,name,money\r\n4,1," + std::string(c.cell) + ",100\r\n");
+    EXPECT_NE(scoreBulletin(levels, BulletinFormat::kJson)
+                  .find("\"name\": \"" + std::string(c.name).substr(0, 4)),
+              std::string::npos);
+  }
+}
+
 TEST(ScoreBulletin, NoScoresAtAllSaySo) {
   const std::vector<BulletinLevel> empty = {{1, {}}, {2, {}}};
   EXPECT_EQ(scoreBulletin(empty, BulletinFormat::kAnsi),

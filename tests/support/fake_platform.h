@@ -140,6 +140,17 @@ class FakePlatform : public Platform {
   bool makeFolder(const std::string& path, std::string* err) override;
   bool createNewFile(const std::string& path, std::string_view bytes,
                      bool* existed, std::string* err) override;
+  // What outputFileProblem gives for each path ("" for any other), and the
+  // door's own files it was last asked about.
+  std::map<std::string, std::string> outputFileProblems;
+  std::vector<std::string> ownFilesAsked;
+  std::string outputFileProblem(
+      const std::string& path,
+      const std::vector<std::string>& ownFiles) override {
+    ownFilesAsked = ownFiles;
+    auto it = outputFileProblems.find(path);
+    return it != outputFileProblems.end() ? it->second : "";
+  }
   bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
   bool writeStandardOutput(std::string_view text) override {
     if (stdoutFails)

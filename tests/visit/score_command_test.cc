@@ -259,6 +259,38 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
   EXPECT_EQ(run.err, "pelkorn: cannot write the bulletin to standard output\n");
 }
 
+// -o never takes the place of what the platform says may not be replaced,
+// and the platform is told every file of the door's: the configuration,
+// the drop file as named and as found, the data files and the league's.
+TEST(ScoreCommand, OutputFileThatMayNotBeReplacedIsRefusedWithItsReason) {
+  FakePlatform platform;
+  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  platform.files["conf/OIL.CFG"] =
+      "nodes/door.sys\r\nBBS\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\nno\r\n";
+  platform.files["nodes/DOOR.SYS"] = "COM1:\r\n";
+  platform.folders["nodes"] = {"DOOR.SYS"};
+  platform.outputFileProblems["PELKORN.DAT"] =
+      "PELKORN.DAT is one of the door's own files";
+  CommandRun run = runScores(platform, {"-o", "PELKORN.DAT", "conf/OIL.CFG"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "pelkorn: the bulletin is not written: PELKORN.DAT is one of the "
+            "door's own files\n");
+  EXPECT_EQ(platform.files["PELKORN.DAT"], record("ANN", 1, {{1, 300}}));
+  EXPECT_EQ(platform.ownFilesAsked,
+            (std::vector<std::string>{"conf/OIL.CFG", "PELKORN.DAT",
+                                      "TODAY.DAT", "LEAGUE.CFG", "LEAGUE.KEY",
+                                      "LEAGUE.DAT", "LEAGUE.LCK",
+                                      "nodes/door.sys", "nodes/DOOR.SYS"}));
+  // -d names the drop file in place of the configuration's.
+  run = runScores(platform, {"-o", "oil.ans", "-d", "elsewhere/DOOR32.SYS"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(platform.ownFilesAsked,
+            (std::vector<std::string>{"PELKORN.CFG", "PELKORN.DAT", "TODAY.DAT",
+                                      "LEAGUE.CFG", "LEAGUE.KEY", "LEAGUE.DAT",
+                                      "LEAGUE.LCK", "elsewhere/DOOR32.SYS"}));
+}
+
 TEST(ScoreCommand, AWrongLevelOrFormatIsAUsageError) {
   for (const std::vector<std::string>& argv :
        {std::vector<std::string>{"pelkorn", "--scores", "9"},
