@@ -6,13 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "codecs/key_decoder.h"
 #include "door/terminal.h"
 #include "game/drilling.h"
 #include "game/game_drawing.h"
 #include "game/hazards.h"
 #include "game/pumping.h"
 #include "game/rigs.h"
-#include "platform/key_decoder.h"
 
 namespace {
 

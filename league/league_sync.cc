@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "codecs/cp437.h"
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
 #include "league/league_merge.h"
 #include "league/signing.h"
 #include "league/snapshot.h"
-#include "platform/cp437.h"
 #include "scores/score_bulletin.h"
 #include "scores/score_ranking.h"
 

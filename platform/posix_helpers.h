@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
 
 // The one helper that turns errno into a message: "context: reason".
 std::string posixError(const std::string& context, int errorNumber);

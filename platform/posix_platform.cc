@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "codecs/cp437.h"
+#include "codecs/key_decoder.h"
 #include "platform/posix_files.h"
 #include "platform/posix_line.h"
 #include "platform/posix_signals.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "codecs/cp437.h"
 #include "screen/ansi.h"
 #include "screen/score_texts.h"
 #include "screen/title_menu.h"

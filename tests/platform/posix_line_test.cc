@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
 #include "platform/posix_platform.h"
-#include "platform/telnet.h"
 #include "tests/platform/posix_test_support.h"
 
 namespace {

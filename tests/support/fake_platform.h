@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
 #include "platform/platform.h"
 
 // Thrown when the virtual clock runs past giveUpAt: a door that would hang.
