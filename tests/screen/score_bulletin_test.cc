@@ -81,11 +81,12 @@ TEST(ScoreBulletin, Utf8IsTheAnsiBulletinWithUnicodeGlyphs) {
 // columns 2 and 42, each under its heading between stretches of the rule,
 // and one line for the levels without scores.
 TEST(ScoreBulletin, EveryLevelSharesOneScreen) {
-  std::vector<BulletinLevel> levels = {
-      kLevels[0], {2, {{padded("CAT"), 1e30}}},  // an amount wider than its
-                                                 // field
-      {3, {}},    {4, {{padded("DORA"), 5}}},   {5, {}},
-  };
+  // Level 2's amount is wider than its field.
+  std::vector<BulletinLevel> levels = {kLevels[0],
+                                       {2, {{padded("CAT"), 1e30}}},
+                                       {3, {}},
+                                       {4, {{padded("DORA"), 5}}},
+                                       {5, {}}};
   std::string heading1 = "-- LEVEL 1  -  Beginner " + std::string(13, '-');
   std::string heading2 = "-- LEVEL 2  -  Novice " + std::string(15, '-');
   std::string heading4 = "-- LEVEL 4  -  Advanced " + std::string(13, '-');
