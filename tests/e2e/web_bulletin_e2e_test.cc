@@ -208,12 +208,12 @@ std::vector<std::string> colouredLines(const std::string& png,
     current = nullptr;
     height = 0;
   };
-  for (unsigned y = 0; y < image.height; ++y) {
+  for (size_t y = 0; y < image.height; ++y) {
     const char* colour = nullptr;
     int most = 1;  // a line needs two pixels of its colour in a row
     for (const Named& named : kColours) {
       int count = 0;
-      for (unsigned x = 0; x < image.width; ++x) {
+      for (size_t x = 0; x < image.width; ++x) {
         const unsigned char* p = &pixels[(y * image.width + x) * 3];
         count += Rgb{p[0], p[1], p[2]} == named.rgb;
       }
