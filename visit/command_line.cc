@@ -26,6 +26,10 @@ constexpr OptionName kNode = {"-n", "--node"};
 constexpr OptionName kCallerName = {"", "--caller-name"};
 constexpr OptionName kFormat = {"", "--format"};
 constexpr OptionName kOutput = {"-o", "--output"};
+constexpr OptionName kBegin = {"", "--begin"};
+constexpr OptionName kHtmlHeader = {"", "--html-header"};
+constexpr OptionName kHtmlFooter = {"", "--html-footer"};
+constexpr OptionName kHtmlStyle = {"", "--html-style"};
 constexpr OptionName kInit = {"", "--init"};
 constexpr OptionName kBbsName = {"", "--bbs-name"};
 constexpr OptionName kSysopFirst = {"", "--sysop-first"};
@@ -117,7 +121,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
     if (value(kDropFile, &line.start.dropFile) ||
         value(kLine, &line.start.line) || value(kNode, &line.start.node) ||
         value(kFormat, &line.scoresFormat) ||
-        value(kOutput, &line.scoresOutput)) {
+        value(kOutput, &line.scoresOutput) ||
+        value(kBegin, &line.scoresLook.begin) ||
+        value(kHtmlHeader, &line.scoresLook.headerPath) ||
+        value(kHtmlFooter, &line.scoresLook.footerPath) ||
+        value(kHtmlStyle, &line.scoresLook.stylePath)) {
       continue;
     }
     bool isCommand = false;
@@ -167,9 +175,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
   }
   if (line.command == Command::kLeague && line.leagueAction.empty())
     fail("--league needs an action (init or sync)");
+  const BulletinLookOptions& look = line.scoresLook;
+  bool htmlOptions = !look.headerPath.empty() || !look.footerPath.empty() ||
+                     !look.stylePath.empty();
   bool scoresOptions = !line.scoresFormat.empty() || !line.scoresOutput.empty();
   if (scoresOptions && line.command != Command::kScores)
     fail("--format and -o go with --scores");
+  if ((htmlOptions || !look.begin.empty()) && line.command != Command::kScores)
+    fail(
+        "--begin and --html-header, --html-footer, --html-style go with "
+        "--scores");
   if (initOptions && line.command != Command::kInit)
     fail("--bbs-name, --sysop-first and --sysop-last go with --init");
   if (line.command == Command::kInit) {
@@ -183,11 +198,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& argv) {
         fail("the name " + *name + " " + problem);
     }
   }
-  BulletinFormat format;
+  // No format named: ansi or utf8, a text bulletin.
+  BulletinFormat format = BulletinFormat::kAnsi;
   if (!line.scoresFormat.empty() &&
       !bulletinFormatNamed(line.scoresFormat, &format)) {
     fail("unknown format " + line.scoresFormat +
-         " (ansi, ascii, utf8, json or csv)");
+         " (ansi, ascii, utf8, json, csv, html or html-fragment)");
+  }
+  BulletinStart start;
+  if (!look.begin.empty() && !bulletinStartNamed(look.begin, &start))
+    fail("--begin takes clear, newline or none, not \"" + look.begin + "\"");
+  if (!look.begin.empty() && !isTextBulletin(format))
+    fail("--begin goes with the ansi, ascii and utf8 formats");
+  bool html = format == BulletinFormat::kHtml ||
+              format == BulletinFormat::kHtmlFragment;
+  if (htmlOptions && !html) {
+    fail(
+        "--html-header, --html-footer and --html-style go with --format "
+        "html or html-fragment");
   }
   return line;
 }
@@ -197,6 +225,9 @@ std::string usageText() {
          "       pelkorn --check [options] [configPath]\n"
          "       pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
          "[configPath]\n"
+         "                      [--begin clear|newline|none]\n"
+         "                      [--html-header FILE] [--html-footer FILE]\n"
+         "                      [--html-style FILE]\n"
          "       pelkorn --init FOLDER [--bbs-name NAME] [--sysop-first NAME]\n"
          "                     [--sysop-last NAME]\n"
          "       pelkorn --scores league [LEVEL|all] [--format FORMAT] "
@@ -231,9 +262,16 @@ std::string usageText() {
          "             graphics, line, console and data files) and exit;\n"
          "             touches no file\n"
          "  --scores   print the high scores of a level (1 to 8) or of all\n"
-         "             as a bulletin; --format ansi, ascii, utf8, json or\n"
-         "             csv (default utf8 on a terminal, ansi otherwise);\n"
-         "             -o FILE writes the file instead, whole or not at all\n"
+         "             as a bulletin; --format ansi, ascii, utf8, json,\n"
+         "             csv, html (a web page) or html-fragment (for a page\n"
+         "             of the sysop's; default utf8 on a terminal, ansi\n"
+         "             otherwise); -o FILE writes the file instead, whole\n"
+         "             or not at all; --begin clear|newline|none: how a\n"
+         "             text bulletin starts (default a clear for ansi, a\n"
+         "             newline for ascii and utf8); --html-header FILE,\n"
+         "             --html-footer FILE: the sysop's HTML around the\n"
+         "             tables; --html-style FILE: the style sheet in place\n"
+         "             of the default\n"
          "  --init     make FOLDER (when missing) with a PELKORN.CFG for the\n"
          "             BBS's and the sysop's names (default: the BBS's from\n"
          "             DOOR32.SYS, sysop Sysop); never replaces one\n"
@@ -302,10 +340,11 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
   case Command::kScores:
     if (line.scoresLeague) {
       return printLeagueBulletin(platform, line.scoresLevel, line.scoresFormat,
-                                 line.scoresOutput, line.start);
+                                 line.scoresOutput, line.start,
+                                 line.scoresLook);
     }
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
-                              line.scoresOutput, line.start);
+                              line.scoresOutput, line.start, line.scoresLook);
   case Command::kInit:
     return initDoorFolder(platform, line.init);
   case Command::kLeague:

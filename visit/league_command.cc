@@ -70,9 +70,13 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
+  BulletinLook chosenLook;
+  if (!readBulletinLook(platform, look, &chosenLook))
+    return 1;
   std::string league, weekStart, why;
   std::vector<BulletinLevel> levels;
   if (!readLeagueTables(platform, levelNumber, &league, &weekStart, &levels,
@@ -81,9 +85,9 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
         "pelkorn: cannot read the league's scores: " + why + "\n");
     return 1;
   }
-  return deliverBulletin(platform,
-                         leagueBulletin(league, weekStart, levels, chosen),
-                         outputPath, start);
+  return deliverBulletin(
+      platform, leagueBulletin(league, weekStart, levels, chosen, chosenLook),
+      outputPath, start, look);
 }
 
 #else
@@ -100,11 +104,13 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   (void)level;
   (void)format;
   (void)outputPath;
   (void)start;
+  (void)look;
   return withoutLeague(platform);
 }
 

@@ -247,9 +247,9 @@ TEST(CommandLine, TheUsageLineIsTheCommandsOwn) {
        "[LEVEL|all] [--format FORMAT] [-o FILE] [configPath]; pelkorn --help "
        "for more)\n"},
       {{"pelkorn", "--scores", "--format", "pdf"},
-       "pelkorn: unknown format pdf (ansi, ascii, utf8, json or csv) (usage: "
-       "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
-       "[configPath]; pelkorn --help for more)\n"},
+       "pelkorn: unknown format pdf (ansi, ascii, utf8, json, csv, html or "
+       "html-fragment) (usage: pelkorn --scores [LEVEL|all] [--format FORMAT] "
+       "[-o FILE] [configPath]; pelkorn --help for more)\n"},
       {{"pelkorn", "--init"},
        "pelkorn: --init needs a value (usage: pelkorn --init FOLDER "
        "[--bbs-name NAME] [--sysop-first NAME] [--sysop-last NAME]; pelkorn "
