@@ -10,6 +10,11 @@
 
 #include "platform/platform.h"
 
+// The door's fixed limits: a visit gets at most this many minutes, however
+// many the BBS grants, and a caller this many visits a day.
+constexpr int kTimeCapMinutes = 45;
+constexpr int kPlaysPerDay = 1;
+
 struct DoorConfig {
   std::string configPath;    // the configuration file read at start-up
   std::string dropFilePath;  // the BBS's door-information file
@@ -27,8 +32,8 @@ struct DoorConfig {
   // ("telnet:fd:5", "stdio", a device); "" for the port's own setting.
   std::string lineSetting;
   std::string nodeName;  // the BBS's node, shown to the sysop; "" for none
-  std::string timeCap = "45";  // minutes
-  int playsPerDay = 1;
+  int timeCap = kTimeCapMinutes;  // minutes
+  int playsPerDay = kPlaysPerDay;
 };
 
 // A caller without a keystroke for this long is dropped.

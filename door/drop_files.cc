@@ -392,8 +392,6 @@ bool readDoorFiles(Door& door, const StartOptions& options,
     reading = &unused;
   *reading = DoorFilesReading();
   DoorConfig& config = door.config;
-  config.timeCap = "45";
-  config.playsPerDay = 1;
   config.configPath = trimLeadingBlanks(options.configPath);
   if (config.configPath.empty())
     config.configPath = kConfigFileName;
@@ -434,8 +432,8 @@ std::string bbsRefusal(const DoorConfig& config,
 }
 
 void capMinutes(DoorConfig& config) {
-  if (leadingNumber(config.timeCap) < leadingNumber(config.minutesLeft)) {
-    config.minutesLeft = config.timeCap;
+  if (config.timeCap < leadingNumber(config.minutesLeft)) {
+    config.minutesLeft = std::to_string(config.timeCap);
   }
 }
 

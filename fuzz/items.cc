@@ -94,7 +94,8 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
 
   const DoorConfig& c = door.config;
   check(c.configPath == "PELKORN.CFG", "the command line's path was not used");
-  check(c.timeCap == "45" && c.playsPerDay == 1, "fixed limits changed");
+  check(c.timeCap == kTimeCapMinutes && c.playsPerDay == kPlaysPerDay,
+        "fixed limits changed");
   check(reading.configOpened, "the configuration file was not opened");
   check(reading.configItems == readItems(config, kConfigItems),
         "the configuration's items differ from the item reader's");

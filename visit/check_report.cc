@@ -192,7 +192,7 @@ std::string minutesField(const DoorConfig& config, const std::string& before,
   }
   return field("Minutes", config.minutesLeft + " (" + source + " gives " +
                               shown(before) + "; visits are capped at " +
-                              config.timeCap + ")");
+                              std::to_string(config.timeCap) + ")");
 }
 
 std::string graphicsField(const DoorConfig& config,
