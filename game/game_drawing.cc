@@ -7,9 +7,6 @@
 #include "screen/game_screen.h"
 #include "screen/rig_drawing.h"
 
-static_assert(kBoardColumns == kScreenBoardColumns &&
-              kBoardRows == kScreenBoardRows);
-
 void drawMoneyField(Door& door, const GameState& state) {
   sendDrawing(door, moneyFieldText(state.money));
 }

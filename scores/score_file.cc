@@ -39,10 +39,6 @@ void encodeScoreField(std::string* record, int level, double score) {
               kLevelBestWidth[level] - kScoreValueWidth, ' ');
 }
 
-bool isLevel(int level) {
-  return level >= 1 && level <= kScoreLevels;
-}
-
 }  // namespace
 
 std::string newScoreRecord(std::string_view callerName) {
@@ -50,7 +46,7 @@ std::string newScoreRecord(std::string_view callerName) {
   record.replace(kNameOffset, kNameWidth, storedName(callerName));
   record[kLastLevelOffset] = 1;
   record[kLastLevelOffset + 1] = 0;
-  for (int level = 1; level <= kScoreLevels; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     encodeScoreField(&record, level, 0);
   }
   return record;
@@ -65,7 +61,7 @@ ScoreRecord decodeScoreRecord(std::string_view record) {
   auto lastLevel = static_cast<int16_t>(low | (high << 8));
   // The door writes only 1 to 8; anything else would index past the table.
   decoded.lastLevel = isLevel(lastLevel) ? lastLevel : 1;
-  for (int level = 1; level <= kScoreLevels; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     decoded.levelBest[level] = decodeScoreField(record, level);
   }
   return decoded;

@@ -11,13 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/game_limits.h"
 #include "door/door.h"
 #include "platform/platform.h"
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
-
-// The file holds a best score for each of this many levels.
-constexpr int kScoreLevels = 8;
 
 // The score state of a visit, beside the game's.
 struct ScoreState {
@@ -39,12 +37,12 @@ constexpr size_t kLastLevelOffset = 20;
 constexpr size_t kLastLevelWidth = 2;
 constexpr size_t kScoreValueWidth = 8;  // the MBF bytes of a score field
 // Indexed by level; index 0 is unused.
-constexpr std::array<size_t, kScoreLevels + 1> kLevelBestOffset = {
+constexpr std::array<size_t, kLevelCount + 1> kLevelBestOffset = {
     0, 22, 32, 43, 58, 71, 83, 93, 103};
-constexpr std::array<size_t, kScoreLevels + 1> kLevelBestWidth = {
+constexpr std::array<size_t, kLevelCount + 1> kLevelBestWidth = {
     0, 10, 11, 15, 13, 12, 10, 10, 10};
 
-static_assert(kLevelBestOffset[kScoreLevels] + kLevelBestWidth[kScoreLevels] ==
+static_assert(kLevelBestOffset[kLevelCount] + kLevelBestWidth[kLevelCount] ==
               kScoreRecordSize);
 
 // One record, decoded. Damaged values are made harmless on decoding.
@@ -53,7 +51,7 @@ struct ScoreRecord {
   int lastLevel = 1;       // 1-8; a stored value outside that reads as 1
   // Dollars, indexed by level (index 0 unused, always 0). Never negative,
   // never NaN or infinite: such a stored value reads as 0.
-  std::array<double, kScoreLevels + 1> levelBest{};
+  std::array<double, kLevelCount + 1> levelBest{};
 };
 
 // The 113 bytes of a new record: the name, lastLevel 1, eight zero scores,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/game_limits.h"
 #include "door/terminal.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
@@ -79,7 +80,7 @@ void showHighScores(Door& door, ScoreState& scores) {
     noteLevelViewed(viewed, scores.levelNumber);
     // A level outside 1-8 (no lookup ran before an early failure) shows
     // no rows.
-    bool level = scores.levelNumber >= 1 && scores.levelNumber <= kScoreLevels;
+    bool level = isLevel(scores.levelNumber);
     std::vector<RankedScore> table =
         rankLevel(door, level ? viewed : ViewedLevels{});
     showLevel(door, table, scores.levelNumber);

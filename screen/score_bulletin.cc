@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "codecs/game_limits.h"
 #include "platform/cp437.h"
 #include "screen/ansi.h"
 #include "screen/score_texts.h"
@@ -20,7 +21,7 @@ constexpr std::string_view kNoScores = "No scores yet.";
 constexpr std::string_view kTitleColour = "34;1";
 constexpr std::string_view kRuleColour = "31;1";
 // Each level in a colour of its own, 1 to 8.
-constexpr std::array<std::string_view, 8> kLevelColours = {
+constexpr std::array<std::string_view, kLevelCount> kLevelColours = {
     "32;1", "36;1", "33;1", "35;1", "37;1", "32", "36", "33"};
 
 // A league bulletin's heading: the league's name (code page 437, no
@@ -40,7 +41,7 @@ struct Line {
 };
 
 std::string_view levelColour(int level) {
-  if (level < 1 || level > static_cast<int>(kLevelColours.size()))
+  if (!isLevel(level))
     return kLevelColours[0];
   return kLevelColours[static_cast<size_t>(level - 1)];
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "codecs/game_limits.h"
 #include "screen/door_texts.h"
 #include "screen/score_bulletin.h"
 #include "visit/check_report.h"
@@ -45,7 +46,7 @@ constexpr std::array<CommandName, 5> kCommands = {{
 
 bool isLevelWord(std::string_view text) {
   return text == "all" ||
-         (text.size() == 1 && text[0] >= '1' && text[0] <= '8');
+         (text.size() == 1 && isLevel(text[0] - '0'));
 }
 
 }  // namespace
