@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   Door door(*platform);
   ScoreState scores;
   constexpr int kLevelPlayed = kLevel;
-  door.config.linkMode = "LOCAL";
+  door.config.linkMode = LinkMode::kLocalFallback;
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);

@@ -15,6 +15,24 @@
 constexpr int kTimeCapMinutes = 45;
 constexpr int kPlaysPerDay = 1;
 
+// How the caller reaches the door.
+enum class LinkMode {
+  kLocalCall,      // no line: the drop file names a local call, or the line
+                   // is closed for the rest of the visit
+  kRemote,         // the caller is on the line (and the console mirrors it)
+  kLocalFallback,  // the files could not be used: the sysop plays locally
+};
+
+// What the caller's terminal shows, as the drop file says.
+enum class GraphicsMode {
+  kColor,       // ANSI colour: DOOR.SYS's mark GR, a DOOR32.SYS emulation
+  kNoGraphics,  // DOOR.SYS's mark NG, DOOR32.SYS's emulation 0
+  kMono,        // the local fallback's
+};
+
+// The mode as the sysop's check shows it: "COLOR", "NG" or "MONO".
+std::string graphicsModeName(GraphicsMode mode);
+
 struct DoorConfig {
   std::string configPath;    // the configuration file read at start-up
   std::string dropFilePath;  // the BBS's door-information file
@@ -25,9 +43,9 @@ struct DoorConfig {
   std::string commPort;       // "COM0:", "COM1:", "COM2:", or "CON"
   std::string portSpeed;      // speed text; "Local" in a fallback run
   std::string callerName;     // control bytes shown as "?"
-  std::string graphicsMode;   // "COLOR", "NG" or "MONO"
-  std::string minutesLeft;    // whole minutes as text
-  std::string linkMode;       // "REMOTE", "LOCAL" or empty
+  GraphicsMode graphicsMode = GraphicsMode::kMono;
+  std::string minutesLeft;  // whole minutes as text
+  LinkMode linkMode = LinkMode::kLocalCall;
   // The caller's line when the command line or a DOOR32.SYS names it
   // ("telnet:fd:5", "stdio", a device); "" for the port's own setting.
   std::string lineSetting;

@@ -29,7 +29,7 @@ constexpr size_t kDoorSysNameItem = 10;
 constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 
 bool isLocalFallback(const DoorConfig& config) {
-  return config.linkMode == "LOCAL";
+  return config.linkMode == LinkMode::kLocalFallback;
 }
 
 bool readFileItems(Door& door, const std::string& path, size_t count,
@@ -257,7 +257,8 @@ bool readDoorSys(Door& door, const std::string& text,
   config.minutesLeft = items[mark - 2];
   config.commPort = withPortColon(items[0]);
   config.portSpeed = items[4];
-  config.graphicsMode = items[mark - 1] == "GR" ? "COLOR" : items[mark - 1];
+  config.graphicsMode = items[mark - 1] == "GR" ? GraphicsMode::kColor
+                                                : GraphicsMode::kNoGraphics;
   return true;
 }
 
@@ -313,7 +314,9 @@ bool readDoor32(Door& door, const std::string& text,
   reading->nameLine = lines[first - 1].empty() ? second : first;
   config.callerName = printableText(lines[reading->nameLine - 1]);
   config.minutesLeft = lines[8];
-  config.graphicsMode = leadingNumber(lines[9]) >= 1 ? "COLOR" : "NG";
+  config.graphicsMode = leadingNumber(lines[9]) >= 1
+                            ? GraphicsMode::kColor
+                            : GraphicsMode::kNoGraphics;
   if (config.nodeName.empty())
     config.nodeName = printableText(lines[10]);
   return true;
@@ -357,15 +360,15 @@ bool readDropFile(Door& door, const StartOptions& options,
     }
   }
   if (reading->lineFrom != LineFrom::kNone)
-    config.linkMode = "REMOTE";
+    config.linkMode = LinkMode::kRemote;
   return true;
 }
 
 void useLocalFallback(DoorConfig& config) {
-  config.linkMode = "LOCAL";
+  config.linkMode = LinkMode::kLocalFallback;
   config.callerName =
       printableText(config.sysopFirstName + " " + config.sysopLastName);
-  config.graphicsMode = "MONO";
+  config.graphicsMode = GraphicsMode::kMono;
   config.commPort = "CON";
   config.portSpeed = "Local";
   config.minutesLeft = "48";
@@ -423,7 +426,7 @@ std::string bbsRefusal(const DoorConfig& config,
                        const DoorFilesReading& reading) {
   if (isLocalFallback(config))
     return reading.fallbackReason;
-  if (config.linkMode == "REMOTE")
+  if (config.linkMode == LinkMode::kRemote)
     return "";
   // A local call puts the caller at the console, where nobody is.
   return reading.dropFileFound +
@@ -437,8 +440,11 @@ void capMinutes(DoorConfig& config) {
   }
 }
 
+bool keepsBbsSpeed(const DoorConfig& config) {
+  return config.speedOverride == "no" || config.speedOverride == "NO";
+}
+
 void applySpeedOverride(DoorConfig& config) {
-  if (config.speedOverride != "no" && config.speedOverride != "NO") {
+  if (!keepsBbsSpeed(config))
     config.portSpeed = config.speedOverride;
-  }
 }

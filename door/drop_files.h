@@ -108,8 +108,12 @@ std::string bbsRefusal(const DoorConfig& config,
 // Start-up's cap: minutesLeft becomes timeCap when its value is larger.
 void capMinutes(DoorConfig& config);
 
-// Start-up's speed override: unless speedOverride is exactly "no" or "NO",
-// it replaces portSpeed (also when it is empty).
+// Whether the configuration keeps the BBS's speed: its override is exactly
+// "no" or "NO".
+bool keepsBbsSpeed(const DoorConfig& config);
+
+// Start-up's speed override: unless keepsBbsSpeed, speedOverride replaces
+// portSpeed (also when it is empty).
 void applySpeedOverride(DoorConfig& config);
 
 #endif  // DOOR_DROP_FILES_H_

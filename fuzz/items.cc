@@ -129,18 +129,20 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
                 c.lineSetting.starts_with("telnet:fd:"),
             "a DOOR32.SYS line that is no descriptor");
     }
-    check(c.linkMode == (c.commPort == "COM0:" ? "" : "REMOTE"),
+    check(c.linkMode == (c.commPort == "COM0:" ? LinkMode::kLocalCall
+                                               : LinkMode::kRemote),
           "link mode does not follow the port");
     for (char ch : c.callerName) {
       auto byte = static_cast<unsigned char>(ch);
       check(byte >= 32 && byte != 127, "a control byte in the caller's name");
     }
-    check(c.graphicsMode == "COLOR" || c.graphicsMode == "NG",
+    check(c.graphicsMode == GraphicsMode::kColor ||
+              c.graphicsMode == GraphicsMode::kNoGraphics,
           "graphics mode is neither COLOR nor NG");
     check(c.callerName.size() <= kMaxItemLength, "caller name too long");
   } else {
-    check(c.linkMode == "LOCAL" && c.commPort == "CON" &&
-              c.portSpeed == "Local" && c.graphicsMode == "MONO" &&
+    check(c.linkMode == LinkMode::kLocalFallback && c.commPort == "CON" &&
+              c.portSpeed == "Local" && c.graphicsMode == GraphicsMode::kMono &&
               c.minutesLeft == "48",
           "the fallback is not a local run");
   }
