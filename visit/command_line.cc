@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "codecs/game_limits.h"
+#include "door/key_table.h"
 #include "screen/door_texts.h"
 #include "screen/score_bulletin.h"
 #include "visit/check_report.h"
@@ -45,8 +45,7 @@ constexpr std::array<CommandName, 5> kCommands = {{
 }};
 
 bool isLevelWord(std::string_view text) {
-  return text == "all" ||
-         (text.size() == 1 && isLevel(text[0] - '0'));
+  return text == "all" || findKey(kLevelKeys, text) != nullptr;
 }
 
 }  // namespace
