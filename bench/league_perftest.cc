@@ -18,11 +18,11 @@
 
 #include "bench/bench_report.h"
 #include "bench/pty_driver.h"
+#include "codecs/mbf.h"
 #include "league/league_file.h"
 #include "league/league_json.h"
 #include "league/signing.h"
 #include "league/snapshot.h"
-#include "scores/mbf.h"
 
 namespace {
 

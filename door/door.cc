@@ -1,7 +1,5 @@
-// The names of the modes and the stored form of a caller's name.
+// The names of the modes.
 #include "door/door.h"
-
-#include "screen/ansi.h"
 
 std::string graphicsModeName(GraphicsMode mode) {
   switch (mode) {
@@ -13,8 +11,4 @@ std::string graphicsModeName(GraphicsMode mode) {
     break;
   }
   return "MONO";
-}
-
-std::string storedName(std::string_view callerName) {
-  return fieldText(callerName, kNameFieldWidth, FieldFit::kCut);
 }

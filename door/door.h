@@ -4,9 +4,7 @@
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "platform/platform.h"
 
@@ -102,12 +100,5 @@ struct Door {
   // so no ending waits on it a second time.
   std::string failedFile;
 };
-
-// The caller's name as the door's files store it: the first 20 bytes, or
-// padded with blanks to 20, in the field that opens every record of
-// TODAY.DAT and PELKORN.DAT.
-constexpr size_t kNameFieldOffset = 0;
-constexpr size_t kNameFieldWidth = 20;
-std::string storedName(std::string_view callerName);
 
 #endif  // DOOR_DOOR_H_

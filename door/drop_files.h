@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "codecs/drop_file.h"
 #include "door/door.h"
 
 // The configuration file a visit reads when the command line names none,
 // in the working folder.
 constexpr const char* kConfigFileName = "PELKORN.CFG";
-
-// Which of the caller's names the door goes by when the drop file holds
-// both: one person must be one score row and one play a day, whichever
-// kind of drop file the BBS writes for them.
-enum class CallerName {
-  kAsWritten,  // DOOR.SYS's item 10; DOOR32.SYS's alias, else the real name
-  kRealName,   // the real name, else the alias
-  kAlias,      // the alias, else the real name
-};
 
 // What the command line sets for a visit.
 struct StartOptions {

@@ -3,7 +3,7 @@
 // a NUL, then the door-information file's bytes, stored under the path the
 // configuration's first item names (in the other letter case when its
 // length is odd); without a NUL there is no door-information file.
-#include "door/items.h"
+#include "codecs/items.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/mbf.h"
 #include "door/door.h"
 #include "door/ending.h"
-#include "scores/mbf.h"
 #include "scores/score_ranking.h"
 #include "scores/score_recording.h"
 #include "tests/support/fake_platform.h"

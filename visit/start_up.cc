@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/items.h"
 #include "door/drop_files.h"
 #include "door/ending.h"
-#include "door/items.h"
 #include "door/terminal.h"
 #include "door/watchdog.h"
 #include "scores/score_file.h"
