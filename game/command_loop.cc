@@ -14,6 +14,8 @@
 #include "game/pumping.h"
 #include "game/rigs.h"
 #include "platform/key_decoder.h"
+#include "screen/game_screen.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
@@ -142,15 +144,15 @@ void commandLoop(Door& door, Game& game) {
 void moveRig(Door& door, Game& game, int step) {
   game.state.rigColumn += step;
   if (step > 0) {
-    stepRigRight(door, game.state);
+    sendDrawing(door, stepRigRightText(game.state.rigColumn));
   } else {
-    stepRigLeft(door, game.state);
+    sendDrawing(door, stepRigLeftText(game.state.rigColumn));
   }
 }
 
 void refreshScreen(Door& door, Game& game) {
   clearScreen(door);
-  drawSeaLine(door);
+  sendDrawing(door, seaLineText());
   drawBoard(door, game.board);
   drawBars(door, game.state);
   GameState& state = game.state;
@@ -158,6 +160,6 @@ void refreshScreen(Door& door, Game& game) {
     --state.pipeLength;
     ++state.pipeStock;
   }
-  drawRig(door, state);
+  sendDrawing(door, rigText(state.rigColumn));
   updateStatusLine(door, game);
 }
