@@ -5,6 +5,7 @@
 #ifdef PELKORN_LEAGUE
 #include <vector>
 
+#include "door/key_table.h"
 #include "league/league_sync.h"
 #include "visit/score_command.h"
 #endif
@@ -72,7 +73,9 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& outputPath,
                         const StartOptions& start) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
   std::string league, weekStart, why;
   std::vector<BulletinLevel> levels;
   if (!readLeagueTables(platform, levelNumber, &league, &weekStart, &levels,
