@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "codecs/game_limits.h"
 #include "platform/cp437.h"
 #include "screen/ansi.h"
 #include "screen/html_bulletin.h"
