@@ -10,7 +10,7 @@ bool readBulletinLevels(Platform& platform, int level,
                         std::vector<BulletinLevel>* levels, std::string* err) {
   levels->clear();
   int first = level == 0 ? 1 : level;
-  int last = level == 0 ? kScoreLevels : level;
+  int last = level == 0 ? kLevelCount : level;
   size_t limit = level == 0 ? kBulletinRowsPerLevel : kMostRankedCallers;
   for (int n = first; n <= last; ++n)
     levels->push_back({n, {}});

@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codecs/game_limits.h"
+
 namespace {
 
 double wholeDollars(const ScoreRecord& record, int level) {
   return std::floor(scoreOnLevel(record, level));
-}
-
-bool isLevel(int level) {
-  return level >= 1 && level <= kScoreLevels;
 }
 
 }  // namespace

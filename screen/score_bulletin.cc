@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "codecs/cp437.h"
+#include "codecs/game_limits.h"
 #include "screen/ansi.h"
 #include "screen/html_bulletin.h"
 #include "screen/score_texts.h"

@@ -253,7 +253,7 @@ std::string asciiText(const std::vector<Line>& lines) {
 }  // namespace
 
 const BulletinColour& bulletinLevelColour(int level) {
-  if (level < 1 || level > static_cast<int>(kBulletinLevelColours.size()))
+  if (!isLevel(level))
     return kBulletinLevelColours[0];
   return kBulletinLevelColours[static_cast<size_t>(level - 1)];
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/game_limits.h"
 #include "screen/score_bulletin.h"
 
 // A colour of the bulletins: its ANSI attributes, its name as a CSS class
@@ -25,16 +26,17 @@ inline constexpr BulletinColour kBulletinTitleColour = {"34;1", "bright-blue",
 inline constexpr BulletinColour kBulletinRuleColour = {"31;1", "bright-red",
                                                        "#ff5555"};
 // Each level in a colour of its own, 1 to 8.
-inline constexpr std::array<BulletinColour, 8> kBulletinLevelColours = {{
-    {"32;1", "bright-green", "#55ff55"},
-    {"36;1", "bright-cyan", "#55ffff"},
-    {"33;1", "bright-yellow", "#ffff55"},
-    {"35;1", "bright-magenta", "#ff55ff"},
-    {"37;1", "bright-white", "#ffffff"},
-    {"32", "green", "#00aa00"},
-    {"36", "cyan", "#00aaaa"},
-    {"33", "brown", "#aa5500"},
-}};
+inline constexpr std::array<BulletinColour, kLevelCount> kBulletinLevelColours =
+    {{
+        {"32;1", "bright-green", "#55ff55"},
+        {"36;1", "bright-cyan", "#55ffff"},
+        {"33;1", "bright-yellow", "#ffff55"},
+        {"35;1", "bright-magenta", "#ff55ff"},
+        {"37;1", "bright-white", "#ffffff"},
+        {"32", "green", "#00aa00"},
+        {"36", "cyan", "#00aaaa"},
+        {"33", "brown", "#aa5500"},
+    }};
 
 // The colour of a level's heading and rows; level 1's for a level outside
 // 1 to 8.

@@ -62,13 +62,14 @@ struct CommandLine {
 //                               with --format html or html-fragment
 //   --init FOLDER               a sysop's command, with
 //   --bbs-name NAME, --sysop-first NAME, --sysop-last NAME
-// A long option also takes its value as --line=stdio. The first argument
-// that is no option is the configuration path (unless -c gave one; after
-// --scores "league" and then a level "1"-"8" or "all" may come first,
-// after --league its action); later ones are the BBS's
-// own arguments and are left alone. An unknown option, a value missing or
-// a second command, an option of another command or a name that cannot be
-// a configuration item sets `error`.
+// A long option also takes its value as --line=stdio; it is never
+// shortened, and a short option stands alone ("-cP.CFG" and "--conf" are
+// unknown options). The first argument that is no option is the
+// configuration path (unless -c gave one; after --scores "league" and then
+// a level "1"-"8" or "all" may come first, after --league its action);
+// later ones are the BBS's own arguments and are left alone. An unknown
+// option, a value missing or a second command, an option of another
+// command or a name that cannot be a configuration item sets `error`.
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
 
 // The usage text for --help, with the environment variables the door reads.

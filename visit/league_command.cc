@@ -5,6 +5,7 @@
 #ifdef PELKORN_LEAGUE
 #include <vector>
 
+#include "door/key_table.h"
 #include "league/league_sync.h"
 #include "visit/score_command.h"
 #endif
@@ -73,7 +74,9 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
                         const StartOptions& start,
                         const BulletinLookOptions& look) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
   BulletinLook chosenLook;
   if (!readBulletinLook(platform, look, &chosenLook))
     return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/key_table.h"
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
@@ -130,7 +131,9 @@ int printScoreBulletin(Platform& platform, const std::string& level,
                        const StartOptions& start,
                        const BulletinLookOptions& look) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
   BulletinLook chosenLook;
   if (!readBulletinLook(platform, look, &chosenLook))
     return 1;
