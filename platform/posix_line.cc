@@ -337,7 +337,7 @@ bool readSome(PosixLine& line, bool firstLook) {
   short revents = POLLIN;
   if (line.readable) {
     line.readable = false;  // the wait's poll looked already
-  } else if (firstLook && !waitsOnEscape(line.keys) && line.lastLookAt >= 0 &&
+  } else if (firstLook && !waitsOnSequence(line.keys) && line.lastLookAt >= 0 &&
              now - line.lastLookAt < kLookInterval) {
     return false;
   } else {
