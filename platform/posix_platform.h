@@ -69,6 +69,10 @@ void openStandardDescriptors();
 // lines' settings, when set and non-empty). The descriptors are 0 and 1.
 PosixOptions posixOptionsFromEnvironment();
 
+// PELKORN_CHARSET as the environment holds it: the caller's character set
+// a BBS or the sysop gives the door without --charset; "" when unset.
+std::string charsetFromEnvironment();
+
 // The platform plus what only the program's entry point needs.
 class PosixPlatform : public Platform {
  public:
