@@ -218,6 +218,24 @@ bool timedOut(const KeyDecoder& decoder, double now) {
   return now >= decoder.lastFeed + kLoneEscapeSeconds;
 }
 
+// True when `in`, an unfinished escape sequence, may be the start of a
+// cursor report: ESC, then "[" and digits and semicolons only.
+bool mayBeReport(std::string_view in) {
+  return in.size() < 2 ||
+         (in[1] == '[' && in.substr(2).find_first_not_of("0123456789;") ==
+                              std::string_view::npos);
+}
+
+// When the unfinished escape sequence at the start of the pending bytes
+// is due: kLoneEscapeSeconds after the last bytes, or, for a report the
+// door waits for, not before its wait is over.
+double sequenceDue(const KeyDecoder& decoder, std::string_view in) {
+  double due = decoder.lastFeed + kLoneEscapeSeconds;
+  if (decoder.reportDue && mayBeReport(in))
+    due = std::max(due, decoder.reportWaitUntil);
+  return due;
+}
+
 }  // namespace
 
 bool waitsOnSequence(const KeyDecoder& decoder) {
@@ -273,7 +291,7 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
     Parsed p = parseEscape(in);
     switch (p.match) {
     case Match::kIncomplete:
-      if (!timedOut(decoder, now))
+      if (now < sequenceDue(decoder, in))
         return false;
       if (decoder.reportDue && in.size() >= 2 && in[1] == '[') {
         // Perhaps a late report cut in two: the rest goes as it comes.
@@ -369,7 +387,10 @@ double secondsUntilKey(const KeyDecoder& decoder, double now) {
     return -1;
   if (!waitsOnSequence(decoder))
     return 0;
-  double left = decoder.lastFeed + kLoneEscapeSeconds - now;
+  std::string_view in = pendingView(decoder);
+  double due = in[0] == kEsc ? sequenceDue(decoder, in)
+                             : decoder.lastFeed + kLoneEscapeSeconds;
+  double left = due - now;
   return left > 0 ? left : 0;
 }
 

@@ -53,9 +53,20 @@ struct KeyDecoder {
   // are dropped as they arrive, and its final byte with them.
   bool dropping = false;
   // The door asked for the cursor's position and has had no report yet:
-  // the first one that comes, however late, is no key.
+  // the first one that comes, however late, is no key; and until
+  // `reportWaitUntil` (seconds on the clock of `lastFeed`) an unfinished
+  // escape sequence that may be one waits for its end.
   bool reportDue = false;
+  double reportWaitUntil = 0;
 };
+
+// The door asks for the cursor's position at time `now`: a report is due,
+// and one cut in pieces waits up to `seconds` for its end.
+inline void expectCursorReport(KeyDecoder& decoder, double now,
+                               double seconds) {
+  decoder.reportDue = true;
+  decoder.reportWaitUntil = now + seconds;
+}
 
 // The bytes that wait to be handed out (keys, or part of a sequence).
 inline size_t pendingBytes(const KeyDecoder& decoder) {
@@ -92,9 +103,10 @@ void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now);
 // is dropped whole, as is a control sequence that a byte which cannot
 // belong to it cuts short (that byte is taken as it is), and a UTF-8
 // character that a byte cuts short is one key without it. While a cursor
-// report is due, a report is dropped and owes no more, and an unfinished
-// control sequence whose time runs out is dropped with the rest of it as
-// it comes, so no part of a late answer becomes a key.
+// report is due, a report is dropped and owes no more, an unfinished
+// sequence that may be one waits until the report's wait is over, and one
+// whose time runs out then is dropped with the rest of it as it comes, so
+// no part of a late answer becomes a key.
 bool takeKey(KeyDecoder& decoder, double now, std::string* key);
 
 // Takes the first complete cursor report out of the pending bytes,

@@ -43,7 +43,7 @@ void writeConsole(Door& door, std::string_view text, bool lineEnd) {
 }
 
 void writeSerial(Door& door, std::string_view text, bool lineEnd) {
-  std::string bytes(text);
+  std::string bytes = textInCharset(text, door.term.lineCharset);
   if (lineEnd)
     bytes += '\r';
   size_t done = 0;
@@ -109,6 +109,17 @@ std::string takeLineKey(Door& door) {
     lineFault(door, &faults);
   }
   return {};
+}
+
+TerminalAnswers takeLineAnswers(Door& door) {
+  TerminalAnswers answers;
+  int faults = 0;
+  while (isRemote(door)) {
+    if (door.platform.serialReadAnswers(&answers) == LineStatus::kOk)
+      break;
+    lineFault(door, &faults);
+  }
+  return answers;
 }
 
 std::string takeInputKey(Door& door) {

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
+
 // How long a device's carrier detect may stay low before the caller counts
 // as gone: a write waits this long for it, and so does a key wait.
 constexpr double kCarrierTimeoutSeconds = 3.0;
@@ -33,6 +36,15 @@ enum class ConsoleInput {
   kNone,    // no key is waiting
   kKey,     // a key: one byte, or NUL and a PC scan code for an extended key
   kClosed,  // standard input is at end of file or failed; it stays closed
+};
+
+// What the caller's terminal has said of itself since the door asked: a
+// telnet client's terminal type, and where the terminal reports its cursor.
+struct TerminalAnswers {
+  TerminalTypeAnswer terminalType = TerminalTypeAnswer::kNotAsked;
+  std::string terminalTypeName;  // when kNamed
+  bool cursorReported = false;
+  CursorReport cursor;  // when cursorReported
 };
 
 // A signal that arrived since the last call of takeSignal().
@@ -130,6 +142,19 @@ class Platform {
   // of carrier detect, or a carrier low from the start): a key wait looks
   // at the carrier itself.
   virtual bool lineHasModemLines() { return false; }
+  // Working out the caller's terminal. Asks a telnet client for its
+  // terminal type; false on a line without telnet, which has none to give.
+  virtual bool serialAskTerminalType() { return false; }
+  // A cursor report is due from now on: it is never a key, and one cut in
+  // pieces waits up to `seconds` for its end.
+  virtual void serialExpectCursorReport(double seconds) { (void)seconds; }
+  // Reads what the caller has sent, as a key read does, without taking a
+  // key, and gives what the terminal has answered so far; a cursor report
+  // is taken out of the input. kIoError once the line hung up.
+  virtual LineStatus serialReadAnswers(TerminalAnswers* answers) {
+    *answers = TerminalAnswers();
+    return LineStatus::kOk;
+  }
 
   // ---- Waiting and time ----------------------------------------------
   // Blocks until input may be waiting on the line or the console, a signal

@@ -171,6 +171,15 @@ class PosixPlatformImpl : public PosixPlatform {
   LineStatus serialWrite(std::string_view bytes, size_t* written) override;
   LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
+  bool serialAskTerminalType() override {
+    return lineAskTerminalType(line_);
+  }
+  void serialExpectCursorReport(double seconds) override {
+    lineExpectCursorReport(line_, seconds);
+  }
+  LineStatus serialReadAnswers(TerminalAnswers* answers) override {
+    return lineReadAnswers(line_, answers);
+  }
   bool lineHasModemLines() override {
     return lineIsOpen(line_) && line_.hasModemLines;
   }

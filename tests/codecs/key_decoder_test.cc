@@ -303,7 +303,7 @@ TEST(KeyDecoder, CursorReportIsTakenOutOfTheKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
-    decoder.reportDue = true;
+    expectCursorReport(decoder, 1.0, 1.0);
     CursorReport report;
     bool taken = false;
     for (const std::string& read : c.reads) {
@@ -341,6 +341,32 @@ TEST(KeyDecoder, WhatIsNoCursorReportStaysAsItWas) {
   CursorReport report;
   EXPECT_FALSE(takeCursorReport(decoder, &report));
   EXPECT_EQ(pendingBytes(decoder), 5u);
+}
+
+// While the door waits for the report, one cut in two far apart is still
+// one report, and no Esc key: its start is not due until the wait is over.
+TEST(KeyDecoder, ACutReportWaitsForItsEndWhileTheDoorWaits) {
+  KeyDecoder decoder;
+  expectCursorReport(decoder, 1.0, 1.0);
+  feedKeyBytes(decoder, "x\x1b[1", 1.1);
+  std::string key;
+  ASSERT_TRUE(takeKey(decoder, 1.5, &key));
+  EXPECT_EQ(key, "x");
+  EXPECT_FALSE(takeKey(decoder, 1.5, &key));
+  EXPECT_NEAR(secondsUntilKey(decoder, 1.5), 0.5, 1e-9);
+  feedKeyBytes(decoder, "2;4Ry", 1.6);
+  CursorReport report;
+  ASSERT_TRUE(takeCursorReport(decoder, &report));
+  EXPECT_EQ(report.row, 12);
+  EXPECT_EQ(keysLeft(decoder, 1.6), (std::vector<std::string>{"y"}));
+
+  // An Esc key or a cursor key is no report: neither waits longer.
+  KeyDecoder other;
+  expectCursorReport(other, 1.0, 1.0);
+  feedKeyBytes(other, "\x1b[?", 1.0);
+  EXPECT_NEAR(secondsUntilKey(other, 1.0), kLoneEscapeSeconds, 1e-9);
+  feedKeyBytes(other, "\x1bO", 1.0);
+  EXPECT_NEAR(secondsUntilKey(other, 1.0), 0, 1e-9);  // ESC [ ? was cut
 }
 
 // A report that comes after the door stopped waiting for it: never a key,

@@ -134,14 +134,57 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
   return LineStatus::kOk;
 }
 
-LineStatus FakePlatform::serialReadKey(std::string* key) {
-  key->clear();
+void FakePlatform::receiveSerial() {
   // What has arrived by now reaches the key decoder, each at its time, as
   // the bytes of the real line do.
   while (serialIsOpen && !serialIn.empty() && serialIn.front().at <= now) {
     feedKeyBytes(lineKeys_, serialIn.front().bytes, serialIn.front().at);
     serialIn.pop_front();
   }
+}
+
+double FakePlatform::terminalTypeDueAt() const {
+  if (terminalTypeAskedAt < 0 ||
+      terminalTypeReply == TerminalTypeAnswer::kAsked) {
+    return kNever;
+  }
+  return terminalTypeAskedAt + terminalTypeDelay;
+}
+
+bool FakePlatform::serialAskTerminalType() {
+  if (!serialIsOpen || !telnetLine)
+    return false;
+  terminalTypeAskedAt = now;
+  return true;
+}
+
+void FakePlatform::serialExpectCursorReport(double seconds) {
+  cursorReportDueAt = now;
+  expectCursorReport(lineKeys_, now, seconds);
+}
+
+LineStatus FakePlatform::serialReadAnswers(TerminalAnswers* answers) {
+  *answers = TerminalAnswers();
+  receiveSerial();
+  if (terminalTypeAskedAt >= 0) {
+    bool come = now >= terminalTypeDueAt();
+    answers->terminalType =
+        come ? terminalTypeReply : TerminalTypeAnswer::kAsked;
+    if (come && terminalTypeReply == TerminalTypeAnswer::kNamed)
+      answers->terminalTypeName = terminalTypeName;
+  }
+  answers->cursorReported = takeCursorReport(lineKeys_, &answers->cursor);
+  std::string dropped;
+  while (takeKey(lineKeys_, now, &dropped)) {
+  }
+  if (!carrierUp() && !deviceLine && !hasPendingBytes(lineKeys_))
+    return LineStatus::kIoError;
+  return LineStatus::kOk;
+}
+
+LineStatus FakePlatform::serialReadKey(std::string* key) {
+  key->clear();
+  receiveSerial();
   if (takeKey(lineKeys_, now, key))
     return LineStatus::kOk;
   if (!carrierUp() && !deviceLine && !hasPendingBytes(lineKeys_))
@@ -172,6 +215,8 @@ void FakePlatform::waitForInput(double maxSeconds) {
     next = std::min(next, now + keyDue);
   if (!signals.empty())
     next = std::min(next, signals.front().first);
+  if (terminalTypeDueAt() > now)
+    next = std::min(next, terminalTypeDueAt());
   // A hang-up wakes the wait; a device's carrier drops unseen.
   if (serialIsOpen && carrierUp() && !deviceLine)
     next = std::min(next, carrierLostAt);

@@ -73,6 +73,15 @@ class FakePlatform : public Platform {
 
   std::deque<std::pair<double, DoorSignal>> signals;
 
+  // The caller's terminal as auto asks it. On a telnet line the client
+  // answers the door's request for its terminal type with
+  // terminalTypeReply (kAsked: it never answers), terminalTypeDelay
+  // seconds after it. A cursor report comes as bytes of serialIn.
+  bool telnetLine = false;
+  TerminalTypeAnswer terminalTypeReply = TerminalTypeAnswer::kAsked;
+  std::string terminalTypeName;
+  double terminalTypeDelay = 0.05;
+
   // ---- What a test reads ---------------------------------------------
   std::string consoleOut;
   std::string serialOut;
@@ -87,6 +96,8 @@ class FakePlatform : public Platform {
   std::map<std::string, int> opens;  // openRecordFile calls, by path
   int screensStarted = 0;            // calls of consoleStartScreen
   int waits = 0;                     // calls of waitForInput
+  double terminalTypeAskedAt = -1;   // when the door asked; -1: never
+  double cursorReportDueAt = -1;     // when a report became due; -1: never
 
   // ---- Helpers for tests ---------------------------------------------
   void typeKey(double at, std::string key) {
@@ -122,6 +133,9 @@ class FakePlatform : public Platform {
   LineStatus serialReadKey(std::string* key) override;
   uint8_t modemStatus() override;
   bool lineHasModemLines() override { return serialIsOpen && deviceLine; }
+  bool serialAskTerminalType() override;
+  void serialExpectCursorReport(double seconds) override;
+  LineStatus serialReadAnswers(TerminalAnswers* answers) override;
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
   double timeOfDay() override { return now; }
@@ -226,6 +240,10 @@ class FakePlatform : public Platform {
   bool carrierUp() const { return carrier && now < carrierLostAt; }
   KeyDecoder lineKeys_;  // the line's bytes on their way to keys
   void advanceTo(double t);
+  // Moves the line's bytes that have arrived by now into the decoder.
+  void receiveSerial();
+  // When the terminal type's answer arrives; infinity when it never does.
+  double terminalTypeDueAt() const;
 };
 
 #endif  // TESTS_SUPPORT_FAKE_PLATFORM_H_
