@@ -148,9 +148,10 @@ class Platform {
   // A cursor report is due from now on: it is never a key, and one cut in
   // pieces waits up to `seconds` for its end.
   virtual void serialExpectCursorReport(double seconds) { (void)seconds; }
-  // Reads what the caller has sent, as a key read does, without taking a
-  // key, and gives what the terminal has answered so far; a cursor report
-  // is taken out of the input. kIoError once the line hung up.
+  // Reads what the caller has sent, as a key read does, and gives what the
+  // terminal has answered so far; a cursor report is taken out of the
+  // input, and the keys typed meanwhile are dropped. kIoError once the line
+  // hung up.
   virtual LineStatus serialReadAnswers(TerminalAnswers* answers) {
     *answers = TerminalAnswers();
     return LineStatus::kOk;

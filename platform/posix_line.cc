@@ -707,6 +707,11 @@ LineStatus lineReadAnswers(PosixLine& line, TerminalAnswers* answers) {
   answers->terminalType = line.telnet.terminalTypeAnswer;
   answers->terminalTypeName = line.telnet.terminalType;
   answers->cursorReported = takeCursorReport(line.keys, &answers->cursor);
+  // The keys typed meanwhile go: none waits to end the next wait at once,
+  // and the next read takes the answer's rest.
+  std::string key;
+  while (takeKey(line.keys, keyDecoderTime(line.keys), &key)) {
+  }
   return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
                                             : LineStatus::kOk;
 }

@@ -162,11 +162,10 @@ bool lineAskTerminalType(PosixLine& line);
 // A cursor report is due from now; one cut in pieces waits up to `seconds`
 // for its end.
 void lineExpectCursorReport(PosixLine& line, double seconds);
-// Reads what is readable now, as lineReadKey does, without taking a key,
-// and gives the terminal type so far and a cursor report, which is taken
-// out of the input. The caller takes the keys, so what waits stays within
-// a read and a sequence. kIoError once the caller is gone and nothing is
-// left.
+// Reads what is readable now, as lineReadKey does, and gives the terminal
+// type so far and a cursor report, which is taken out of the input; the
+// keys typed meanwhile are dropped, and what waits is at most the start
+// of a sequence. kIoError once the caller is gone and nothing is left.
 LineStatus lineReadAnswers(PosixLine& line, TerminalAnswers* answers);
 // Seconds until an unfinished escape sequence counts as a lone Esc, 0 when
 // a key is ready, negative when nothing waits.
