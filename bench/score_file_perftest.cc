@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
       std::vector<RankedScore> table;
-      withScoreFile(door, [&](RecordFile& file, std::string* err) {
-        return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+      withScoreFile(door, [&](RecordFile& file) {
+        return rankCallers(file, viewed, kMostRankedCallers, &table);
       });
       benchmark::DoNotOptimize(table.data());
     }

@@ -222,8 +222,8 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   noteLevelViewed(viewed, 1 + header[3] % kScoreLevels);
   noteLevelViewed(viewed, v.level);
   std::vector<RankedScore> table;
-  bool ranked = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+  bool ranked = withScoreFile(door, [&](RecordFile& file) {
+    return rankCallers(file, viewed, kMostRankedCallers, &table);
   });
   if (!v.faulty && ranked)
     checkRanking(table, before, viewed);

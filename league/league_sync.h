@@ -21,8 +21,8 @@ struct InitOutcome {
 // Makes LEAGUE.KEY (a new key pair's seed, readable by its owner alone)
 // unless there is one, and LEAGUE.CFG (leagueFileTemplate) unless there is
 // one, makes the outbound and inbound folders it names, and gives the
-// roster's line of this board. False + *err.
-bool initLeague(Platform& platform, InitOutcome* outcome, std::string* err);
+// roster's line of this board.
+Status initLeague(Platform& platform, InitOutcome* outcome);
 
 struct SyncOutcome {
   bool exported = false;   // a new snapshot went out
@@ -47,9 +47,9 @@ bool syncLeague(Platform& platform, SyncOutcome* outcome);
 // The league's tables of this week for a bulletin, as readBulletinLevels
 // gives the board's own (`level` 1-8, or 0 for every level's best 10), with
 // the league's name and the Sunday the week began. No LEAGUE.DAT yet gives
-// empty tables. False + *err when LEAGUE.CFG or LEAGUE.DAT cannot be read.
-bool readLeagueTables(Platform& platform, int level, std::string* league,
-                      std::string* weekStart,
-                      std::vector<BulletinLevel>* levels, std::string* err);
+// empty tables. An error when LEAGUE.CFG or LEAGUE.DAT cannot be read.
+Status readLeagueTables(Platform& platform, int level, std::string* league,
+                        std::string* weekStart,
+                        std::vector<BulletinLevel>* levels);
 
 #endif  // LEAGUE_LEAGUE_SYNC_H_

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+
 // How long a device's carrier detect may stay low before the caller counts
 // as gone: a write waits this long for it, and so does a key wait.
 constexpr double kCarrierTimeoutSeconds = 3.0;
@@ -52,35 +54,34 @@ class RecordFile {
   // Number of whole records; a partial record at the end is not counted.
   virtual size_t recordCount() = 0;
 
-  // Reads record n (1-based, at most recordCount()). False + *err on failure.
-  virtual bool readRecord(size_t n, std::string* bytes, std::string* err) = 0;
+  // Reads record n (1-based, at most recordCount()).
+  virtual Status readRecord(size_t n, std::string* bytes) = 0;
 
   // Reads `count` records from record `first` (1-based; first + count - 1
   // at most recordCount()) into *bytes, one after another. A file layer
   // that can should do it in one read: a scan of thousands of callers reads
-  // the file in chunks through this. False + *err on failure.
-  virtual bool readRecords(size_t first, size_t count, std::string* bytes,
-                           std::string* err) {
+  // the file in chunks through this.
+  virtual Status readRecords(size_t first, size_t count, std::string* bytes) {
     bytes->clear();
     std::string record;
     for (size_t n = first; n < first + count; ++n) {
-      if (!readRecord(n, &record, err))
-        return false;
+      Status got = readRecord(n, &record);
+      if (!got.ok())
+        return got;
       bytes->append(record);
     }
-    return true;
+    return Status();
   }
 
   // Writes record n (1-based, at most recordCount() + 1) in one positioned
   // write of the whole record. A record written after a partial tail lands
-  // at its aligned offset, over the partial bytes. False + *err on failure
-  // or on a short write.
-  virtual bool writeRecord(size_t n, std::string_view bytes,
-                           std::string* err) = 0;
+  // at its aligned offset, over the partial bytes. An error also on a short
+  // write.
+  virtual Status writeRecord(size_t n, std::string_view bytes) = 0;
 
   // Empties the file while the lock is held (what deleting and creating it
   // again would do, without a window for another node).
-  virtual bool truncate(std::string* err) = 0;
+  virtual Status truncate() = 0;
 };
 
 class Platform {
@@ -147,128 +148,111 @@ class Platform {
 
   // ---- Files ---------------------------------------------------------
   // Reads at most maxBytes of a regular text file, never waiting for one
-  // that is a FIFO or a device. False + *err with the reason.
-  virtual bool readTextFile(const std::string& path, size_t maxBytes,
-                            std::string* text, std::string* err) = 0;
+  // that is a FIFO or a device.
+  virtual Status readTextFile(const std::string& path, size_t maxBytes,
+                              std::string* text) = 0;
   // Opens (creating when missing) a regular file of recordSize-byte
   // records, not through a symbolic link, and locks it, waiting a few
-  // seconds at most for another node. Null + *err with the reason when it
-  // cannot be opened or locked.
-  virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
-                                                     size_t recordSize,
-                                                     std::string* err) = 0;
+  // seconds at most for another node. *file stays null on failure.
+  virtual Status openRecordFile(const std::string& path, size_t recordSize,
+                                std::unique_ptr<RecordFile>* file) = 0;
   // Opens an existing record file for reading only, never creating it,
   // under a lock shared with other readers, waiting a few seconds at most
   // for a visit's operation on it. A long reading lets the lock go now and
   // then between reads, so no visit waits on it for long: every record
   // read is whole, as it was when read, though records read far apart
-  // may come from different moments. Null + *err with the reason;
-  // *missing is true when the file is simply not there.
-  virtual std::unique_ptr<RecordFile> openRecordFileToRead(
-      const std::string& path, size_t recordSize, bool* missing,
-      std::string* err) {
-    (void)path;
+  // may come from different moments. isNotFound() when the file is simply
+  // not there.
+  virtual Status openRecordFileToRead(const std::string& path,
+                                      size_t recordSize,
+                                      std::unique_ptr<RecordFile>* file) {
     (void)recordSize;
-    *missing = false;
-    *err = "cannot read " + path;
-    return nullptr;
+    (void)file;
+    return Status::error("cannot read " + path);
   }
   // Makes `bytes` the whole of the file at `path` at once: a reader sees
-  // the old file or the new one, never a part. False + *err.
-  virtual bool writeWholeFile(const std::string& path, std::string_view bytes,
-                              std::string* err) {
+  // the old file or the new one, never a part.
+  virtual Status writeWholeFile(const std::string& path,
+                                std::string_view bytes) {
     (void)bytes;
-    *err = "cannot write " + path;
-    return false;
+    return Status::error("cannot write " + path);
   }
   // Writes a new file at `path` whole or not at all, never replacing what
   // is there: with anything at `path` (a file, a link, a folder) it
-  // changes nothing and gives false with *existed set. False + *err on any
-  // other failure, leaving no part of the file behind.
-  virtual bool createNewFile(const std::string& path, std::string_view bytes,
-                             bool* existed, std::string* err) {
+  // changes nothing and fails with isAlreadyThere(). Any other failure
+  // leaves no part of the file behind.
+  virtual Status createNewFile(const std::string& path,
+                               std::string_view bytes) {
     (void)bytes;
-    *existed = false;
-    *err = "cannot write " + path;
-    return false;
+    return Status::error("cannot write " + path);
   }
   // What stands in the way of making a text of the sysop's the whole of
-  // the file at `path`: "" for a new file, or for a regular file (not a
+  // the file at `path`: ok for a new file, or for a regular file (not a
   // symbolic link) that is none of `ownFiles`, the door's own (the same
   // file, or one of the same name in the same folder in any letter case);
   // else the reason. Creates and changes nothing.
-  virtual std::string outputFileProblem(
-      const std::string& path, const std::vector<std::string>& ownFiles) {
+  virtual Status outputFileProblem(const std::string& path,
+                                   const std::vector<std::string>& ownFiles) {
     (void)path;
     (void)ownFiles;
-    return "";
+    return Status();
   }
   // Deletes a file by the system call, holding its lock while it does so, so
   // no other node is inside an operation on it. Failures are silent.
   virtual void deleteFile(const std::string& path) = 0;
 
   // Names in a folder (without "." and ".."), for finding a file whose name
-  // differs in letter case. False when the path is no folder.
-  virtual bool listFolder(const std::string& path,
-                          std::vector<std::string>* names) {
-    (void)path;
+  // differs in letter case. An error when the path is no folder.
+  virtual Status listFolder(const std::string& path,
+                            std::vector<std::string>* names) {
     (void)names;
-    return false;
+    return Status::error(path + " is no folder");
   }
   // True when the path names a folder.
   virtual bool isFolder(const std::string& path) {
     (void)path;
     return false;
   }
-  // When the file was last written, in seconds since the epoch; false
+  // When the file was last written, in seconds since the epoch; an error
   // when that cannot be told.
-  virtual bool modificationTime(const std::string& path, double* seconds) {
-    (void)path;
+  virtual Status modificationTime(const std::string& path, double* seconds) {
     (void)seconds;
-    return false;
+    return Status::error("cannot tell when " + path + " was written");
   }
 
   // ---- The league's files --------------------------------------------
   // Reads at most maxBytes of a regular file, never through a symbolic link
-  // and never waiting for a FIFO or a device. False + *err with the reason;
-  // *missing is true when nothing is at the path.
-  virtual bool readDataFile(const std::string& path, size_t maxBytes,
-                            std::string* bytes, bool* missing,
-                            std::string* err) {
+  // and never waiting for a FIFO or a device. isNotFound() when nothing is
+  // at the path.
+  virtual Status readDataFile(const std::string& path, size_t maxBytes,
+                              std::string* bytes) {
     (void)maxBytes;
     (void)bytes;
-    *missing = false;
-    *err = "cannot read " + path;
-    return false;
+    return Status::error("cannot read " + path);
   }
   // Creates a new file readable and writable by its owner alone, holding
   // `bytes`. Fails when anything is at the path already, a symbolic link
-  // included; a failure leaves nothing behind. False + *err.
-  virtual bool createPrivateFile(const std::string& path,
-                                 std::string_view bytes, std::string* err) {
+  // included; a failure leaves nothing behind.
+  virtual Status createPrivateFile(const std::string& path,
+                                   std::string_view bytes) {
     (void)bytes;
-    *err = "cannot create " + path;
-    return false;
+    return Status::error("cannot create " + path);
   }
   // Gives the file (or link) at `from` the name `to` in one step, on one
-  // filesystem, when nothing has that name yet. False + *err.
-  virtual bool moveFile(const std::string& from, const std::string& to,
-                        std::string* err) {
-    *err = "cannot move " + from + " to " + to;
-    return false;
+  // filesystem, when nothing has that name yet.
+  virtual Status moveFile(const std::string& from, const std::string& to) {
+    return Status::error("cannot move " + from + " to " + to);
   }
   // Removes the name from its folder (a file the door need not lock, such
-  // as a packet the mailer brought). False + *err.
-  virtual bool removeFile(const std::string& path, std::string* err) {
-    *err = "cannot remove " + path;
-    return false;
+  // as a packet the mailer brought).
+  virtual Status removeFile(const std::string& path) {
+    return Status::error("cannot remove " + path);
   }
   // Makes the folder, and the folders above it that are missing, unless it
-  // is there already. False + *err when it cannot, or when something else
-  // than a folder has the name.
-  virtual bool makeFolder(const std::string& path, std::string* err) {
-    *err = "cannot make the folder " + path;
-    return false;
+  // is there already. An error when it cannot, or when something else than
+  // a folder has the name.
+  virtual Status makeFolder(const std::string& path) {
+    return Status::error("cannot make the folder " + path);
   }
 
   // ---- For the sysop -------------------------------------------------
@@ -277,11 +261,11 @@ class Platform {
   virtual void logProblem(const std::string& message) { (void)message; }
   // What stands in the way of a visit's use of a record file: a folder in
   // which it cannot be created, a link or no regular file, no write
-  // permission, a lock held for long, a full filesystem. "" for nothing.
+  // permission, a lock held for long, a full filesystem. Ok for nothing.
   // Creates and changes nothing.
-  virtual std::string dataFileProblem(const std::string& path) {
+  virtual Status dataFileProblem(const std::string& path) {
     (void)path;
-    return "";
+    return Status();
   }
   // Where a port's line would be reached by the environment's settings
   // ("/dev/ttyS0", "stdio", ...); "none" for a port without one.

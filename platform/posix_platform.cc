@@ -179,32 +179,30 @@ class PosixPlatformImpl : public PosixPlatform {
   double timeOfDay() override;
   std::string todayDate() override;
   int weekday() override;
-  bool readTextFile(const std::string& path, size_t maxBytes, std::string* text,
-                    std::string* err) override;
-  std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
-                                             size_t recordSize,
-                                             std::string* err) override;
-  std::unique_ptr<RecordFile> openRecordFileToRead(const std::string& path,
-                                                   size_t recordSize,
-                                                   bool* missing,
-                                                   std::string* err) override {
-    return openPosixRecordFileToRead(path, recordSize, missing, err,
+  Status readTextFile(const std::string& path, size_t maxBytes,
+                      std::string* text) override {
+    return readPosixTextFile(path, maxBytes, text);
+  }
+  Status openRecordFile(const std::string& path, size_t recordSize,
+                        std::unique_ptr<RecordFile>* file) override;
+  Status openRecordFileToRead(const std::string& path, size_t recordSize,
+                              std::unique_ptr<RecordFile>* file) override {
+    return openPosixRecordFileToRead(path, recordSize, file,
                                      options_.lockWaitSeconds);
   }
-  bool writeWholeFile(const std::string& path, std::string_view bytes,
-                      std::string* err) override {
-    return writePosixFileAtomically(path, bytes, err);
+  Status writeWholeFile(const std::string& path,
+                        std::string_view bytes) override {
+    return writePosixFileAtomically(path, bytes);
   }
-  bool makeFolder(const std::string& path, std::string* err) override {
-    return makePosixFolder(path, err);
+  Status makeFolder(const std::string& path) override {
+    return makePosixFolder(path);
   }
-  bool createNewFile(const std::string& path, std::string_view bytes,
-                     bool* existed, std::string* err) override {
-    return createPosixFile(path, bytes, existed, err);
+  Status createNewFile(const std::string& path,
+                       std::string_view bytes) override {
+    return createPosixFile(path, bytes);
   }
-  std::string outputFileProblem(
-      const std::string& path,
-      const std::vector<std::string>& ownFiles) override {
+  Status outputFileProblem(const std::string& path,
+                           const std::vector<std::string>& ownFiles) override {
     return posixOutputFileProblem(path, ownFiles);
   }
   bool standardOutputIsTerminal() override {
@@ -217,28 +215,26 @@ class PosixPlatformImpl : public PosixPlatform {
     writeAll(STDERR_FILENO, text);
   }
   void deleteFile(const std::string& path) override;
-  bool listFolder(const std::string& path,
-                  std::vector<std::string>* names) override;
+  Status listFolder(const std::string& path,
+                    std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
-  bool modificationTime(const std::string& path, double* seconds) override;
-  bool readDataFile(const std::string& path, size_t maxBytes,
-                    std::string* bytes, bool* missing,
-                    std::string* err) override {
-    return readPosixDataFile(path, maxBytes, bytes, missing, err);
+  Status modificationTime(const std::string& path, double* seconds) override;
+  Status readDataFile(const std::string& path, size_t maxBytes,
+                      std::string* bytes) override {
+    return readPosixDataFile(path, maxBytes, bytes);
   }
-  bool createPrivateFile(const std::string& path, std::string_view bytes,
-                         std::string* err) override {
-    return createPosixPrivateFile(path, bytes, err);
+  Status createPrivateFile(const std::string& path,
+                           std::string_view bytes) override {
+    return createPosixPrivateFile(path, bytes);
   }
-  bool moveFile(const std::string& from, const std::string& to,
-                std::string* err) override {
-    return movePosixFile(from, to, err);
+  Status moveFile(const std::string& from, const std::string& to) override {
+    return movePosixFile(from, to);
   }
-  bool removeFile(const std::string& path, std::string* err) override {
-    return removePosixFile(path, err);
+  Status removeFile(const std::string& path) override {
+    return removePosixFile(path);
   }
   void logProblem(const std::string& message) override;
-  std::string dataFileProblem(const std::string& path) override;
+  Status dataFileProblem(const std::string& path) override;
   std::string lineTarget(const std::string& port) override;
   bool lineGivenFor(const std::string& port) override {
     return (port == "COM1:" && options_.com1Given) ||
@@ -611,16 +607,12 @@ int PosixPlatformImpl::weekday() {
 
 // ---- Files -------------------------------------------------------------
 
-bool PosixPlatformImpl::readTextFile(const std::string& path, size_t maxBytes,
-                                     std::string* text, std::string* err) {
-  return readPosixTextFile(path, maxBytes, text, err);
-}
-
-std::unique_ptr<RecordFile> PosixPlatformImpl::openRecordFile(
-    const std::string& path, size_t recordSize, std::string* err) {
+Status PosixPlatformImpl::openRecordFile(const std::string& path,
+                                         size_t recordSize,
+                                         std::unique_ptr<RecordFile>* file) {
   // A caller who hangs up while the visit waits for another node's lock
   // ends the wait at once: the visit is over.
-  return openPosixRecordFile(path, recordSize, err, options_.lockWaitSeconds,
+  return openPosixRecordFile(path, recordSize, file, options_.lockWaitSeconds,
                              lineHangUpFd(line_));
 }
 
@@ -630,11 +622,11 @@ void PosixPlatformImpl::deleteFile(const std::string& path) {
 
 // ---- For the sysop and the drop-file search -----------------------------
 
-bool PosixPlatformImpl::listFolder(const std::string& path,
-                                   std::vector<std::string>* names) {
+Status PosixPlatformImpl::listFolder(const std::string& path,
+                                     std::vector<std::string>* names) {
   DIR* folder = opendir(path.c_str());
   if (folder == nullptr)
-    return false;
+    return posixFailure("cannot list " + path, errno);
   std::vector<std::string> found;
   for (;;) {
     errno = 0;  // readdir tells its end from a failure only by errno
@@ -645,11 +637,12 @@ bool PosixPlatformImpl::listFolder(const std::string& path,
     if (name != "." && name != "..")
       found.push_back(std::move(name));
   }
-  bool ok = errno == 0;
+  Status listed =
+      errno == 0 ? Status() : posixFailure("cannot list " + path, errno);
   closedir(folder);
-  if (ok)
+  if (listed.ok())
     *names = std::move(found);
-  return ok;
+  return listed;
 }
 
 bool PosixPlatformImpl::isFolder(const std::string& path) {
@@ -657,14 +650,14 @@ bool PosixPlatformImpl::isFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixPlatformImpl::modificationTime(const std::string& path,
-                                         double* seconds) {
+Status PosixPlatformImpl::modificationTime(const std::string& path,
+                                           double* seconds) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0)
-    return false;
+    return posixFailure("cannot look at " + path, errno);
   *seconds = static_cast<double>(st.st_mtim.tv_sec) +
              static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
-  return true;
+  return Status();
 }
 
 void PosixPlatformImpl::logProblem(const std::string& message) {
@@ -695,7 +688,7 @@ void PosixPlatformImpl::logProblem(const std::string& message) {
   closeFd(fd);
 }
 
-std::string PosixPlatformImpl::dataFileProblem(const std::string& path) {
+Status PosixPlatformImpl::dataFileProblem(const std::string& path) {
   return posixDataFileProblem(path, options_.lockWaitSeconds);
 }
 

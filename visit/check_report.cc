@@ -43,9 +43,10 @@ std::string field(const std::string& label, const std::string& value) {
 std::string dataFilesSection(Platform& platform) {
   std::string text = "Data files (in the working folder):\n";
   for (const char* path : {kPlayLogPath, kScoreFilePath}) {
-    std::string problem = platform.dataFileProblem(path);
+    Status problem = platform.dataFileProblem(path);
     text += "  " + fieldText(path, 13) +
-            (problem.empty() ? "ready" : "cannot be used: " + problem) + "\n";
+            (problem.ok() ? "ready" : "cannot be used: " + problem.message()) +
+            "\n";
   }
   return text;
 }

@@ -39,23 +39,24 @@ std::string doorConfigText(const DoorFolderSetup& setup) {
 }
 
 int initDoorFolder(Platform& platform, const DoorFolderSetup& setup) {
-  std::string err;
-  if (!platform.makeFolder(setup.folder, &err)) {
-    platform.writeStandardError("pelkorn: " + err + "\n");
+  Status made = platform.makeFolder(setup.folder);
+  if (!made.ok()) {
+    platform.writeStandardError("pelkorn: " + made.message() + "\n");
     return 1;
   }
   std::string path = setup.folder;
   if (!path.ends_with('/'))
     path += '/';
   path += kConfigFileName;
-  bool existed = false;
-  if (!platform.createNewFile(path, doorConfigText(setup), &existed, &err)) {
-    if (existed) {
-      err = path +
+  Status written = platform.createNewFile(path, doorConfigText(setup));
+  if (!written.ok()) {
+    std::string why = written.message();
+    if (written.isAlreadyThere()) {
+      why = path +
             " is there already; --init leaves it as it is (edit it, or "
             "remove it first)";
     }
-    platform.writeStandardError("pelkorn: " + err + "\n");
+    platform.writeStandardError("pelkorn: " + why + "\n");
     return 1;
   }
   std::string bbs = setup.bbsName.empty() ? "(from DOOR32.SYS)" : setup.bbsName;

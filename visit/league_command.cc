@@ -31,9 +31,9 @@ bool leagueBuiltIn() {
 int runLeagueCommand(Platform& platform, const std::string& action) {
   if (action == "init") {
     InitOutcome outcome;
-    std::string err;
-    if (!initLeague(platform, &outcome, &err)) {
-      platform.writeStandardError("pelkorn: " + err + "\n");
+    Status made = initLeague(platform, &outcome);
+    if (!made.ok()) {
+      platform.writeStandardError("pelkorn: " + made.message() + "\n");
       return 1;
     }
     std::string text =
@@ -73,12 +73,13 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
                         const StartOptions& start) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
-  std::string league, weekStart, why;
+  std::string league, weekStart;
   std::vector<BulletinLevel> levels;
-  if (!readLeagueTables(platform, levelNumber, &league, &weekStart, &levels,
-                        &why)) {
+  Status read =
+      readLeagueTables(platform, levelNumber, &league, &weekStart, &levels);
+  if (!read.ok()) {
     platform.writeStandardError(
-        "pelkorn: cannot read the league's scores: " + why + "\n");
+        "pelkorn: cannot read the league's scores: " + read.message() + "\n");
     return 1;
   }
   return deliverBulletin(platform,

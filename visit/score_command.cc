@@ -53,17 +53,17 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
 
 int deliverBulletin(Platform& platform, const std::string& bulletin,
                     const std::string& outputPath, const StartOptions& start) {
-  std::string why;
   if (!outputPath.empty()) {
-    std::string problem =
+    Status problem =
         platform.outputFileProblem(outputPath, doorOwnFiles(platform, start));
-    if (!problem.empty()) {
+    if (!problem.ok()) {
       platform.writeStandardError(
-          "pelkorn: the bulletin is not written: " + problem + "\n");
+          "pelkorn: the bulletin is not written: " + problem.message() + "\n");
       return 1;
     }
-    if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
-      platform.writeStandardError("pelkorn: " + why + "\n");
+    Status written = platform.writeWholeFile(outputPath, bulletin);
+    if (!written.ok()) {
+      platform.writeStandardError("pelkorn: " + written.message() + "\n");
       return 1;
     }
     return 0;
@@ -83,10 +83,10 @@ int printScoreBulletin(Platform& platform, const std::string& level,
   int levelNumber = level == "all" ? 0 : level[0] - '0';
 
   std::vector<BulletinLevel> levels;
-  std::string why;
-  if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
-    platform.writeStandardError("pelkorn: cannot read the high scores: " + why +
-                                "\n");
+  Status read = readBulletinLevels(platform, levelNumber, &levels);
+  if (!read.ok()) {
+    platform.writeStandardError(
+        "pelkorn: cannot read the high scores: " + read.message() + "\n");
     return 1;
   }
   return deliverBulletin(platform, scoreBulletin(levels, chosen), outputPath,

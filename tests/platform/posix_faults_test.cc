@@ -18,6 +18,7 @@
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -59,14 +60,15 @@ TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {
                         Case{folder.file("folder"), "is a folder"},
                         Case{"/dev/zero", "is a device"}}) {
     SCOPED_TRACE(c.path);
-    std::string text, err;
+    std::string text;
     Clock::time_point start = Clock::now();
-    EXPECT_FALSE(platform->readTextFile(c.path, 100, &text, &err));
+    Status read = platform->readTextFile(c.path, 100, &text);
+    EXPECT_FALSE(read.ok());
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, c.reason)) << err;
+    EXPECT_TRUE(contains(read.message(), c.reason)) << read.message();
   }
-  std::string text, err;
-  EXPECT_TRUE(platform->readTextFile(link, 100, &text, &err)) << err;
+  std::string text;
+  EXPECT_TRUE(succeeded(platform->readTextFile(link, 100, &text)));
 
   // The data files: never through a link, never anything but a regular
   // file, and nothing written or created elsewhere.
@@ -77,10 +79,13 @@ TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {
         Case{dangling, "is a symbolic link"}}) {
     SCOPED_TRACE(c.path);
     Clock::time_point start = Clock::now();
-    EXPECT_EQ(platform->openRecordFile(c.path, 30, &err), nullptr);
+    std::unique_ptr<RecordFile> file;
+    Status opened = platform->openRecordFile(c.path, 30, &file);
+    EXPECT_EQ(file, nullptr);
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, c.reason)) << err;
-    EXPECT_TRUE(contains(platform->dataFileProblem(c.path), c.reason));
+    EXPECT_TRUE(contains(opened.message(), c.reason)) << opened.message();
+    EXPECT_TRUE(
+        contains(platform->dataFileProblem(c.path).message(), c.reason));
     platform->deleteFile(c.path);
   }
   EXPECT_EQ(fileBytes(target), "precious bytes");
@@ -98,20 +103,25 @@ TEST(PosixFaults, LockHeldTooLongFailsWithItsReason) {
   PosixOptions options = quietOptions();
   options.lockWaitSeconds = 0.3;
   auto platform = makePosixPlatform(options);
-  std::string err;
+  std::unique_ptr<RecordFile> file;
   {
     LockHolder other(path);
     Clock::time_point start = Clock::now();
-    EXPECT_EQ(platform->openRecordFile(path, 113, &err), nullptr);
+    Status opened = platform->openRecordFile(path, 113, &file);
+    EXPECT_EQ(file, nullptr);
     EXPECT_GE(secondsSince(start), 0.29);
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, "stayed locked by another process for 0.3"))
-        << err;
-    EXPECT_TRUE(contains(platform->dataFileProblem(path), "stayed locked"));
+    EXPECT_TRUE(
+        contains(opened.message(), "stayed locked by another process for 0.3"))
+        << opened.message();
+    EXPECT_TRUE(
+        contains(platform->dataFileProblem(path).message(), "stayed locked"));
   }
   // Once the other node lets go, the file opens as ever.
-  EXPECT_NE(platform->openRecordFile(path, 113, &err), nullptr) << err;
-  EXPECT_EQ(platform->dataFileProblem(path), "");
+  EXPECT_TRUE(succeeded(platform->openRecordFile(path, 113, &file)));
+  EXPECT_NE(file, nullptr);
+  file.reset();
+  EXPECT_TRUE(succeeded(platform->dataFileProblem(path)));
 }
 
 TEST(PosixFaults, SignalCutsTheLockWaitShort) {
@@ -122,21 +132,24 @@ TEST(PosixFaults, SignalCutsTheLockWaitShort) {
   options.handleSignals = true;
   auto platform = makePosixPlatform(options);
   LockHolder other(path, 100, SIGHUP);
-  std::string err;
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(platform->openRecordFile(path, 30, &err), nullptr);
+  std::unique_ptr<RecordFile> file;
+  Status opened = platform->openRecordFile(path, 30, &file);
+  EXPECT_EQ(file, nullptr);
   EXPECT_LT(secondsSince(start), 2.0);
-  EXPECT_TRUE(contains(err, "cut short by a signal")) << err;
+  EXPECT_TRUE(contains(opened.message(), "cut short by a signal"))
+      << opened.message();
   EXPECT_EQ(platform->takeSignal(), DoorSignal::kHangUp);
 }
 
 TEST(PosixFaults, DataFileProblemsOfAMissingFileAreTheFoldersOwn) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  EXPECT_EQ(platform->dataFileProblem(folder.file("PELKORN.DAT")), "");
+  EXPECT_TRUE(succeeded(platform->dataFileProblem(folder.file("PELKORN.DAT"))));
   EXPECT_FALSE(std::filesystem::exists(folder.file("PELKORN.DAT")));
-  EXPECT_TRUE(contains(platform->dataFileProblem(folder.file("gone/X.DAT")),
-                       "cannot be created in"));
+  EXPECT_TRUE(
+      contains(platform->dataFileProblem(folder.file("gone/X.DAT")).message(),
+               "cannot be created in"));
 }
 
 // ---- The console ----------------------------------------------------------

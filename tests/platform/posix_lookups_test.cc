@@ -14,6 +14,7 @@
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -26,19 +27,20 @@ TEST(PosixLookups, ListFolderGivesEveryNameButDots) {
   auto platform = makePosixPlatform(quietOptions());
 
   std::vector<std::string> names = {"left over"};
-  ASSERT_TRUE(platform->listFolder(folder.path, &names));
+  ASSERT_TRUE(succeeded(platform->listFolder(folder.path, &names)));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "DOOR.SYS", "NODE1",
                                              "door.sys"}));
 
   std::filesystem::create_directory(folder.file("empty"));
-  ASSERT_TRUE(platform->listFolder(folder.file("empty"), &names));
+  ASSERT_TRUE(succeeded(platform->listFolder(folder.file("empty"), &names)));
   EXPECT_TRUE(names.empty());
 
-  // No folder there: false, and the names are left alone.
+  // No folder there: a failure, and the names are left alone.
   names = {"kept"};
-  EXPECT_FALSE(platform->listFolder(folder.file("missing"), &names));
-  EXPECT_FALSE(platform->listFolder(folder.file("DOOR.SYS"), &names));
+  EXPECT_TRUE(
+      platform->listFolder(folder.file("missing"), &names).isNotFound());
+  EXPECT_FALSE(platform->listFolder(folder.file("DOOR.SYS"), &names).ok());
   EXPECT_EQ(names, std::vector<std::string>{"kept"});
 }
 

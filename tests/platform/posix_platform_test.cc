@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -56,24 +57,24 @@ TEST(PosixRecordFile, WritesReadsAndCountsWholeRecords) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("TODAY.DAT");
-  std::string err;
   {
-    auto file = platform->openRecordFile(path, 4, &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<RecordFile> file;
+    ASSERT_TRUE(succeeded(platform->openRecordFile(path, 4, &file)));
     EXPECT_EQ(file->recordCount(), 0u);
-    ASSERT_TRUE(file->writeRecord(1, "AAAA", &err)) << err;
-    ASSERT_TRUE(file->writeRecord(2, "BBBB", &err)) << err;
-    ASSERT_TRUE(file->writeRecord(1, "CCCC", &err)) << err;
+    ASSERT_TRUE(succeeded(file->writeRecord(1, "AAAA")));
+    ASSERT_TRUE(succeeded(file->writeRecord(2, "BBBB")));
+    ASSERT_TRUE(succeeded(file->writeRecord(1, "CCCC")));
     EXPECT_EQ(file->recordCount(), 2u);
     std::string record;
-    ASSERT_TRUE(file->readRecord(2, &record, &err)) << err;
+    ASSERT_TRUE(succeeded(file->readRecord(2, &record)));
     EXPECT_EQ(record, "BBBB");
     // Out of range, and records of the wrong length, fail with a message.
-    EXPECT_FALSE(file->readRecord(3, &record, &err));
-    EXPECT_FALSE(file->readRecord(0, &record, &err));
-    EXPECT_FALSE(file->writeRecord(4, "DDDD", &err));
-    EXPECT_FALSE(file->writeRecord(3, "DDD", &err));
-    EXPECT_FALSE(err.empty());
+    for (const Status& failed :
+         {file->readRecord(3, &record), file->readRecord(0, &record),
+          file->writeRecord(4, "DDDD"), file->writeRecord(3, "DDD")}) {
+      EXPECT_FALSE(failed.ok());
+      EXPECT_FALSE(failed.message().empty());
+    }
   }
   EXPECT_EQ(fileBytes(path), "CCCCBBBB");
   EXPECT_EQ(std::filesystem::status(path).permissions() &
@@ -86,12 +87,11 @@ TEST(PosixRecordFile, PartialTailIsNotCountedAndIsOverwrittenAligned) {
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("PELKORN.DAT");
   writeFile(path, "AAAABB");
-  std::string err;
   {
-    auto file = platform->openRecordFile(path, 4, &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<RecordFile> file;
+    ASSERT_TRUE(succeeded(platform->openRecordFile(path, 4, &file)));
     EXPECT_EQ(file->recordCount(), 1u);
-    ASSERT_TRUE(file->writeRecord(2, "CCCC", &err)) << err;
+    ASSERT_TRUE(succeeded(file->writeRecord(2, "CCCC")));
     EXPECT_EQ(file->recordCount(), 2u);
   }
   EXPECT_EQ(fileBytes(path), "AAAACCCC");
@@ -102,10 +102,9 @@ TEST(PosixRecordFile, TruncateEmptiesTheFileUnderTheLock) {
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("TODAY.DAT");
   writeFile(path, "AAAABBBB");
-  std::string err;
-  auto file = platform->openRecordFile(path, 4, &err);
-  ASSERT_NE(file, nullptr) << err;
-  ASSERT_TRUE(file->truncate(&err)) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->openRecordFile(path, 4, &file)));
+  ASSERT_TRUE(succeeded(file->truncate()));
   EXPECT_EQ(file->recordCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
   EXPECT_TRUE(lockedByUs(path));
@@ -115,14 +114,12 @@ TEST(PosixRecordFile, LockIsHeldWhileTheFileIsOpen) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("PELKORN.DAT");
-  std::string err;
-  auto file = platform->openRecordFile(path, 113, &err);
-  ASSERT_NE(file, nullptr) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->openRecordFile(path, 113, &file)));
   EXPECT_TRUE(lockedByUs(path));
   // Reading the same file through another descriptor leaves the lock be.
   std::string text;
-  std::string readErr;
-  EXPECT_TRUE(platform->readTextFile(path, 10, &text, &readErr));
+  EXPECT_TRUE(succeeded(platform->readTextFile(path, 10, &text)));
   EXPECT_TRUE(lockedByUs(path));
   file.reset();
   EXPECT_FALSE(lockedByUs(path));
@@ -152,14 +149,13 @@ TEST(PosixRecordFile, FileDeletedWhileWaitingForTheLockIsOpenedAfresh) {
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
-  std::string err;
-  auto file = platform->openRecordFile(path, 4, &err);
-  ASSERT_NE(file, nullptr) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->openRecordFile(path, 4, &file)));
   int status = 0;
   waitpid(child, &status, 0);
   // The lock is on the file the path names now, which starts empty.
   EXPECT_EQ(file->recordCount(), 0u);
-  ASSERT_TRUE(file->writeRecord(1, "NEW!", &err)) << err;
+  ASSERT_TRUE(succeeded(file->writeRecord(1, "NEW!")));
   EXPECT_EQ(fileBytes(path), "NEW!");
   EXPECT_TRUE(lockedByUs(path));
 }
@@ -181,16 +177,19 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
   std::string path = folder.file("DOOR.SYS");
   writeFile(path, "COM1:\r\n19200\r\n");
   std::string text;
-  std::string err;
-  ASSERT_TRUE(platform->readTextFile(path, 1000, &text, &err));
+  ASSERT_TRUE(succeeded(platform->readTextFile(path, 1000, &text)));
   EXPECT_EQ(text, "COM1:\r\n19200\r\n");
-  ASSERT_TRUE(platform->readTextFile(path, 5, &text, &err));
+  ASSERT_TRUE(succeeded(platform->readTextFile(path, 5, &text)));
   EXPECT_EQ(text, "COM1:");
-  EXPECT_FALSE(platform->readTextFile(folder.file("missing"), 10, &text, &err));
-  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
-  EXPECT_FALSE(platform->readTextFile(folder.path, 10, &text, &err));
-  EXPECT_NE(err.find("is a folder, not a regular file"), std::string::npos)
-      << err;
+  Status missing = platform->readTextFile(folder.file("missing"), 10, &text);
+  EXPECT_TRUE(missing.isNotFound());
+  EXPECT_NE(missing.message().find("No such file"), std::string::npos)
+      << missing.message();
+  Status folderRead = platform->readTextFile(folder.path, 10, &text);
+  EXPECT_FALSE(folderRead.ok());
+  EXPECT_NE(folderRead.message().find("is a folder, not a regular file"),
+            std::string::npos)
+      << folderRead.message();
 }
 
 // ---- Serial line on a pseudo-terminal -----------------------------------

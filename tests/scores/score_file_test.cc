@@ -29,14 +29,11 @@ struct ScoreFileTest : ::testing::Test, DoorFixture {
   // the file fails.
   std::optional<std::vector<ScoreRecord>> readAll() {
     std::vector<ScoreRecord> records;
-    bool ok = withScoreFile(door, [&](RecordFile& f, std::string* err) {
-      return scanScoreRecords(
-          f,
-          [&](size_t, std::string_view bytes) {
-            records.push_back(decodeScoreRecord(bytes));
-            return true;
-          },
-          err);
+    bool ok = withScoreFile(door, [&](RecordFile& f) {
+      return scanScoreRecords(f, [&](size_t, std::string_view bytes) {
+        records.push_back(decodeScoreRecord(bytes));
+        return true;
+      });
     });
     if (!ok)
       return std::nullopt;

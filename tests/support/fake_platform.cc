@@ -19,37 +19,31 @@ class FakeRecordFile : public RecordFile {
 
   size_t recordCount() override { return data().size() / size_; }
 
-  bool readRecord(size_t n, std::string* bytes, std::string* err) override {
-    if (n < 1 || n > recordCount()) {
-      *err = "record out of range";
-      return false;
-    }
+  Status readRecord(size_t n, std::string* bytes) override {
+    if (n < 1 || n > recordCount())
+      return Status::error("record out of range");
     *bytes = data().substr((n - 1) * size_, size_);
-    return true;
+    return Status();
   }
 
-  bool writeRecord(size_t n, std::string_view bytes,
-                   std::string* err) override {
+  Status writeRecord(size_t n, std::string_view bytes) override {
     if (platform_.unwritable.count(path_) || bytes.size() != size_ || n < 1 ||
         n > recordCount() + 1) {
-      *err = "write failed";
-      return false;
+      return Status::error("write failed");
     }
     std::string& file = data();
     size_t offset = (n - 1) * size_;
     if (file.size() < offset + size_)
       file.resize(offset + size_, '\0');
     file.replace(offset, size_, bytes);
-    return true;
+    return Status();
   }
 
-  bool truncate(std::string* err) override {
-    if (platform_.unwritable.count(path_)) {
-      *err = "truncate failed";
-      return false;
-    }
+  Status truncate() override {
+    if (platform_.unwritable.count(path_))
+      return Status::error("truncate failed");
     data().clear();
-    return true;
+    return Status();
   }
 
  private:
@@ -182,69 +176,62 @@ void FakePlatform::pause(double seconds) {
   advanceTo(now + seconds);
 }
 
-bool FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
-                                std::string* text, std::string* err) {
+Status FakePlatform::readTextFile(const std::string& path, size_t maxBytes,
+                                  std::string* text) {
   auto it = files.find(path);
-  if (it == files.end() || unopenable.count(path)) {
-    *err = "cannot open " + path + ": No such file or directory";
-    return false;
-  }
+  if (it == files.end() || unopenable.count(path))
+    return Status::error("cannot open " + path + ": No such file or directory");
   *text = it->second.substr(0, maxBytes);
-  return true;
+  return Status();
 }
 
-std::unique_ptr<RecordFile> FakePlatform::openRecordFile(
-    const std::string& path, size_t recordSize, std::string* err) {
+Status FakePlatform::openRecordFile(const std::string& path, size_t recordSize,
+                                    std::unique_ptr<RecordFile>* file) {
   ++opens[path];
-  if (unopenable.count(path)) {
-    *err = "cannot open " + path;
-    return nullptr;
-  }
+  file->reset();
+  if (unopenable.count(path))
+    return Status::error("cannot open " + path);
   files[path];  // created empty when missing
-  return std::make_unique<FakeRecordFile>(*this, path, recordSize);
+  *file = std::make_unique<FakeRecordFile>(*this, path, recordSize);
+  return Status();
 }
 
-std::unique_ptr<RecordFile> FakePlatform::openRecordFileToRead(
-    const std::string& path, size_t recordSize, bool* missing,
-    std::string* err) {
+Status FakePlatform::openRecordFileToRead(const std::string& path,
+                                          size_t recordSize,
+                                          std::unique_ptr<RecordFile>* file) {
   ++opens[path];
-  *missing = files.count(path) == 0;
-  if (*missing || unopenable.count(path)) {
-    *err = "cannot open " + path;
-    return nullptr;
-  }
-  return std::make_unique<FakeRecordFile>(*this, path, recordSize);
+  file->reset();
+  if (files.count(path) == 0)
+    return Status::notFound("cannot open " + path);
+  if (unopenable.count(path))
+    return Status::error("cannot open " + path);
+  *file = std::make_unique<FakeRecordFile>(*this, path, recordSize);
+  return Status();
 }
 
-bool FakePlatform::writeWholeFile(const std::string& path,
-                                  std::string_view bytes, std::string* err) {
-  if (unwritable.count(path)) {
-    *err = "cannot write " + path;
-    return false;
-  }
+Status FakePlatform::writeWholeFile(const std::string& path,
+                                    std::string_view bytes) {
+  if (unwritable.count(path))
+    return Status::error("cannot write " + path);
   files[path] = std::string(bytes);
-  return true;
+  return Status();
 }
 
-bool FakePlatform::makeFolder(const std::string& path, std::string* err) {
-  if (files.count(path) != 0 || unwritable.count(path) != 0) {
-    *err = "cannot make the folder " + path;
-    return false;
-  }
+Status FakePlatform::makeFolder(const std::string& path) {
+  if (files.count(path) != 0 || unwritable.count(path) != 0)
+    return Status::error("cannot make the folder " + path);
   folders[folderKey(path)];
-  return true;
+  return Status();
 }
 
-bool FakePlatform::createNewFile(const std::string& path,
-                                 std::string_view bytes, bool* existed,
-                                 std::string* err) {
-  *existed = files.count(path) != 0 || isFolder(path);
-  if (*existed || unwritable.count(path) != 0) {
-    *err = *existed ? path + " is there already" : "cannot write " + path;
-    return false;
-  }
+Status FakePlatform::createNewFile(const std::string& path,
+                                   std::string_view bytes) {
+  if (files.count(path) != 0 || isFolder(path))
+    return Status::alreadyThere(path + " is there already");
+  if (unwritable.count(path) != 0)
+    return Status::error("cannot write " + path);
   files[path] = std::string(bytes);
-  return true;
+  return Status();
 }
 
 void FakePlatform::deleteFile(const std::string& path) {
@@ -252,8 +239,8 @@ void FakePlatform::deleteFile(const std::string& path) {
   files.erase(path);
 }
 
-bool FakePlatform::listFolder(const std::string& path,
-                              std::vector<std::string>* names) {
+Status FakePlatform::listFolder(const std::string& path,
+                                std::vector<std::string>* names) {
   std::string key = folderKey(path);
   auto declared = folders.find(key);
   std::set<std::string> found;
@@ -273,51 +260,44 @@ bool FakePlatform::listFolder(const std::string& path,
     }
   }
   if (declared == folders.end() && found.empty() && key != ".")
-    return false;
+    return Status::notFound("cannot list " + path);
   names->assign(found.begin(), found.end());
-  return true;
+  return Status();
 }
 
 bool FakePlatform::isFolder(const std::string& path) {
   return folders.count(folderKey(path)) != 0;
 }
 
-bool FakePlatform::readDataFile(const std::string& path, size_t maxBytes,
-                                std::string* bytes, bool* missing,
-                                std::string* err) {
+Status FakePlatform::readDataFile(const std::string& path, size_t maxBytes,
+                                  std::string* bytes) {
   auto it = files.find(path);
-  *missing = it == files.end() && links.count(path) == 0;
-  if (links.count(path) != 0) {
-    *err = path + " is a symbolic link";
-    return false;
-  }
-  if (it == files.end() || unopenable.count(path) != 0) {
-    *err = "cannot open " + path;
-    return false;
-  }
+  if (links.count(path) != 0)
+    return Status::error(path + " is a symbolic link");
+  if (it == files.end())
+    return Status::notFound("cannot open " + path);
+  if (unopenable.count(path) != 0)
+    return Status::error("cannot open " + path);
   *bytes = it->second.substr(0, maxBytes);
-  return true;
+  return Status();
 }
 
-bool FakePlatform::createPrivateFile(const std::string& path,
-                                     std::string_view bytes, std::string* err) {
+Status FakePlatform::createPrivateFile(const std::string& path,
+                                       std::string_view bytes) {
   if (files.count(path) != 0 || links.count(path) != 0 ||
       unwritable.count(path) != 0) {
-    *err = "cannot create " + path + ": File exists";
-    return false;
+    return Status::error("cannot create " + path + ": File exists");
   }
   files[path] = std::string(bytes);
   privateFiles.insert(path);
-  return true;
+  return Status();
 }
 
-bool FakePlatform::moveFile(const std::string& from, const std::string& to,
-                            std::string* err) {
+Status FakePlatform::moveFile(const std::string& from, const std::string& to) {
   bool isLink = links.count(from) != 0;
   if ((files.count(from) == 0 && !isLink) || files.count(to) != 0 ||
       links.count(to) != 0) {
-    *err = "cannot move " + from + " to " + to;
-    return false;
+    return Status::error("cannot move " + from + " to " + to);
   }
   if (isLink) {
     links.erase(from);
@@ -326,15 +306,14 @@ bool FakePlatform::moveFile(const std::string& from, const std::string& to,
     files[to] = std::move(files[from]);
     files.erase(from);
   }
-  return true;
+  return Status();
 }
 
-bool FakePlatform::removeFile(const std::string& path, std::string* err) {
-  if (files.erase(path) == 0 && links.erase(path) == 0) {
-    *err = "cannot remove " + path + ": No such file or directory";
-    return false;
-  }
-  return true;
+Status FakePlatform::removeFile(const std::string& path) {
+  if (files.erase(path) == 0 && links.erase(path) == 0)
+    return Status::notFound("cannot remove " + path +
+                            ": No such file or directory");
+  return Status();
 }
 
 std::string FakePlatform::lineTarget(const std::string& port) {

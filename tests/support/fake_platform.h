@@ -127,29 +127,27 @@ class FakePlatform : public Platform {
   double timeOfDay() override { return now; }
   std::string todayDate() override { return date; }
   int weekday() override { return weekdayNumber; }
-  bool readTextFile(const std::string& path, size_t maxBytes, std::string* text,
-                    std::string* err) override;
-  std::unique_ptr<RecordFile> openRecordFileToRead(const std::string& path,
-                                                   size_t recordSize,
-                                                   bool* missing,
-                                                   std::string* err) override;
-  bool writeWholeFile(const std::string& path, std::string_view bytes,
-                      std::string* err) override;
+  Status readTextFile(const std::string& path, size_t maxBytes,
+                      std::string* text) override;
+  Status openRecordFileToRead(const std::string& path, size_t recordSize,
+                              std::unique_ptr<RecordFile>* file) override;
+  Status writeWholeFile(const std::string& path,
+                        std::string_view bytes) override;
   // A folder is made in `folders`; a path in `files` is no folder, and one
   // in `unwritable` cannot be made or written.
-  bool makeFolder(const std::string& path, std::string* err) override;
-  bool createNewFile(const std::string& path, std::string_view bytes,
-                     bool* existed, std::string* err) override;
-  // What outputFileProblem gives for each path ("" for any other), and the
+  Status makeFolder(const std::string& path) override;
+  Status createNewFile(const std::string& path,
+                       std::string_view bytes) override;
+  // What outputFileProblem gives for each path (ok for any other), and the
   // door's own files it was last asked about.
   std::map<std::string, std::string> outputFileProblems;
   std::vector<std::string> ownFilesAsked;
-  std::string outputFileProblem(
-      const std::string& path,
-      const std::vector<std::string>& ownFiles) override {
+  Status outputFileProblem(const std::string& path,
+                           const std::vector<std::string>& ownFiles) override {
     ownFilesAsked = ownFiles;
     auto it = outputFileProblems.find(path);
-    return it != outputFileProblems.end() ? it->second : "";
+    return it != outputFileProblems.end() ? Status::error(it->second)
+                                          : Status();
   }
   bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
   bool writeStandardOutput(std::string_view text) override {
@@ -165,36 +163,33 @@ class FakePlatform : public Platform {
   bool stdoutFails = false;
   std::string standardOutput;  // what the sysop commands printed
   std::string standardError;
-  std::unique_ptr<RecordFile> openRecordFile(const std::string& path,
-                                             size_t recordSize,
-                                             std::string* err) override;
+  Status openRecordFile(const std::string& path, size_t recordSize,
+                        std::unique_ptr<RecordFile>* file) override;
   void deleteFile(const std::string& path) override;
-  bool listFolder(const std::string& path,
-                  std::vector<std::string>* names) override;
+  Status listFolder(const std::string& path,
+                    std::vector<std::string>* names) override;
   bool isFolder(const std::string& path) override;
   // When each file was last written (seconds since the epoch); a file not
   // listed has no time to tell.
   std::map<std::string, double> modified;
-  bool modificationTime(const std::string& path, double* seconds) override {
+  Status modificationTime(const std::string& path, double* seconds) override {
     auto it = modified.find(path);
     if (it == modified.end())
-      return false;
+      return Status::error("no time for " + path);
     *seconds = it->second;
-    return true;
+    return Status();
   }
   // Whether a sysop may be at the keyboard (standard input a terminal).
   bool keyboardTerminal = true;
   bool keyboardIsTerminal() override { return keyboardTerminal; }
   // Files of `files` only; a path in `links` is a symbolic link (and is
   // neither read nor written over).
-  bool readDataFile(const std::string& path, size_t maxBytes,
-                    std::string* bytes, bool* missing,
-                    std::string* err) override;
-  bool createPrivateFile(const std::string& path, std::string_view bytes,
-                         std::string* err) override;
-  bool moveFile(const std::string& from, const std::string& to,
-                std::string* err) override;
-  bool removeFile(const std::string& path, std::string* err) override;
+  Status readDataFile(const std::string& path, size_t maxBytes,
+                      std::string* bytes) override;
+  Status createPrivateFile(const std::string& path,
+                           std::string_view bytes) override;
+  Status moveFile(const std::string& from, const std::string& to) override;
+  Status removeFile(const std::string& path) override;
   std::set<std::string> links;
   std::set<std::string> privateFiles;  // made by createPrivateFile
   DoorSignal takeSignal() override;
@@ -202,11 +197,11 @@ class FakePlatform : public Platform {
   void logProblem(const std::string& message) override {
     logged.push_back(message);
   }
-  // What dataFileProblem gives for each path; "" for any other.
+  // What dataFileProblem gives for each path; ok for any other.
   std::map<std::string, std::string> dataFileProblems;
-  std::string dataFileProblem(const std::string& path) override {
+  Status dataFileProblem(const std::string& path) override {
     auto it = dataFileProblems.find(path);
-    return it != dataFileProblems.end() ? it->second : "";
+    return it != dataFileProblems.end() ? Status::error(it->second) : Status();
   }
 
   // ---- For the sysop's check -----------------------------------------
