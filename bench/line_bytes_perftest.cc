@@ -214,7 +214,7 @@ void pipeStatus(Expected& e, int sections) {
 struct Bench {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   options.handleSignals = false;
   std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
   RandomSource random;
-  Door door(*platform);
+  Door door(platform->seams());
   ScoreState scores;
   constexpr int kLevelPlayed = kLevel;
   door.config.linkMode = "LOCAL";

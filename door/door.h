@@ -1,6 +1,6 @@
 // One visit's input and output: the configuration that start-up reads, the
-// clock, the Terminal's state and the platform they all go through. The
-// game's and the scores' state are records of their own.
+// clock, the Terminal's state and the seams to the operating system they
+// go through. The game's and the scores' state are records of their own.
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/seams.h"
 
 struct DoorConfig {
   std::string configPath;    // the configuration file read at start-up
@@ -63,9 +63,23 @@ struct Terminal {
 };
 
 struct Door {
-  explicit Door(Platform& p) : platform(p) {}
+  explicit Door(const Seams& seams)
+      : line(seams.line),
+        console(seams.console),
+        time(seams.clock),
+        files(seams.files),
+        log(seams.log),
+        signals(seams.signals) {}
 
-  Platform& platform;
+  // The seams a visit goes through; a .cc file includes the header of each
+  // one it uses (platform/line.h, ...).
+  Line& line;
+  Console& console;
+  Clock& time;
+  Files& files;
+  SystemLog& log;
+  Signals& signals;
+
   DoorConfig config;
   DoorClock clock;
   Terminal term;

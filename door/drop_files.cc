@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "door/items.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/line.h"
 #include "screen/ansi.h"
 
 namespace {
@@ -35,7 +38,7 @@ bool isLocalFallback(const DoorConfig& config) {
 Status readFileItems(Door& door, const std::string& path, size_t count,
                      std::vector<std::string>* items) {
   std::string text;
-  Status read = door.platform.readTextFile(path, kMaxFileBytes, &text);
+  Status read = door.files.readTextFile(path, kMaxFileBytes, &text);
   if (read.ok())
     *items = readItems(text, count);
   return read;
@@ -70,7 +73,7 @@ Status readMatchInFolder(Door& door, const std::string& folder,
                          const std::string& name, std::string* found,
                          std::string* text, Status none) {
   std::vector<std::string> names;
-  if (name.empty() || !door.platform.listFolder(folder, &names).ok())
+  if (name.empty() || !door.files.listFolder(folder, &names).ok())
     return none;
   std::sort(names.begin(), names.end());
   Status last = std::move(none);
@@ -78,9 +81,9 @@ Status readMatchInFolder(Door& door, const std::string& folder,
     if (!sameIgnoringCase(candidate, name))
       continue;
     std::string path = joinPath(folder, candidate);
-    if (door.platform.isFolder(path))
+    if (door.files.isFolder(path))
       continue;
-    Status read = door.platform.readTextFile(path, kMaxFileBytes, text);
+    Status read = door.files.readTextFile(path, kMaxFileBytes, text);
     if (read.ok()) {
       *found = path;
       return read;
@@ -97,8 +100,8 @@ bool door32IsNewer(Door& door, const std::string& doorSys,
                    const std::string& door32, std::string* choice) {
   double doorSysTime = 0;
   double door32Time = 0;
-  if (!door.platform.modificationTime(doorSys, &doorSysTime).ok() ||
-      !door.platform.modificationTime(door32, &door32Time).ok()) {
+  if (!door.files.modificationTime(doorSys, &doorSysTime).ok() ||
+      !door.files.modificationTime(door32, &door32Time).ok()) {
     *choice = "the folder also holds " + door32 +
               ", and their times cannot be read: DOOR.SYS is taken";
     return false;
@@ -132,7 +135,7 @@ bool door32IsNewer(Door& door, const std::string& doorSys,
 // drop files was taken.
 Status readDropFileText(Door& door, const std::string& path, std::string* found,
                         std::string* text, std::string* choice) {
-  if (door.platform.isFolder(path)) {
+  if (door.files.isFolder(path)) {
     Status none = Status::error(
         path + " holds no DOOR.SYS or DOOR32.SYS (in any letter case)");
     std::string doorSys, doorSysText, door32, door32Text;
@@ -157,7 +160,7 @@ Status readDropFileText(Door& door, const std::string& path, std::string* found,
     }
     return door32Read;
   }
-  Status read = door.platform.readTextFile(path, kMaxFileBytes, text);
+  Status read = door.files.readTextFile(path, kMaxFileBytes, text);
   if (read.ok()) {
     *found = path;
     return read;
@@ -347,7 +350,7 @@ bool readDropFile(Door& door, const StartOptions& options,
   if (isDoor32(reading->dropFileFound, text)) {
     // DOOR32.SYS stands for COM1:, whose setting in the environment is a
     // line the sysop gives.
-    bool lineGiven = lineOption || door.platform.lineGivenFor("COM1:");
+    bool lineGiven = lineOption || door.line.givenFor("COM1:");
     if (!readDoor32(door, text, options, lineGiven, reading))
       return false;
     if (lineGiven) {
@@ -425,7 +428,7 @@ bool refusesPort(const DoorConfig& config) {
 }
 
 bool startedByBbs(Door& door, const StartOptions& options) {
-  return !options.line.empty() || !door.platform.keyboardIsTerminal();
+  return !options.line.empty() || !door.console.keyboardIsTerminal();
 }
 
 std::string bbsRefusal(const DoorConfig& config,

@@ -96,14 +96,14 @@ class CheckedPlatform : public FakePlatform {
   CellCopy checked;         // the cells as the last check found them
   long long mostMoney = 0;  // the most money a poll saw
 
-  LineStatus serialReadKey(std::string* key) override {
+  LineStatus readKey(std::string* key) override {
     ++polls;
     if (game != nullptr) {
       checkInvariants(*game, &checked);
       if (game->state.money > mostMoney)
         mostMoney = game->state.money;
     }
-    return FakePlatform::serialReadKey(key);
+    return FakePlatform::readKey(key);
   }
 };
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CheckedPlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;

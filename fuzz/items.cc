@@ -77,7 +77,7 @@ std::string flipCase(std::string path) {
 void checkDoorFiles(std::string_view config, std::string_view dropFile,
                     bool hasDropFile) {
   FakePlatform platform;
-  Door door{platform};
+  Door door{platform.seams()};
   platform.files["PELKORN.CFG"] = std::string(config);
   std::vector<std::string> first = readItems(config, 1);
   if (hasDropFile && !first.empty()) {

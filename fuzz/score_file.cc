@@ -78,7 +78,7 @@ std::string callerName(uint8_t how, std::string_view file, uint8_t pick) {
 // the level of the game it saves.
 struct ScoreVisit {
   FakePlatform platform;
-  Door door{platform};
+  Door door{platform.seams()};
   ScoreState scores;
   int level = 1;
   bool faulty = false;  // file operations fail

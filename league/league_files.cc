@@ -1,8 +1,9 @@
-// The league's files through the Platform's operations.
+// The league's files through the Files seam.
 #include "league/league_files.h"
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "scores/score_file.h"
 
 namespace {
@@ -28,14 +29,14 @@ Status parsedOr(bool parsed, const std::string& why) {
 
 }  // namespace
 
-Status lockLeague(Platform& platform, std::unique_ptr<RecordFile>* lock) {
-  return platform.openRecordFile(kLeagueLockPath, 1, lock);
+Status lockLeague(Files& files, std::unique_ptr<RecordFile>* lock) {
+  return files.openRecordFile(kLeagueLockPath, 1, lock);
 }
 
-Status readLeagueFile(Platform& platform, LeagueConfig* config) {
+Status readLeagueFile(Files& files, LeagueConfig* config) {
   std::string text;
   Status read =
-      platform.readDataFile(kLeagueFilePath, kLongestLeagueFile + 1, &text);
+      files.readDataFile(kLeagueFilePath, kLongestLeagueFile + 1, &text);
   if (read.isNotFound()) {
     return Status::notFound(std::string("no league file ") + kLeagueFilePath +
                             " (pelkorn --league init makes one)");
@@ -50,13 +51,13 @@ Status readLeagueFile(Platform& platform, LeagueConfig* config) {
   return parsedOr(parseLeagueFile(text, config, &why), why);
 }
 
-Status writeNewLeagueFile(Platform& platform) {
-  return platform.writeWholeFile(kLeagueFilePath, leagueFileTemplate());
+Status writeNewLeagueFile(Files& files) {
+  return files.writeWholeFile(kLeagueFilePath, leagueFileTemplate());
 }
 
-Status readKeySeed(Platform& platform, KeySeed* seed) {
+Status readKeySeed(Files& files, KeySeed* seed) {
   std::string text;
-  Status read = platform.readDataFile(kLeagueKeyPath, 256, &text);
+  Status read = files.readDataFile(kLeagueKeyPath, 256, &text);
   if (!read.ok())
     return read;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -66,15 +67,15 @@ Status readKeySeed(Platform& platform, KeySeed* seed) {
       std::string(kLeagueKeyPath) + " holds no key of 64 hex digits");
 }
 
-Status createKeyFile(Platform& platform, const KeySeed& seed) {
-  return platform.createPrivateFile(kLeagueKeyPath,
-                                    hexText(seed.data(), seed.size()) + "\n");
+Status createKeyFile(Files& files, const KeySeed& seed) {
+  return files.createPrivateFile(kLeagueKeyPath,
+                                 hexText(seed.data(), seed.size()) + "\n");
 }
 
-Status readLeagueState(Platform& platform, LeagueState* state) {
+Status readLeagueState(Files& files, LeagueState* state) {
   std::string text;
   Status read =
-      platform.readDataFile(kLeagueStatePath, kLongestLeagueState + 1, &text);
+      files.readDataFile(kLeagueStatePath, kLongestLeagueState + 1, &text);
   if (!read.ok())
     return read;
   if (text.size() > kLongestLeagueState)
@@ -83,15 +84,15 @@ Status readLeagueState(Platform& platform, LeagueState* state) {
   return parsedOr(decodeLeagueState(text, state, &why), why);
 }
 
-Status writeLeagueState(Platform& platform, const LeagueState& state) {
-  return platform.writeWholeFile(kLeagueStatePath, encodeLeagueState(state));
+Status writeLeagueState(Files& files, const LeagueState& state) {
+  return files.writeWholeFile(kLeagueStatePath, encodeLeagueState(state));
 }
 
-Status readOwnCallers(Platform& platform, std::vector<LeagueCaller>* callers) {
+Status readOwnCallers(Files& files, std::vector<LeagueCaller>* callers) {
   callers->clear();
   std::unique_ptr<RecordFile> file;
   Status opened =
-      platform.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
+      files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
   if (opened.isNotFound())
     return Status();
   if (!opened.ok())
@@ -130,46 +131,45 @@ std::string packetName(const Snapshot& snapshot) {
          std::to_string(snapshot.sequence) + std::string(kPacketSuffix);
 }
 
-Status makeOutbox(Platform& platform, const std::string& outbound,
+Status makeOutbox(Files& files, const std::string& outbound,
                   const FidoAddress& to) {
-  return platform.makeFolder(joined(outbound, addressFolder(to)));
+  return files.makeFolder(joined(outbound, addressFolder(to)));
 }
 
-Status sendPacket(Platform& platform, const std::string& outbound,
+Status sendPacket(Files& files, const std::string& outbound,
                   const FidoAddress& to, const std::string& name,
                   const std::string& bytes) {
   std::string box = joined(outbound, addressFolder(to));
-  Status made = makeOutbox(platform, outbound, to);
+  Status made = makeOutbox(files, outbound, to);
   if (!made.ok())
     return made;
   // writeWholeFile's temporary name begins with a dot, which mailers do
   // not send (binkd sends no ".*" from a file box).
-  Status written = platform.writeWholeFile(joined(box, name), bytes);
+  Status written = files.writeWholeFile(joined(box, name), bytes);
   if (!written.ok())
     return written;
   // Each packet holds the whole snapshot, so an older one still waiting
   // for the mailer is of no more use; one that cannot be removed is sent
   // over by the next.
   std::vector<std::string> names;
-  if (platform.listFolder(box, &names).ok()) {
+  if (files.listFolder(box, &names).ok()) {
     for (const std::string& other : names) {
       if (other != name && isPacketName(other))
-        (void)platform.removeFile(joined(box, other));
+        (void)files.removeFile(joined(box, other));
     }
   }
   return Status();
 }
 
-Status arrivedPackets(Platform& platform, const std::string& inbound,
-                      size_t most, std::vector<std::string>* names,
-                      size_t* more) {
+Status arrivedPackets(Files& files, const std::string& inbound, size_t most,
+                      std::vector<std::string>* names, size_t* more) {
   names->clear();
   *more = 0;
   std::vector<std::string> all;
-  Status made = platform.makeFolder(inbound);
+  Status made = files.makeFolder(inbound);
   if (!made.ok())
     return made;
-  if (!platform.listFolder(inbound, &all).ok())
+  if (!files.listFolder(inbound, &all).ok())
     return Status::error("cannot list the inbound folder " + inbound);
   std::erase_if(all, [](const std::string& n) { return !isPacketName(n); });
   std::sort(all.begin(), all.end());
@@ -181,22 +181,22 @@ Status arrivedPackets(Platform& platform, const std::string& inbound,
   return Status();
 }
 
-Status readPacketFile(Platform& platform, const std::string& path,
+Status readPacketFile(Files& files, const std::string& path,
                       std::string* bytes) {
-  return platform.readDataFile(path, kLongestPacket + 1, bytes);
+  return files.readDataFile(path, kLongestPacket + 1, bytes);
 }
 
-Status setPacketAside(Platform& platform, const std::string& inbound,
+Status setPacketAside(Files& files, const std::string& inbound,
                       const std::string& name, std::string* where) {
   std::string aside = joined(inbound, kRefusedFolder);
-  Status moved = platform.makeFolder(aside);
+  Status moved = files.makeFolder(aside);
   if (!moved.ok())
     return moved;
   std::string from = joined(inbound, name);
   for (int n = 0; n < kMostAsideNames; ++n) {
     std::string to =
         joined(aside, n == 0 ? name : name + "." + std::to_string(n));
-    moved = platform.moveFile(from, to);
+    moved = files.moveFile(from, to);
     if (moved.ok()) {
       *where = to;
       return moved;
@@ -205,6 +205,6 @@ Status setPacketAside(Platform& platform, const std::string& inbound,
   return moved;
 }
 
-Status removePacket(Platform& platform, const std::string& path) {
-  return platform.removeFile(path);
+Status removePacket(Files& files, const std::string& path) {
+  return files.removeFile(path);
 }

@@ -12,6 +12,9 @@
 #include "league/league_merge.h"
 #include "league/signing.h"
 #include "league/snapshot.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/system_log.h"
 #include "scores/score_bulletin.h"
 #include "scores/score_ranking.h"
 
@@ -27,22 +30,22 @@ std::vector<FidoAddress> countedBoards(const LeagueConfig& config) {
   return boards;
 }
 
-Status todayWeek(Platform& platform, long long* week) {
-  if (!leagueWeekOf(platform.todayDate(), week))
-    return Status::error("cannot read today's date " + platform.todayDate());
+Status todayWeek(Clock& clock, long long* week) {
+  if (!leagueWeekOf(clock.todayDate(), week))
+    return Status::error("cannot read today's date " + clock.todayDate());
   return Status();
 }
 
 class Sync {
  public:
-  Sync(Platform& platform, SyncOutcome& outcome)
-      : platform_(platform), out_(outcome) {}
+  Sync(Files& files, Clock& clock, SystemLog& log, SyncOutcome& outcome)
+      : files_(files), clock_(clock), log_(log), out_(outcome) {}
 
   bool run();
 
  private:
   void problem(const std::string& line) {
-    platform_.logProblem("league: " + line);
+    log_.report("league: " + line);
     out_.problems.push_back(line);
   }
   bool fail(const std::string& line) {
@@ -54,7 +57,9 @@ class Sync {
                  long long now);
   void importArrived();
 
-  Platform& platform_;
+  Files& files_;
+  Clock& clock_;
+  SystemLog& log_;
   SyncOutcome& out_;
   LeagueConfig config_;
   KeyPair keys_;
@@ -64,14 +69,14 @@ class Sync {
 
 bool Sync::run() {
   std::unique_ptr<RecordFile> lock;
-  if (Status locked = lockLeague(platform_, &lock); !locked.ok())
+  if (Status locked = lockLeague(files_, &lock); !locked.ok())
     return fail(locked);
-  if (Status read = readLeagueFile(platform_, &config_); !read.ok())
+  if (Status read = readLeagueFile(files_, &config_); !read.ok())
     return fail(read);
   if (std::string gaps = leagueFileGaps(config_); !gaps.empty())
     return fail(gaps);
   KeySeed seed{};
-  if (Status read = readKeySeed(platform_, &seed); !read.ok()) {
+  if (Status read = readKeySeed(files_, &seed); !read.ok()) {
     return fail(read.isNotFound() ? std::string("no key ") + kLeagueKeyPath +
                                         " (pelkorn --league init makes one)"
                                   : read.message());
@@ -84,7 +89,7 @@ bool Sync::run() {
     return fail("the roster's key of " + addressText(config_.address) +
                 " (this board) is not the key in " + kLeagueKeyPath);
   }
-  Status stateRead = readLeagueState(platform_, &state_);
+  Status stateRead = readLeagueState(files_, &state_);
   bool noState = stateRead.isNotFound();
   if (!stateRead.ok() && !noState)
     return fail(stateRead);
@@ -97,12 +102,12 @@ bool Sync::run() {
     state_.sequence = sequence;
   }
   long long week = 0, now = 0;
-  if (Status dated = todayWeek(platform_, &week); !dated.ok())
+  if (Status dated = todayWeek(clock_, &week); !dated.ok())
     return fail(dated);
-  if (!leagueSeconds(platform_.todayDate(), platform_.timeOfDay(), &now))
+  if (!leagueSeconds(clock_.todayDate(), clock_.timeOfDay(), &now))
     return fail("cannot read the time");
   std::vector<LeagueCaller> file;
-  if (Status read = readOwnCallers(platform_, &file); !read.ok())
+  if (Status read = readOwnCallers(files_, &file); !read.ok())
     return fail(read);
 
   // Every member's file box, also when nothing goes out now: the mailer
@@ -110,7 +115,7 @@ bool Sync::run() {
   for (const LeagueMember& member : config_.members) {
     if (member.address == config_.address)
       continue;
-    if (Status made = makeOutbox(platform_, config_.outbound, member.address);
+    if (Status made = makeOutbox(files_, config_.outbound, member.address);
         !made.ok()) {
       problem(made.message());
     }
@@ -128,11 +133,11 @@ bool Sync::run() {
   });
   // A sync that changed nothing leaves the file as it is.
   if (noState || !(state_ == before)) {
-    if (Status written = writeLeagueState(platform_, state_); !written.ok())
+    if (Status written = writeLeagueState(files_, state_); !written.ok())
       return fail(written);
   }
   for (const std::string& path : taken_) {
-    if (Status removed = removePacket(platform_, path); !removed.ok()) {
+    if (Status removed = removePacket(files_, path); !removed.ok()) {
       problem(removed.message() +
               " (its snapshot is held; it will count as a duplicate)");
     }
@@ -165,7 +170,7 @@ void Sync::exportOwn(const std::vector<LeagueCaller>& file, long long week,
     if (member.address == config_.address)
       continue;
     Status sent =
-        sendPacket(platform_, config_.outbound, member.address, name, packet);
+        sendPacket(files_, config_.outbound, member.address, name, packet);
     if (sent.ok()) {
       ++out_.boardsSentTo;
     } else {
@@ -185,8 +190,8 @@ void Sync::exportOwn(const std::vector<LeagueCaller>& file, long long week,
 void Sync::importArrived() {
   std::vector<std::string> names;
   size_t more = 0;
-  Status listed = arrivedPackets(platform_, config_.inbound,
-                                 kMostPacketsPerSync, &names, &more);
+  Status listed = arrivedPackets(files_, config_.inbound, kMostPacketsPerSync,
+                                 &names, &more);
   if (!listed.ok()) {
     problem(listed.message());
     return;
@@ -195,7 +200,7 @@ void Sync::importArrived() {
     std::string path = config_.inbound + "/" + name;
     std::string bytes, why;
     Snapshot snapshot;
-    Status read = readPacketFile(platform_, path, &bytes);
+    Status read = readPacketFile(files_, path, &bytes);
     if (!read.ok())
       why = read.message();
     if (read.ok() && decodePacket(bytes, config_, &snapshot, &why)) {
@@ -212,7 +217,7 @@ void Sync::importArrived() {
     }
     ++out_.refused;
     std::string where;
-    Status aside = setPacketAside(platform_, config_.inbound, name, &where);
+    Status aside = setPacketAside(files_, config_.inbound, name, &where);
     if (aside.ok()) {
       problem("packet " + name + " refused: " + why + "; set aside as " +
               where);
@@ -230,27 +235,27 @@ void Sync::importArrived() {
 
 }  // namespace
 
-Status initLeague(Platform& platform, InitOutcome* outcome) {
+Status initLeague(Files& files, InitOutcome* outcome) {
   std::unique_ptr<RecordFile> lock;
-  if (Status locked = lockLeague(platform, &lock); !locked.ok())
+  if (Status locked = lockLeague(files, &lock); !locked.ok())
     return locked;
   if (!signingReady())
     return Status::error("libsodium cannot start");
   KeySeed seed{};
-  if (Status read = readKeySeed(platform, &seed); !read.ok()) {
+  if (Status read = readKeySeed(files, &seed); !read.ok()) {
     if (!read.isNotFound())
       return read;
     if (!newKeySeed(&seed))
       return Status::error("no randomness for a new key");
-    if (Status made = createKeyFile(platform, seed); !made.ok())
+    if (Status made = createKeyFile(files, seed); !made.ok())
       return made;
     outcome->keyMade = true;
   }
   LeagueConfig config;
-  if (Status read = readLeagueFile(platform, &config); !read.ok()) {
+  if (Status read = readLeagueFile(files, &config); !read.ok()) {
     if (!read.isNotFound())
       return read;
-    if (Status written = writeNewLeagueFile(platform); !written.ok())
+    if (Status written = writeNewLeagueFile(files); !written.ok())
       return written;
     outcome->fileMade = true;
     config = LeagueConfig{};
@@ -258,29 +263,30 @@ Status initLeague(Platform& platform, InitOutcome* outcome) {
   // The mailer is set up to send from and receive into these: they are
   // there before it first runs.
   for (const std::string& folder : {config.outbound, config.inbound}) {
-    if (Status made = platform.makeFolder(folder); !made.ok())
+    if (Status made = files.makeFolder(folder); !made.ok())
       return made;
   }
   outcome->memberLine = memberLine(config, keyPairOf(seed).publicKey);
   return Status();
 }
 
-bool syncLeague(Platform& platform, SyncOutcome* outcome) {
-  Sync sync(platform, *outcome);
+bool syncLeague(Files& files, Clock& clock, SystemLog& log,
+                SyncOutcome* outcome) {
+  Sync sync(files, clock, log, *outcome);
   return sync.run();
 }
 
-Status readLeagueTables(Platform& platform, int level, std::string* league,
-                        std::string* weekStart,
+Status readLeagueTables(Files& files, Clock& clock, int level,
+                        std::string* league, std::string* weekStart,
                         std::vector<BulletinLevel>* levels) {
   LeagueConfig config;
   long long week = 0;
-  if (Status read = readLeagueFile(platform, &config); !read.ok())
+  if (Status read = readLeagueFile(files, &config); !read.ok())
     return read;
-  if (Status dated = todayWeek(platform, &week); !dated.ok())
+  if (Status dated = todayWeek(clock, &week); !dated.ok())
     return dated;
   LeagueState state;
-  if (Status read = readLeagueState(platform, &state);
+  if (Status read = readLeagueState(files, &state);
       !read.ok() && !read.isNotFound()) {
     return read;
   }

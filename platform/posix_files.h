@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 // How long an operation waits for another node to let go of a file.
 constexpr double kLockWaitSeconds = 5.0;

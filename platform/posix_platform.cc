@@ -161,17 +161,17 @@ class PosixPlatformImpl : public PosixPlatform {
   void restoreConsole() override;
   void setRemote(bool remote) override { remote_ = remote; }
 
-  void consoleWrite(std::string_view bytes) override;
-  void consoleStartScreen() override;
-  ConsoleInput readConsoleKey(std::string* key) override;
-  bool serialOpen(const std::string& port, const std::string& line,
-                  const std::string& speed, std::string* err) override;
-  void serialFinish() override;
-  void serialClose() override;
-  LineStatus serialWrite(std::string_view bytes, size_t* written) override;
-  LineStatus serialReadKey(std::string* key) override;
+  void write(std::string_view bytes) override;
+  void startScreen() override;
+  ConsoleInput readKeyboard(std::string* key) override;
+  Status open(const std::string& port, const std::string& line,
+              const std::string& speed) override;
+  void finish() override;
+  void close() override;
+  LineStatus write(std::string_view bytes, size_t* written) override;
+  LineStatus readKey(std::string* key) override;
   uint8_t modemStatus() override;
-  bool lineHasModemLines() override {
+  bool hasModemLines() override {
     return lineIsOpen(line_) && line_.hasModemLines;
   }
   void waitForInput(double maxSeconds) override;
@@ -205,13 +205,11 @@ class PosixPlatformImpl : public PosixPlatform {
                            const std::vector<std::string>& ownFiles) override {
     return posixOutputFileProblem(path, ownFiles);
   }
-  bool standardOutputIsTerminal() override {
-    return isatty(options_.stdoutFd) == 1;
-  }
-  bool writeStandardOutput(std::string_view text) override {
+  bool outputIsTerminal() override { return isatty(options_.stdoutFd) == 1; }
+  bool writeOutput(std::string_view text) override {
     return writeAll(options_.stdoutFd, text);
   }
-  void writeStandardError(std::string_view text) override {
+  void writeError(std::string_view text) override {
     writeAll(STDERR_FILENO, text);
   }
   void deleteFile(const std::string& path) override;
@@ -233,18 +231,18 @@ class PosixPlatformImpl : public PosixPlatform {
   Status removeFile(const std::string& path) override {
     return removePosixFile(path);
   }
-  void logProblem(const std::string& message) override;
+  void report(const std::string& message) override;
   Status dataFileProblem(const std::string& path) override;
-  std::string lineTarget(const std::string& port) override;
-  bool lineGivenFor(const std::string& port) override {
+  std::string target(const std::string& port) override;
+  bool givenFor(const std::string& port) override {
     return (port == "COM1:" && options_.com1Given) ||
            (port == "COM2:" && options_.com2Given);
   }
   bool keyboardIsTerminal() override {
     return options_.keyboardFd >= 0 && isatty(options_.keyboardFd) == 1;
   }
-  std::string consoleEncoding(const std::string& line) override;
-  DoorSignal takeSignal() override;
+  std::string encoding(const std::string& line) override;
+  DoorSignal take() override;
 
  private:
   bool consoleIsUtf8(bool remote) const;
@@ -328,7 +326,7 @@ PosixPlatformImpl::PosixPlatformImpl(const PosixOptions& options)
 
 PosixPlatformImpl::~PosixPlatformImpl() {
   // The line first: it may share the console's terminal.
-  serialClose();
+  close();
   restoreConsole();
   if (console_.ownsFd)
     closeFd(console_.fd);
@@ -368,7 +366,7 @@ bool PosixPlatformImpl::consoleIsUtf8(bool remote) const {
   return remote && namesUtf8(options_.locale);
 }
 
-void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
+void PosixPlatformImpl::write(std::string_view bytes) {
   if (noConsole_ || consoleOff_ || console_.fd < 0 || console_.failed ||
       console_.behind || bytes.empty()) {
     return;
@@ -388,7 +386,7 @@ void PosixPlatformImpl::consoleWrite(std::string_view bytes) {
     console_.behind = true;
 }
 
-void PosixPlatformImpl::consoleStartScreen() {
+void PosixPlatformImpl::startScreen() {
   if (console_.behind && !console_.failed &&
       (pollNow(console_.fd, POLLOUT) & POLLOUT) != 0) {
     console_.behind = false;
@@ -440,7 +438,7 @@ void PosixPlatformImpl::readKeyboard() {
   }
 }
 
-ConsoleInput PosixPlatformImpl::readConsoleKey(std::string* key) {
+ConsoleInput PosixPlatformImpl::readKeyboard(std::string* key) {
   if (noConsole_)
     return ConsoleInput::kNone;
   readKeyboard();
@@ -462,45 +460,39 @@ const std::string* PosixPlatformImpl::lineSettingOf(
   return nullptr;
 }
 
-bool PosixPlatformImpl::serialOpen(const std::string& port,
-                                   const std::string& line,
-                                   const std::string& speed, std::string* err) {
-  serialClose();
+Status PosixPlatformImpl::open(const std::string& port, const std::string& line,
+                               const std::string& speed) {
+  close();
   const std::string* value = line.empty() ? lineSettingOf(port) : &line;
-  if (value == nullptr) {
-    *err = "no serial device for port " + port;
-    return false;
-  }
+  if (value == nullptr)
+    return Status::error("no serial device for port " + port);
   LineSetting setting;
-  if (!parseLineSetting(*value, &setting, err)) {
-    *err = port + " " + *err;
-    return false;
-  }
+  std::string err;
+  if (!parseLineSetting(*value, &setting, &err))
+    return Status::error(port + " " + err);
   LineContext context;
   context.stdinFd = options_.stdinFd;
   context.stdoutFd = options_.stdoutFd;
   context.rawConsoleFd = termiosSaved_ ? options_.keyboardFd : -1;
   context.keyboardFd = options_.keyboardFd;
   context.consoleFd = options_.consoleFd;
-  if (!openLine(line_, setting, speed, context, err)) {
-    *err = port + " " + *err;
-    return false;
-  }
+  if (!openLine(line_, setting, speed, context, &err))
+    return Status::error(port + " " + err);
   // The caller sits where the console would: the console must send them
   // nothing, or every screen would reach them twice.
   if (takesStdio(setting))
     noConsole_ = true;
   consoleOff_ = !remoteConsoleWanted();
   remote_ = true;
-  return true;
+  return Status();
 }
 
-void PosixPlatformImpl::serialFinish() {
+void PosixPlatformImpl::finish() {
   finishLine(line_);
   closeLine(line_);
 }
 
-void PosixPlatformImpl::serialClose() {
+void PosixPlatformImpl::close() {
   closeLine(line_);
 }
 
@@ -508,12 +500,11 @@ uint8_t PosixPlatformImpl::modemStatus() {
   return lineModemStatus(line_);
 }
 
-LineStatus PosixPlatformImpl::serialWrite(std::string_view bytes,
-                                          size_t* written) {
+LineStatus PosixPlatformImpl::write(std::string_view bytes, size_t* written) {
   return lineWrite(line_, bytes, written);
 }
 
-LineStatus PosixPlatformImpl::serialReadKey(std::string* key) {
+LineStatus PosixPlatformImpl::readKey(std::string* key) {
   return lineReadKey(line_, key);
 }
 
@@ -660,7 +651,7 @@ Status PosixPlatformImpl::modificationTime(const std::string& path,
   return Status();
 }
 
-void PosixPlatformImpl::logProblem(const std::string& message) {
+void PosixPlatformImpl::report(const std::string& message) {
   // The system log's socket, written without waiting: a stuck log daemon
   // must not hold up the caller. The line has no timestamp; the daemon
   // adds its own.
@@ -692,12 +683,12 @@ Status PosixPlatformImpl::dataFileProblem(const std::string& path) {
   return posixDataFileProblem(path, options_.lockWaitSeconds);
 }
 
-std::string PosixPlatformImpl::lineTarget(const std::string& port) {
+std::string PosixPlatformImpl::target(const std::string& port) {
   const std::string* value = lineSettingOf(port);
   return value != nullptr ? *value : "none";
 }
 
-std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
+std::string PosixPlatformImpl::encoding(const std::string& line) {
   bool remote = !line.empty();
   if (remote) {
     // On standard input and output there is no console at all; elsewhere
@@ -716,7 +707,7 @@ std::string PosixPlatformImpl::consoleEncoding(const std::string& line) {
 
 // ---- Signals -----------------------------------------------------------
 
-DoorSignal PosixPlatformImpl::takeSignal() {
+DoorSignal PosixPlatformImpl::take() {
   // Only a wait lets the signals in, or sees one that waits: a moment
   // after the last wait or look, input that keeps the door from waiting
   // (a flood of keys that each take long) has a signal that waits taken

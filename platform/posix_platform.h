@@ -41,7 +41,7 @@ struct PosixOptions {
   //   "telnet:stdio"  telnet on standard input and output
   //   "tcp:HOST:PORT" a TCP connection the door makes to the BBS's port
   //                   (HOST an address or localhost), also after "telnet:"
-  // A serialOpen may name its own setting instead (a --line or a
+  // A Line::open may name its own setting instead (a --line or a
   // DOOR32.SYS handle). In a remote run the console is written only when
   // it is a terminal or consoleMode asks for it.
   // A terminal among standard input and output or descriptor N is raw while
@@ -54,7 +54,7 @@ struct PosixOptions {
   bool com2Given = false;
   int stdinFd = 0;   // the caller's input in a stdio run
   int stdoutFd = 1;  // the caller's output in a stdio run
-  // The system log's socket for logProblem; empty logs nothing.
+  // The system log's socket for SystemLog::report; empty logs nothing.
   std::string syslogPath = "/dev/log";
   // How long a file operation waits for another node's lock, in seconds.
   double lockWaitSeconds = kLockWaitSeconds;
@@ -79,7 +79,7 @@ class PosixPlatform : public Platform {
   // ends so the sysop's terminal is usable again.
   virtual void restoreConsole() = 0;
   // Whether the caller is on the serial line (a remote run); it decides
-  // the automatic console mode. A successful serialOpen sets it.
+  // the automatic console mode. A successful Line::open sets it.
   virtual void setRemote(bool remote) = 0;
 };
 

@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 
-#include "platform/platform.h"
+#include "platform/signals.h"
 
 // Installs the handlers (SIGPIPE ignored) and blocks the three signals
 // outside waits. Returns false and installs nothing when they are already

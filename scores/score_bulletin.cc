@@ -3,10 +3,11 @@
 
 #include <memory>
 
+#include "platform/files.h"
 #include "scores/score_file.h"
 #include "scores/score_ranking.h"
 
-Status readBulletinLevels(Platform& platform, int level,
+Status readBulletinLevels(Files& files, int level,
                           std::vector<BulletinLevel>* levels) {
   levels->clear();
   int first = level == 0 ? 1 : level;
@@ -17,7 +18,7 @@ Status readBulletinLevels(Platform& platform, int level,
 
   std::unique_ptr<RecordFile> file;
   Status opened =
-      platform.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
+      files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
   if (opened.isNotFound())
     return Status();  // no file yet: no scores yet
   if (!opened.ok())

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "screen/score_bulletin.h"
+
+class Files;
 
 // A bulletin of every level shows each one's best this many.
 constexpr size_t kBulletinRowsPerLevel = 10;
@@ -20,7 +22,7 @@ constexpr size_t kBulletinRowsPerLevel = 10;
 // from one reading of the file under a shared lock, which a long reading
 // lets visits take in turn. A missing file gives empty tables. An error
 // when the file cannot be read.
-Status readBulletinLevels(Platform& platform, int level,
+Status readBulletinLevels(Files& files, int level,
                           std::vector<BulletinLevel>* levels);
 
 #endif  // SCORES_SCORE_BULLETIN_H_

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "door/ending.h"
+#include "platform/files.h"
 #include "scores/mbf.h"
 
 namespace {
@@ -120,8 +121,7 @@ bool withScoreFile(Door& door, const std::function<Status(RecordFile&)>& use) {
     // The file is closed, and its lock let go, before any failure is
     // handled: the ending opens it again for the viewer.
     std::unique_ptr<RecordFile> file;
-    status =
-        door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &file);
+    status = door.files.openRecordFile(kScoreFilePath, kScoreRecordSize, &file);
     if (status.ok())
       status = use(*file);
   }

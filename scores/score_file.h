@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "door/door.h"
-#include "platform/platform.h"
+#include "platform/status.h"
+
+class RecordFile;
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
 

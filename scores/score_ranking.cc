@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files.h"
+
 namespace {
 
 double wholeDollars(const ScoreRecord& record, int level) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "scores/score_file.h"
 
 // The most callers one table holds: the best this many of a level are

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/terminal.h"
+#include "platform/files.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
 

@@ -10,6 +10,8 @@
 
 #include "door/ending.h"
 #include "door/terminal.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "scores/score_file.h"
 #include "screen/ansi.h"
 #include "screen/door_texts.h"
@@ -54,7 +56,7 @@ Status readWhole(RecordFile& log, size_t first, size_t count,
 Status logVisit(Door& door, RecordFile& log, int* visits) {
   std::string records;
   std::string today =
-      fieldText(door.platform.todayDate(), kDateWidth, FieldFit::kCut);
+      fieldText(door.time.todayDate(), kDateWidth, FieldFit::kCut);
 
   size_t count = log.recordCount();
   if (count > 0) {
@@ -67,8 +69,8 @@ Status logVisit(Door& door, RecordFile& log, int* visits) {
       Status emptied = log.truncate();
       if (!emptied.ok())
         return emptied;
-      if (door.platform.weekday() == kSunday) {
-        door.platform.deleteFile(kScoreFilePath);
+      if (door.time.weekday() == kSunday) {
+        door.files.deleteFile(kScoreFilePath);
       }
       count = 0;
     }
@@ -94,7 +96,7 @@ Status logVisit(Door& door, RecordFile& log, int* visits) {
   // Lands at the aligned offset after the whole records, over any partial
   // tail a damaged log may have.
   Status written =
-      log.writeRecord(count + 1, makeRecord(caller, door.platform.todayDate()));
+      log.writeRecord(count + 1, makeRecord(caller, door.time.todayDate()));
   if (written.ok())
     *visits = found;
   return written;
@@ -107,7 +109,7 @@ void checkDailyPlays(Door& door) {
   Status logged;
   {
     std::unique_ptr<RecordFile> log;
-    logged = door.platform.openRecordFile(kPlayLogPath, kRecordSize, &log);
+    logged = door.files.openRecordFile(kPlayLogPath, kRecordSize, &log);
     if (logged.ok())
       logged = logVisit(door, *log, &visits);
     // Released before anything is shown: a refused caller may sit at the

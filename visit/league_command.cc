@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "league/league_sync.h"
+#include "platform/standard_streams.h"
 #include "visit/score_command.h"
 #endif
 
 namespace {
 
 #ifndef PELKORN_LEAGUE
-int withoutLeague(Platform& platform) {
-  platform.writeStandardError(
+int withoutLeague(StandardStreams& streams) {
+  streams.writeError(
       "pelkorn: this door was built without league support (it needs "
       "nlohmann-json3-dev and libsodium-dev)\n");
   return 1;
@@ -28,12 +29,12 @@ bool leagueBuiltIn() {
   return true;
 }
 
-int runLeagueCommand(Platform& platform, const std::string& action) {
+int runLeagueCommand(const Seams& seams, const std::string& action) {
   if (action == "init") {
     InitOutcome outcome;
-    Status made = initLeague(platform, &outcome);
+    Status made = initLeague(seams.files, &outcome);
     if (!made.ok()) {
-      platform.writeStandardError("pelkorn: " + made.message() + "\n");
+      seams.streams.writeError("pelkorn: " + made.message() + "\n");
       return 1;
     }
     std::string text =
@@ -47,19 +48,19 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
                 : "Kept LEAGUE.CFG.\n";
     text += "Send this line to the league's coordinator:\n" +
             outcome.memberLine + "\n";
-    return platform.writeStandardOutput(text) ? 0 : 1;
+    return seams.streams.writeOutput(text) ? 0 : 1;
   }
   SyncOutcome outcome;
-  bool ok = syncLeague(platform, &outcome);
+  bool ok = syncLeague(seams.files, seams.clock, seams.log, &outcome);
   for (const std::string& problem : outcome.problems)
-    platform.writeStandardError("pelkorn: league: " + problem + "\n");
-  if (platform.standardOutputIsTerminal()) {
+    seams.streams.writeError("pelkorn: league: " + problem + "\n");
+  if (seams.streams.outputIsTerminal()) {
     std::string sent =
         outcome.exported
             ? "sent sequence " + std::to_string(outcome.sequence) + " to " +
                   std::to_string(outcome.boardsSentTo) + " boards"
             : "nothing new to send";
-    platform.writeStandardOutput(
+    seams.streams.writeOutput(
         "League sync: " + sent + "; took " + std::to_string(outcome.taken) +
         " packets, " + std::to_string(outcome.duplicates) +
         " duplicates, refused " + std::to_string(outcome.refused) + "\n");
@@ -67,22 +68,23 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
   return ok ? 0 : 1;
 }
 
-int printLeagueBulletin(Platform& platform, const std::string& level,
+int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
                         const StartOptions& start) {
-  BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
+  BulletinFormat chosen =
+      chosenBulletinFormat(seams.streams, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
   std::string league, weekStart;
   std::vector<BulletinLevel> levels;
-  Status read =
-      readLeagueTables(platform, levelNumber, &league, &weekStart, &levels);
+  Status read = readLeagueTables(seams.files, seams.clock, levelNumber, &league,
+                                 &weekStart, &levels);
   if (!read.ok()) {
-    platform.writeStandardError(
+    seams.streams.writeError(
         "pelkorn: cannot read the league's scores: " + read.message() + "\n");
     return 1;
   }
-  return deliverBulletin(platform,
+  return deliverBulletin(seams,
                          leagueBulletin(league, weekStart, levels, chosen),
                          outputPath, start);
 }
@@ -93,12 +95,12 @@ bool leagueBuiltIn() {
   return false;
 }
 
-int runLeagueCommand(Platform& platform, const std::string& action) {
+int runLeagueCommand(const Seams& seams, const std::string& action) {
   (void)action;
-  return withoutLeague(platform);
+  return withoutLeague(seams.streams);
 }
 
-int printLeagueBulletin(Platform& platform, const std::string& level,
+int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
                         const StartOptions& start) {
@@ -106,7 +108,7 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
   (void)format;
   (void)outputPath;
   (void)start;
-  return withoutLeague(platform);
+  return withoutLeague(seams.streams);
 }
 
 #endif

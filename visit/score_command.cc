@@ -8,6 +8,8 @@
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 #include "scores/score_bulletin.h"
 #include "scores/score_file.h"
 #include "screen/score_bulletin.h"
@@ -18,9 +20,9 @@ namespace {
 // The files a bulletin must never take the place of: the configuration,
 // the drop file as named (by -d even where the configuration cannot be
 // read) and as found, the data files and the league's.
-std::vector<std::string> doorOwnFiles(Platform& platform,
+std::vector<std::string> doorOwnFiles(const Seams& seams,
                                       const StartOptions& start) {
-  Door door(platform);
+  Door door(seams);
   DoorFilesReading reading;
   readDoorFiles(door, start, &reading);
   std::vector<std::string> own = {
@@ -36,14 +38,14 @@ std::vector<std::string> doorOwnFiles(Platform& platform,
 
 }  // namespace
 
-BulletinFormat chosenBulletinFormat(Platform& platform,
+BulletinFormat chosenBulletinFormat(StandardStreams& streams,
                                     const std::string& format,
                                     const std::string& outputPath) {
   BulletinFormat chosen = BulletinFormat::kAnsi;
   if (format.empty()) {
     // A sysop at a terminal reads it there; a file or a pipe gets what a
     // BBS shows.
-    if (outputPath.empty() && platform.standardOutputIsTerminal())
+    if (outputPath.empty() && streams.outputIsTerminal())
       chosen = BulletinFormat::kUtf8;
   } else {
     bulletinFormatNamed(format, &chosen);
@@ -51,44 +53,45 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
   return chosen;
 }
 
-int deliverBulletin(Platform& platform, const std::string& bulletin,
+int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath, const StartOptions& start) {
   if (!outputPath.empty()) {
     Status problem =
-        platform.outputFileProblem(outputPath, doorOwnFiles(platform, start));
+        seams.files.outputFileProblem(outputPath, doorOwnFiles(seams, start));
     if (!problem.ok()) {
-      platform.writeStandardError(
+      seams.streams.writeError(
           "pelkorn: the bulletin is not written: " + problem.message() + "\n");
       return 1;
     }
-    Status written = platform.writeWholeFile(outputPath, bulletin);
+    Status written = seams.files.writeWholeFile(outputPath, bulletin);
     if (!written.ok()) {
-      platform.writeStandardError("pelkorn: " + written.message() + "\n");
+      seams.streams.writeError("pelkorn: " + written.message() + "\n");
       return 1;
     }
     return 0;
   }
-  if (!platform.writeStandardOutput(bulletin)) {
-    platform.writeStandardError(
+  if (!seams.streams.writeOutput(bulletin)) {
+    seams.streams.writeError(
         "pelkorn: cannot write the bulletin to standard output\n");
     return 1;
   }
   return 0;
 }
 
-int printScoreBulletin(Platform& platform, const std::string& level,
+int printScoreBulletin(const Seams& seams, const std::string& level,
                        const std::string& format, const std::string& outputPath,
                        const StartOptions& start) {
-  BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
+  BulletinFormat chosen =
+      chosenBulletinFormat(seams.streams, format, outputPath);
   int levelNumber = level == "all" ? 0 : level[0] - '0';
 
   std::vector<BulletinLevel> levels;
-  Status read = readBulletinLevels(platform, levelNumber, &levels);
+  Status read = readBulletinLevels(seams.files, levelNumber, &levels);
   if (!read.ok()) {
-    platform.writeStandardError(
+    seams.streams.writeError(
         "pelkorn: cannot read the high scores: " + read.message() + "\n");
     return 1;
   }
-  return deliverBulletin(platform, scoreBulletin(levels, chosen), outputPath,
+  return deliverBulletin(seams, scoreBulletin(levels, chosen), outputPath,
                          start);
 }

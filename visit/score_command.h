@@ -6,7 +6,7 @@
 #include <string>
 
 #include "door/drop_files.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 #include "screen/score_bulletin.h"
 
 // Reads PELKORN.DAT in the working folder and writes the bulletin of
@@ -19,14 +19,14 @@
 // standard error when the scores cannot be read or the bulletin cannot,
 // or may not, be written.
 // REQUIRES: level and format are among the names above.
-int printScoreBulletin(Platform& platform, const std::string& level,
+int printScoreBulletin(const Seams& seams, const std::string& level,
                        const std::string& format, const std::string& outputPath,
                        const StartOptions& start = {});
 
 // The format a bulletin is made in: the one named, or for "" utf8 when
 // it goes to a terminal (no outputPath) and ansi otherwise.
 // REQUIRES: format is "" or among the names above.
-BulletinFormat chosenBulletinFormat(Platform& platform,
+BulletinFormat chosenBulletinFormat(StandardStreams& streams,
                                     const std::string& format,
                                     const std::string& outputPath);
 // Writes the bulletin to standard output, or to the file outputPath in one
@@ -34,7 +34,7 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
 // is none of the door's own (the configuration and the drop file that
 // `start` leads to, the data files, the league's files). 0, or 1 with the
 // reason on standard error.
-int deliverBulletin(Platform& platform, const std::string& bulletin,
+int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath,
                     const StartOptions& start = {});
 

@@ -80,7 +80,7 @@ bool makeNode(Node* node, int consoleFd) {
   node->platform = makePosixPlatform(options);
   if (!node->platform)
     return false;
-  node->visit = std::make_unique<Visit>(*node->platform, node->random);
+  node->visit = std::make_unique<Visit>(node->platform->seams(), node->random);
   Door& door = node->visit->door;
   door.config.linkMode.clear();  // no line
   door.fileFaultsEndTheVisit = true;

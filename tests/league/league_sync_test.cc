@@ -33,7 +33,7 @@ CommandRun run(FakePlatform& platform, std::vector<std::string> args) {
   platform.standardOutput.clear();
   platform.standardError.clear();
   CommandRun result;
-  result.status = runSysopCommand(line, platform);
+  result.status = runSysopCommand(line, platform.seams());
   result.out = platform.standardOutput;
   result.err = platform.standardError;
   return result;

@@ -46,9 +46,9 @@ TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
   {
     // A visit's operation holds the exclusive lock for 400 ms.
     LockHolder visit(path, 0, SIGTERM, 400);
-    Clock::time_point start = Clock::now();
+    WallClock::time_point start = WallClock::now();
     std::unique_ptr<RecordFile> file;
-    Status opened = platform->openRecordFileToRead(path, 113, &file);
+    Status opened = platform->files().openRecordFileToRead(path, 113, &file);
     ASSERT_TRUE(opened.ok()) << opened.message();
     ASSERT_NE(file, nullptr);
     EXPECT_GE(secondsSince(start), 0.3);
@@ -58,9 +58,9 @@ TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
     ASSERT_TRUE(read.ok()) << read.message();
     EXPECT_EQ(bytes, records);
     // Another reader goes along at once.
-    start = Clock::now();
+    start = WallClock::now();
     std::unique_ptr<RecordFile> other;
-    EXPECT_TRUE(platform->openRecordFileToRead(path, 113, &other).ok());
+    EXPECT_TRUE(platform->files().openRecordFileToRead(path, 113, &other).ok());
     EXPECT_NE(other, nullptr);
     EXPECT_LT(secondsSince(start), 0.2);
     // It cannot write through it.
@@ -79,20 +79,20 @@ TEST(PosixReading, ALongReadingLetsAVisitTakeItsTurn) {
   writeFile(path, std::string(100 * 113, 'r'));
   auto platform = makePosixPlatform(quietOptions());
   std::unique_ptr<RecordFile> reader;
-  Status opened = platform->openRecordFileToRead(path, 113, &reader);
+  Status opened = platform->files().openRecordFileToRead(path, 113, &reader);
   ASSERT_TRUE(opened.ok()) << opened.message();
 
   std::atomic<double> visitWaited{-1};
   std::thread visit([&] {
-    Clock::time_point start = Clock::now();
+    WallClock::time_point start = WallClock::now();
     std::unique_ptr<RecordFile> file;
-    if (!platform->openRecordFile(path, 113, &file).ok())
+    if (!platform->files().openRecordFile(path, 113, &file).ok())
       return;
     visitWaited = secondsSince(start);
     (void)file->writeRecord(1, std::string(113, 'v'));
   });
   std::string bytes;
-  Clock::time_point start = Clock::now();
+  WallClock::time_point start = WallClock::now();
   while (visitWaited < 0 && secondsSince(start) < 3) {
     Status read = reader->readRecords(1, 100, &bytes);
     ASSERT_TRUE(read.ok()) << read.message();
@@ -110,14 +110,14 @@ TEST(PosixReading, MissingFilesLinksAndFifosAreNotRead) {
   auto platform = makePosixPlatform(quietOptions());
   std::unique_ptr<RecordFile> file;
   std::string path = folder.file("PELKORN.DAT");
-  Status opened = platform->openRecordFileToRead(path, 113, &file);
+  Status opened = platform->files().openRecordFileToRead(path, 113, &file);
   EXPECT_EQ(file, nullptr);
   EXPECT_TRUE(opened.isNotFound()) << opened.message();
   EXPECT_FALSE(std::filesystem::exists(path));  // not created
 
   writeFile(folder.file("elsewhere"), std::string(113, 'x'));
   ASSERT_EQ(symlink(folder.file("elsewhere").c_str(), path.c_str()), 0);
-  opened = platform->openRecordFileToRead(path, 113, &file);
+  opened = platform->files().openRecordFileToRead(path, 113, &file);
   EXPECT_EQ(file, nullptr);
   EXPECT_FALSE(opened.ok() || opened.isNotFound());
   EXPECT_NE(opened.message().find("symbolic link"), std::string::npos)
@@ -125,8 +125,8 @@ TEST(PosixReading, MissingFilesLinksAndFifosAreNotRead) {
 
   std::string fifo = folder.file("TODAY.DAT");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  Clock::time_point start = Clock::now();
-  opened = platform->openRecordFileToRead(fifo, 30, &file);
+  WallClock::time_point start = WallClock::now();
+  opened = platform->files().openRecordFileToRead(fifo, 30, &file);
   EXPECT_EQ(file, nullptr);
   EXPECT_LT(secondsSince(start), 0.5);
   EXPECT_NE(opened.message().find("FIFO"), std::string::npos)
@@ -140,7 +140,7 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
 
   // A new file gets the mode of any new file.
   mode_t mask = umask(022);
-  Status written = platform->writeWholeFile(path, "first");
+  Status written = platform->files().writeWholeFile(path, "first");
   umask(mask);
   ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(fileBytes(path), "first");
@@ -151,7 +151,7 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   std::ifstream reader(path, std::ios::binary);
   ino_t before = statOf(path).st_ino;
-  written = platform->writeWholeFile(path, "second, longer");
+  written = platform->files().writeWholeFile(path, "second, longer");
   ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(fileBytes(path), "second, longer");
   EXPECT_NE(statOf(path).st_ino, before);
@@ -159,7 +159,7 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "first");
 
   // A folder that is not there: an error, and nothing left behind.
-  written = platform->writeWholeFile(folder.file("none/oil.ans"), "x");
+  written = platform->files().writeWholeFile(folder.file("none/oil.ans"), "x");
   EXPECT_FALSE(written.ok());
   EXPECT_NE(written.message().find("none"), std::string::npos)
       << written.message();
@@ -177,12 +177,13 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
 
   // A folder, made once and then taken as it is.
   std::string door = folder.file("door");
-  ASSERT_TRUE(platform->makeFolder(door).ok());
-  Status made = platform->makeFolder(door);
+  ASSERT_TRUE(platform->files().makeFolder(door).ok());
+  Status made = platform->files().makeFolder(door);
   ASSERT_TRUE(made.ok()) << made.message();
 
   mode_t mask = umask(022);
-  Status created = platform->createNewFile(door + "/PELKORN.CFG", "items\n");
+  Status created =
+      platform->files().createNewFile(door + "/PELKORN.CFG", "items\n");
   umask(mask);
   ASSERT_TRUE(created.ok()) << created.message();
   EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
@@ -192,16 +193,16 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
   // followed to make its target), a folder. No temporary file is left.
   std::string linked = folder.file("target");
   ASSERT_EQ(symlink(linked.c_str(), folder.file("link").c_str()), 0);
-  ASSERT_TRUE(platform->makeFolder(folder.file("dir")).ok());
+  ASSERT_TRUE(platform->files().makeFolder(folder.file("dir")).ok());
   for (const char* name : {"door/PELKORN.CFG", "link", "dir"}) {
     SCOPED_TRACE(name);
-    created = platform->createNewFile(folder.file(name), "other\n");
+    created = platform->files().createNewFile(folder.file(name), "other\n");
     EXPECT_TRUE(created.isAlreadyThere()) << created.message();
   }
   EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
   EXPECT_FALSE(std::filesystem::exists(linked));
   // A file is no folder to make.
-  made = platform->makeFolder(door + "/PELKORN.CFG");
+  made = platform->files().makeFolder(door + "/PELKORN.CFG");
   EXPECT_FALSE(made.ok());
   EXPECT_NE(made.message().find("not a folder"), std::string::npos)
       << made.message();
@@ -216,20 +217,21 @@ TEST(PosixLeagueFiles, DataFilesAreReadOnlyWhenRegularAndNoLink) {
   auto platform = makePosixPlatform(quietOptions());
   std::string bytes;
   writeFile(folder.file("packet"), "0123456789");
-  Status read = platform->readDataFile(folder.file("packet"), 4, &bytes);
+  Status read =
+      platform->files().readDataFile(folder.file("packet"), 4, &bytes);
   ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(bytes, "0123");
 
-  read = platform->readDataFile(folder.file("none"), 4, &bytes);
+  read = platform->files().readDataFile(folder.file("none"), 4, &bytes);
   EXPECT_TRUE(read.isNotFound()) << read.message();
   ASSERT_EQ(symlink("packet", folder.file("link").c_str()), 0);
-  read = platform->readDataFile(folder.file("link"), 4, &bytes);
+  read = platform->files().readDataFile(folder.file("link"), 4, &bytes);
   EXPECT_FALSE(read.ok() || read.isNotFound());
   EXPECT_NE(read.message().find("symbolic link"), std::string::npos)
       << read.message();
   ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
-  Clock::time_point start = Clock::now();
-  read = platform->readDataFile(folder.file("fifo"), 4, &bytes);
+  WallClock::time_point start = WallClock::now();
+  read = platform->files().readDataFile(folder.file("fifo"), 4, &bytes);
   EXPECT_FALSE(read.ok());
   EXPECT_LT(secondsSince(start), 0.5);
   EXPECT_NE(read.message().find("FIFO"), std::string::npos) << read.message();
@@ -239,7 +241,8 @@ TEST(PosixLeagueFiles, APrivateFileIsTheOwnersAloneAndNeverWrittenOverALink) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   mode_t mask = umask(0);  // even with nothing masked
-  Status made = platform->createPrivateFile(folder.file("KEY"), "secret");
+  Status made =
+      platform->files().createPrivateFile(folder.file("KEY"), "secret");
   umask(mask);
   ASSERT_TRUE(made.ok()) << made.message();
   EXPECT_EQ(statOf(folder.file("KEY")).st_mode & 0777, 0600u);
@@ -247,24 +250,26 @@ TEST(PosixLeagueFiles, APrivateFileIsTheOwnersAloneAndNeverWrittenOverALink) {
 
   // Nothing at the path is written over: a file, or a link to where a key
   // must never go, dangling or not.
-  EXPECT_FALSE(platform->createPrivateFile(folder.file("KEY"), "other").ok());
+  EXPECT_FALSE(
+      platform->files().createPrivateFile(folder.file("KEY"), "other").ok());
   EXPECT_EQ(fileBytes(folder.file("KEY")), "secret");
   ASSERT_EQ(symlink(folder.file("target").c_str(), folder.file("LINK").c_str()),
             0);
-  EXPECT_FALSE(platform->createPrivateFile(folder.file("LINK"), "k").ok());
+  EXPECT_FALSE(
+      platform->files().createPrivateFile(folder.file("LINK"), "k").ok());
   EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
 }
 
 TEST(PosixLeagueFiles, MovesReplaceNothingAndFoldersAreMadeWithTheirParents) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  Status made = platform->makeFolder(folder.file("league/in/refused"));
+  Status made = platform->files().makeFolder(folder.file("league/in/refused"));
   ASSERT_TRUE(made.ok()) << made.message();
-  made = platform->makeFolder(folder.file("league/in"));
+  made = platform->files().makeFolder(folder.file("league/in"));
   EXPECT_TRUE(made.ok()) << made.message();
   writeFile(folder.file("league/in/p.json"), "new");
   writeFile(folder.file("league/in/refused/p.json"), "old");
-  made = platform->makeFolder(folder.file("league/in/p.json"));
+  made = platform->files().makeFolder(folder.file("league/in/p.json"));
   EXPECT_FALSE(made.ok());
   EXPECT_NE(made.message().find("not a folder"), std::string::npos)
       << made.message();
@@ -274,16 +279,18 @@ TEST(PosixLeagueFiles, MovesReplaceNothingAndFoldersAreMadeWithTheirParents) {
                               folder.file("league/in/refused/p.json"))
                    .ok());
   EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json")), "old");
-  Status moved = platform->moveFile(folder.file("league/in/p.json"),
-                                    folder.file("league/in/refused/p.json.1"));
+  Status moved =
+      platform->files().moveFile(folder.file("league/in/p.json"),
+                                 folder.file("league/in/refused/p.json.1"));
   ASSERT_TRUE(moved.ok()) << moved.message();
   EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json.1")), "new");
   EXPECT_FALSE(std::filesystem::exists(folder.file("league/in/p.json")));
 
-  ASSERT_TRUE(
-      platform->removeFile(folder.file("league/in/refused/p.json")).ok());
+  ASSERT_TRUE(platform->files()
+                  .removeFile(folder.file("league/in/refused/p.json"))
+                  .ok());
   Status removed =
-      platform->removeFile(folder.file("league/in/refused/p.json"));
+      platform->files().removeFile(folder.file("league/in/refused/p.json"));
   EXPECT_TRUE(removed.isNotFound()) << removed.message();
 }
 

@@ -142,7 +142,7 @@ std::vector<DamagedCase> damagedCases() {
 struct DamagedVisit {
   EnterPressingPlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;

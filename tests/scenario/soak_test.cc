@@ -116,7 +116,7 @@ class SoakPlatform : public FakePlatform {
 struct SoakTest : ::testing::Test {
   SoakPlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
 
   SoakTest() {
     setUpRemoteCaller(visit.door, platform, "SOAK CALLER");

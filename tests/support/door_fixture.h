@@ -68,7 +68,7 @@ inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
 struct DoorFixture {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;

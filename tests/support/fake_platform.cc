@@ -63,12 +63,12 @@ void FakePlatform::advanceTo(double t) {
     throw FakeClockRanAway();
 }
 
-void FakePlatform::consoleWrite(std::string_view bytes) {
+void FakePlatform::write(std::string_view bytes) {
   consoleOut.append(bytes);
   writes.push_back({'C', std::string(bytes), now});
 }
 
-ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
+ConsoleInput FakePlatform::readKeyboard(std::string* key) {
   if (!consoleKeys.empty() && consoleKeys.front().at <= now) {
     *key = consoleKeys.front().bytes;
     consoleKeys.pop_front();
@@ -80,27 +80,25 @@ ConsoleInput FakePlatform::readConsoleKey(std::string* key) {
   return ConsoleInput::kNone;
 }
 
-bool FakePlatform::serialOpen(const std::string& port, const std::string& line,
-                              const std::string& speed, std::string* err) {
+Status FakePlatform::open(const std::string& port, const std::string& line,
+                          const std::string& speed) {
   ++serialOpenCalls;
   openedPort = port;
   openedLine = line;
   openedSpeed = speed;
-  if (serialOpenFails) {
-    *err = serialOpenError;
-    return false;
-  }
+  if (serialOpenFails)
+    return Status::error(serialOpenError);
   serialIsOpen = true;
-  return true;
+  return Status();
 }
 
-void FakePlatform::serialClose() {
+void FakePlatform::close() {
   if (serialIsOpen)
     ++serialCloses;
   serialIsOpen = false;
 }
 
-LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
+LineStatus FakePlatform::write(std::string_view bytes, size_t* written) {
   *written = 0;
   if (!serialIsOpen)
     return LineStatus::kIoError;
@@ -128,7 +126,7 @@ LineStatus FakePlatform::serialWrite(std::string_view bytes, size_t* written) {
   return LineStatus::kOk;
 }
 
-LineStatus FakePlatform::serialReadKey(std::string* key) {
+LineStatus FakePlatform::readKey(std::string* key) {
   key->clear();
   // What has arrived by now reaches the key decoder, each at its time, as
   // the bytes of the real line do.
@@ -316,12 +314,12 @@ Status FakePlatform::removeFile(const std::string& path) {
   return Status();
 }
 
-std::string FakePlatform::lineTarget(const std::string& port) {
+std::string FakePlatform::target(const std::string& port) {
   auto it = lineTargets.find(port);
   return it != lineTargets.end() ? it->second : port;
 }
 
-DoorSignal FakePlatform::takeSignal() {
+DoorSignal FakePlatform::take() {
   if (!signals.empty() && signals.front().first <= now) {
     DoorSignal signal = signals.front().second;
     signals.pop_front();

@@ -79,13 +79,13 @@ class FakePlatform : public Platform {
   std::vector<Write> writes;  // every write call, in order
   bool serialIsOpen = false;
   std::string openedPort, openedLine, openedSpeed;
-  int serialFinishes = 0;  // calls of serialFinish
+  int serialFinishes = 0;  // calls of finish
   int serialOpenCalls = 0;
   int serialCloses = 0;
   std::vector<std::string> deleted;  // paths deleteFile was called with
-  std::vector<std::string> logged;   // what logProblem was given
+  std::vector<std::string> logged;   // what report was given
   std::map<std::string, int> opens;  // openRecordFile calls, by path
-  int screensStarted = 0;            // calls of consoleStartScreen
+  int screensStarted = 0;            // calls of startScreen
   int waits = 0;                     // calls of waitForInput
 
   // ---- Helpers for tests ---------------------------------------------
@@ -109,19 +109,19 @@ class FakePlatform : public Platform {
   std::string takeSerial() { return std::exchange(serialOut, {}); }
 
   // ---- Platform ------------------------------------------------------
-  void consoleWrite(std::string_view bytes) override;
-  ConsoleInput readConsoleKey(std::string* key) override;
-  bool serialOpen(const std::string& port, const std::string& line,
-                  const std::string& speed, std::string* err) override;
-  void serialFinish() override {
+  void write(std::string_view bytes) override;
+  ConsoleInput readKeyboard(std::string* key) override;
+  Status open(const std::string& port, const std::string& line,
+              const std::string& speed) override;
+  void finish() override {
     ++serialFinishes;
-    serialClose();
+    close();
   }
-  void serialClose() override;
-  LineStatus serialWrite(std::string_view bytes, size_t* written) override;
-  LineStatus serialReadKey(std::string* key) override;
+  void close() override;
+  LineStatus write(std::string_view bytes, size_t* written) override;
+  LineStatus readKey(std::string* key) override;
   uint8_t modemStatus() override;
-  bool lineHasModemLines() override { return serialIsOpen && deviceLine; }
+  bool hasModemLines() override { return serialIsOpen && deviceLine; }
   void waitForInput(double maxSeconds) override;
   void pause(double seconds) override;
   double timeOfDay() override { return now; }
@@ -149,16 +149,14 @@ class FakePlatform : public Platform {
     return it != outputFileProblems.end() ? Status::error(it->second)
                                           : Status();
   }
-  bool standardOutputIsTerminal() override { return stdoutIsTerminal; }
-  bool writeStandardOutput(std::string_view text) override {
+  bool outputIsTerminal() override { return stdoutIsTerminal; }
+  bool writeOutput(std::string_view text) override {
     if (stdoutFails)
       return false;
     standardOutput += text;
     return true;
   }
-  void writeStandardError(std::string_view text) override {
-    standardError += text;
-  }
+  void writeError(std::string_view text) override { standardError += text; }
   bool stdoutIsTerminal = false;
   bool stdoutFails = false;
   std::string standardOutput;  // what the sysop commands printed
@@ -192,9 +190,9 @@ class FakePlatform : public Platform {
   Status removeFile(const std::string& path) override;
   std::set<std::string> links;
   std::set<std::string> privateFiles;  // made by createPrivateFile
-  DoorSignal takeSignal() override;
-  void consoleStartScreen() override { ++screensStarted; }
-  void logProblem(const std::string& message) override {
+  DoorSignal take() override;
+  void startScreen() override { ++screensStarted; }
+  void report(const std::string& message) override {
     logged.push_back(message);
   }
   // What dataFileProblem gives for each path; ok for any other.
@@ -208,12 +206,12 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> lineTargets;  // port -> target
   std::string remoteConsoleEncoding = "utf8";
   std::string localConsoleEncoding = "cp437";
-  std::string lineTarget(const std::string& port) override;
+  std::string target(const std::string& port) override;
   // A port of lineTargets is one whose line the environment names.
-  bool lineGivenFor(const std::string& port) override {
+  bool givenFor(const std::string& port) override {
     return lineTargets.count(port) != 0;
   }
-  std::string consoleEncoding(const std::string& line) override {
+  std::string encoding(const std::string& line) override {
     return line.empty() ? localConsoleEncoding : remoteConsoleEncoding;
   }
 

@@ -98,7 +98,7 @@ TEST(BbsStart, ALineGivenWinsOverWhateverTheDropFileSaysOfIt) {
     platform.files[name] = c.file;
     if (c.environment)
       platform.lineTargets["COM1:"] = "telnet:fd:6";
-    Door door(platform);
+    Door door(platform.seams());
     DoorFilesReading reading;
     ASSERT_TRUE(readDoorFiles(door, withLine(c.line), &reading))
         << reading.fallbackReason;
@@ -145,7 +145,7 @@ TEST(BbsStart, AFolderWithBothDropFilesGivesTheNewerOne) {
     if (c.doorSysTime >= 0)
       platform.modified["node1/DOOR.SYS"] = c.doorSysTime;
     platform.modified["node1/door32.sys"] = c.door32Time;
-    Door door(platform);
+    Door door(platform.seams());
     DoorFilesReading reading;
     StartOptions options;
     options.dropFile = "node1";
@@ -162,7 +162,7 @@ TEST(BbsStart, AFolderWithBothDropFilesGivesTheNewerOne) {
   platform.files["PELKORN.CFG"] = kConfig;
   platform.files["node1/door32.sys"] = door32("2", "5");
   platform.folders["node1"];
-  Door door(platform);
+  Door door(platform.seams());
   DoorFilesReading reading;
   StartOptions options;
   options.dropFile = "node1";
@@ -211,7 +211,7 @@ TEST(BbsStart, OneNameForOnePersonWhicheverDropFileTheBbsWrites) {
     std::string name = c.file.starts_with("COM") ? "DOOR.SYS" : "DOOR32.SYS";
     platform.files["PELKORN.CFG"] = configFor(name);
     platform.files[name] = c.file;
-    Door door(platform);
+    Door door(platform.seams());
     DoorFilesReading reading;
     StartOptions options;
     options.callerName = c.asked;
@@ -279,7 +279,7 @@ TEST(BbsStart, ACallerIsRefusedWhereTheSysopWouldGetALocalGame) {
     platform.files = c.files;
     platform.keyboardTerminal = c.keyboardTerminal;
     RandomSource random;
-    Visit visit(platform, random);
+    Visit visit(platform.seams(), random);
     EXPECT_EQ(runVisit(visit, withLine(c.line)), 1);
     // Nothing played, counted or recorded, nothing on the console (the
     // BBS's log) and the reason in the system log.
@@ -309,7 +309,7 @@ TEST(BbsStart, AtTheKeyboardTheSysopStillGetsTheLocalGame) {
     if (!file.empty())
       platform.files["DOOR32.SYS"] = file;
     RandomSource random;
-    Visit visit(platform, random);
+    Visit visit(platform.seams(), random);
     EXPECT_EQ(runVisit(visit, StartOptions()), 0);
     EXPECT_EQ(platform.serialOpenCalls, 0);
     EXPECT_TRUE(platform.logged.empty());
@@ -343,7 +343,7 @@ TEST(BbsStart, ADeviceWithoutCarrierEndsTheVisitThroughTheCarrierPath) {
       double start = platform.now;
       platform.carrierLostAt = start + c.lostAfter;
       RandomSource random;
-      Visit visit(platform, random);
+      Visit visit(platform.seams(), random);
       EXPECT_EQ(runVisit(visit, StartOptions()), 0);
       EXPECT_LE(platform.now - platform.carrierLostAt,
                 kCarrierTimeoutSeconds + 2);

@@ -49,7 +49,8 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   platform.lineTargets["COM1:"] = "/dev/ttyUSB0";
   std::map<std::string, std::string> filesBefore = platform.files;
 
-  std::string report = checkReport(platform, configAt("/bbs/PELKORN.CFG"));
+  std::string report =
+      checkReport(platform.seams(), configAt("/bbs/PELKORN.CFG"));
   for (const char* line : {
            "PELKORN OIL v1.1: what a visit would use",
            "Configuration file: /bbs/PELKORN.CFG",
@@ -88,7 +89,7 @@ TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
   platform.files["DOOR.SYS"] = dropFile();
   platform.dataFileProblems["PELKORN.DAT"] =
       "PELKORN.DAT is a FIFO, not a regular file";
-  std::string report = checkReport(platform, configAt(""));
+  std::string report = checkReport(platform.seams(), configAt(""));
   for (const char* line : {
            "Data files (in the working folder):",
            "  TODAY.DAT    ready",
@@ -104,7 +105,7 @@ TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
   platform.files["PELKORN.CFG"] =
       "DOOR.SYS\nTHE \x1b[2J WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
   platform.files["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
-  std::string report = checkReport(platform, configAt(""));
+  std::string report = checkReport(platform.seams(), configAt(""));
   EXPECT_TRUE(hasLine(report,
                       "  item 2  BBS name               \"THE ?[2J "
                       "WELL\""))
@@ -127,7 +128,7 @@ TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
                                          {20, "X"},
                                          {21, "30"},
                                          {22, "NG"}});
-  std::string report = checkReport(platform, configAt(""));
+  std::string report = checkReport(platform.seams(), configAt(""));
   for (const char* line : {
            "Configuration file: PELKORN.CFG",
            "Door-information file: DOOR.SYS",
@@ -195,7 +196,7 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.files = c.files;
-    std::string report = checkReport(platform, configAt(""));
+    std::string report = checkReport(platform.seams(), configAt(""));
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }
@@ -212,7 +213,7 @@ TEST(CheckReport, ShowsWhatADoor32SysGives) {
   platform.folders["/bbs/node3"];
   StartOptions options;
   options.dropFile = "/bbs/node3";
-  std::string report = checkReport(platform, options);
+  std::string report = checkReport(platform.seams(), options);
   for (const char* line : {
            "Caller:    \"Ada Driller\" (line 6, the real name: line 7 is "
            "empty)",
@@ -227,7 +228,7 @@ TEST(CheckReport, ShowsWhatADoor32SysGives) {
   // --line and -n say better.
   options.line = "stdio";
   options.node = "N3";
-  report = checkReport(platform, options);
+  report = checkReport(platform.seams(), options);
   EXPECT_TRUE(hasLine(report, "Line:      stdio (--line)")) << report;
   EXPECT_TRUE(hasLine(report, "Node:      N3 (-n)")) << report;
 }
@@ -296,7 +297,7 @@ TEST(CheckReport, SaysWhatABbsStartGetsAndWhy) {
     platform.folders["/bbs/n1"];
     platform.modified["/bbs/n1/DOOR.SYS"] = 1000;
     platform.modified["/bbs/n1/DOOR32.SYS"] = 1600;
-    std::string report = checkReport(platform, c.options);
+    std::string report = checkReport(platform.seams(), c.options);
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }

@@ -266,13 +266,13 @@ TEST(CommandLine, VersionAndHelpPrint) {
   FakePlatform platform;
   CommandLine versionLine;
   versionLine.command = Command::kVersion;
-  EXPECT_EQ(runSysopCommand(versionLine, platform), 0);
+  EXPECT_EQ(runSysopCommand(versionLine, platform.seams()), 0);
   EXPECT_EQ(platform.standardOutput, "PELKORN OIL v1.1\n");
 
   platform.standardOutput.clear();
   CommandLine helpLine;
   helpLine.command = Command::kHelp;
-  EXPECT_EQ(runSysopCommand(helpLine, platform), 0);
+  EXPECT_EQ(runSysopCommand(helpLine, platform.seams()), 0);
   const std::string& help = platform.standardOutput;
   for (const char* text : {"pelkorn [options] [configPath]",
                            "pelkorn --check",
@@ -338,7 +338,7 @@ TEST(CommandLine, CheckReadsTheGivenConfiguration) {
   platform.files["NODE2.CFG"] = "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
   EXPECT_EQ(
       runSysopCommand(parseCommandLine({"pelkorn", "--check", "NODE2.CFG"}),
-                      platform),
+                      platform.seams()),
       0);
   const std::string& out = platform.standardOutput;
   EXPECT_NE(out.find("Configuration file: NODE2.CFG\n"), std::string::npos);

@@ -41,7 +41,7 @@ TEST_F(InitCommandTest, TheConfigurationReadsBackAsTheNamesGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform files;
-    ASSERT_EQ(initDoorFolder(files, c.setup), 0) << files.standardError;
+    ASSERT_EQ(initDoorFolder(files, files, c.setup), 0) << files.standardError;
     const std::string path = "/bbs/pelkorn/PELKORN.CFG";
     ASSERT_EQ(files.files.count(path), 1u);
     EXPECT_EQ(files.files[path], c.text);
@@ -51,7 +51,7 @@ TEST_F(InitCommandTest, TheConfigurationReadsBackAsTheNamesGiven) {
 
     // A visit started there reads the names back through the real reader.
     // (There is no drop file: the run falls back to a local one.)
-    Visit visitThere(files, random);
+    Visit visitThere(files.seams(), random);
     DoorFilesReading reading;
     readDoorFiles(visitThere.door, path, &reading);
     EXPECT_EQ(reading.configItems.size(), 9u);
@@ -68,7 +68,7 @@ TEST_F(InitCommandTest, AConfigurationThereStaysAsItIs) {
   const std::string path = "/bbs/pelkorn/PELKORN.CFG";
   platform.files[path] = "MINE.SYS\nMY BBS\nMe\nMyself\n0\n0\n0\n0\nno\n";
   DoorFolderSetup setup{"/bbs/pelkorn/", "OTHER", "Other", "Sysop"};
-  EXPECT_EQ(initDoorFolder(platform, setup), 1);
+  EXPECT_EQ(initDoorFolder(platform, platform, setup), 1);
   EXPECT_EQ(platform.files[path],
             "MINE.SYS\nMY BBS\nMe\nMyself\n0\n0\n0\n0\nno\n");
   EXPECT_EQ(platform.standardError,
@@ -79,10 +79,12 @@ TEST_F(InitCommandTest, AConfigurationThereStaysAsItIs) {
   // A folder where the file would go is refused the same way, and a
   // folder that cannot be made stops it before any file.
   platform.folders["/srv/door/PELKORN.CFG"] = {};
-  EXPECT_EQ(initDoorFolder(platform, {"/srv/door", "", "Sysop", ""}), 1);
+  EXPECT_EQ(initDoorFolder(platform, platform, {"/srv/door", "", "Sysop", ""}),
+            1);
   platform.unwritable.insert("/nowhere");
   platform.standardError.clear();
-  EXPECT_EQ(initDoorFolder(platform, {"/nowhere", "", "Sysop", ""}), 1);
+  EXPECT_EQ(initDoorFolder(platform, platform, {"/nowhere", "", "Sysop", ""}),
+            1);
   EXPECT_EQ(platform.standardError,
             "pelkorn: cannot make the folder /nowhere\n");
   EXPECT_EQ(platform.files.count("/nowhere/PELKORN.CFG"), 0u);

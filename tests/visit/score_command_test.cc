@@ -35,7 +35,7 @@ CommandRun runScores(FakePlatform& platform,
   platform.standardOutput.clear();
   platform.standardError.clear();
   CommandRun run;
-  run.status = runSysopCommand(line, platform);
+  run.status = runSysopCommand(line, platform.seams());
   run.out = platform.standardOutput;
   run.err = platform.standardError;
   return run;

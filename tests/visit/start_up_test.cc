@@ -43,7 +43,7 @@ std::string dropFile(std::map<int, std::string> changes = {}) {
 struct StartUpTest : ::testing::Test {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
 
   StartUpTest() {
@@ -117,7 +117,7 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Door fresh(platform);
+    Door fresh(platform.seams());
     platform.files["DOOR.SYS"] = dropFile(c.changes);
     EXPECT_EQ(readDoorFiles(fresh, ""), c.read);
     EXPECT_EQ(fresh.config.minutesLeft, c.minutes);
@@ -153,7 +153,7 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
           std::string(c.name) == "short door-information file" ? "COM1:\n2400\n"
                                                                : dropFile();
     }
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     Door& d = v.door;
     runVisit(v, "");
     EXPECT_EQ(d.config.linkMode, "LOCAL");
@@ -182,7 +182,7 @@ TEST_F(StartUpTest, MinutesAreCappedAndTheClockStarted) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, c.minutes}});
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     Door& d = v.door;
     runVisit(v, "");
     EXPECT_DOUBLE_EQ(d.clock.startTime, 36000);
@@ -197,7 +197,7 @@ TEST_F(StartUpTest, TwoMinutesOrLessEndBeforeTheDaysPlayIsCounted) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{1, port}, {19, "2"}});
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     EXPECT_EQ(runVisit(v, ""), 0);
     EXPECT_NE(fresh.consoleOut.find("TIME LIMIT EXCEEDED!!!"),
               std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(StartUpTest, UnservedPortsAreRefusedOnTheConsole) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{1, port}});
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     EXPECT_NE(runVisit(v, ""), 0);
     EXPECT_EQ(fresh.consoleOut, "ONLY COM1: AND COM2: ARE SUPPORTED!\r\n\a");
     EXPECT_EQ(fresh.serialOpenCalls, 0);
@@ -277,7 +277,7 @@ TEST_F(StartUpTest, GraphicsPromptAcceptsYesAndEnter) {
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile({{20, "NG"}});
     fresh.typeSerial(fresh.now + 1, key);
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     runVisit(v, "");
     // The visit went on to the daily check and the menu.
     EXPECT_EQ(fresh.files["TODAY.DAT"].size(), 30u);
@@ -404,7 +404,7 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
     fresh.files["PELKORN.CFG"] = configFile("no", c.configItem1);
     for (const std::string& folder : c.folders)
       fresh.folders[folder];
-    Door d(fresh);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_EQ(readDoorFiles(d, "", &reading), std::string(c.found) != "");
     EXPECT_EQ(reading.dropFileFound, c.found);
@@ -447,7 +447,7 @@ TEST_F(StartUpTest, DoorSysIsOneItemPerLine) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = configFile();
     fresh.files["DOOR.SYS"] = dropFile(c.changes);
-    Door d(fresh);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_TRUE(readDoorFiles(d, "", &reading));
     EXPECT_EQ(d.config.callerName, c.caller);
@@ -589,7 +589,7 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
     fresh.files["PELKORN.CFG"] = configFile("no", "DOOR32.SYS");
     fresh.files[c.fileName] = c.file;
     fresh.folders["."];
-    Door d(fresh);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     ASSERT_EQ(readDoorFiles(d, c.options, &reading), c.read)
         << reading.fallbackReason;
@@ -626,7 +626,7 @@ TEST_F(StartUpTest, Door32SysNamesTheBbsOnlyWhereTheConfigurationDoesNot) {
     FakePlatform fresh;
     fresh.files["PELKORN.CFG"] = c.config;
     fresh.files["DOOR32.SYS"] = file;
-    Door d(fresh);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     ASSERT_TRUE(readDoorFiles(d, StartOptions{}, &reading))
         << reading.fallbackReason;
@@ -677,7 +677,7 @@ TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
     fresh.files = c.files;
-    Door d(fresh);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_FALSE(readDoorFiles(d, "", &reading));
     EXPECT_EQ(reading.fallbackReason, c.reason);
