@@ -83,7 +83,7 @@ struct ScoreVisit {
   int level = 1;
   bool faulty = false;  // file operations fail
 
-  std::string& file() { return platform.files[kScoreFilePath]; }
+  std::string& file() { return platform.files.contents[kScoreFilePath]; }
 };
 
 void checkLookup(ScoreVisit& v, const std::string& before, int levelWanted) {
@@ -242,18 +242,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScoreVisit v;
   FakePlatform& platform = v.platform;
   Door& door = v.door;
-  platform.giveUpAt = platform.now + 3 * 3600;
+  platform.clock.giveUpAt = platform.clock.now + 3 * 3600;
   door.config.callerName = callerName(header[0] & 3, bytes, header[1]);
   door.config.bbsName = "FUZZ BBS";
-  door.clock.startTime = platform.now;
-  door.clock.endTime = platform.now + 45 * 60;
-  door.clock.idleDeadline = platform.now + 300;
+  door.clock.startTime = platform.clock.now;
+  door.clock.endTime = platform.clock.now + 45 * 60;
+  door.clock.idleDeadline = platform.clock.now + 300;
   door.fileFaultsEndTheVisit = (header[0] & 0x04) != 0;
   v.file() = std::string(bytes);
   if (header[0] & 0x08)
-    platform.unwritable.insert(kScoreFilePath);
+    platform.files.unwritable.insert(kScoreFilePath);
   if (header[0] & 0x10)
-    platform.unopenable.insert(kScoreFilePath);
+    platform.files.unopenable.insert(kScoreFilePath);
   v.faulty = (header[0] & 0x18) != 0;
   const std::string original = v.file();
 

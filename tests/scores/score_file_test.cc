@@ -21,7 +21,7 @@ struct ScoreFileTest : ::testing::Test, DoorFixture {
     door.config.callerName = "ALICE SMITH";
     door.fileFaultsEndTheVisit = false;  // as before the clock starts
   }
-  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
   // Record r (1-based) of the file as it stands.
   std::string recordAt(size_t r) { return file().substr((r - 1) * 113, 113); }
 
@@ -297,13 +297,13 @@ TEST_F(ScoreFileTest, ScanVisitsEveryRecordInFileOrder) {
   records = readAll().value();
   ASSERT_EQ(records.size(), 1300u);
   EXPECT_EQ(records[1299].levelBest[1], 129900);
-  platform.files.clear();
+  platform.files.contents.clear();
   EXPECT_TRUE(readAll()->empty());
 }
 
 TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
   // Unopenable: nothing changes.
-  platform.unopenable.insert("PELKORN.DAT");
+  platform.files.unopenable.insert("PELKORN.DAT");
   scores.bestScore = 300;
   lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(scores.bestScore, 300);
@@ -312,13 +312,13 @@ TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
 
   // A file that failed is not opened again in the same visit.
   EXPECT_EQ(door.failedFile, "PELKORN.DAT");
-  platform.unopenable.clear();
+  platform.files.unopenable.clear();
   lookupScoreRecord(door, scores, 0);
-  EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
+  EXPECT_EQ(platform.files.contents.count("PELKORN.DAT"), 0u);
 
   // Unwritable: the new record is not appended, the lookup is abandoned.
   door.failedFile.clear();
-  platform.unwritable.insert("PELKORN.DAT");
+  platform.files.unwritable.insert("PELKORN.DAT");
   lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(file(), "");
   EXPECT_EQ(scores.levelNumber, 0);
@@ -326,15 +326,15 @@ TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
 
 TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
   door.fileFaultsEndTheVisit = true;
-  platform.unopenable.insert("PELKORN.DAT");
-  platform.typeKey(36005, "\r");  // leaves the viewer of the error path
+  platform.files.unopenable.insert("PELKORN.DAT");
+  platform.console.type(36005, "\r");  // leaves the viewer of the error path
   EXPECT_EQ(endingOf([&] { lookupScoreRecord(door, scores, 0); }),
             Ending::kFileFault);
   // The ending's viewer does not open the file again; the closing screen
   // follows.
   EXPECT_EQ(endVisit(visit, Ending::kFileFault), 0);
-  EXPECT_EQ(platform.opens["PELKORN.DAT"], 1);
-  EXPECT_NE(platform.consoleOut.find("Returning to"), std::string::npos);
+  EXPECT_EQ(platform.files.opens["PELKORN.DAT"], 1);
+  EXPECT_NE(platform.console.out.find("Returning to"), std::string::npos);
 }
 
 }  // namespace

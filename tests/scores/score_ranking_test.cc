@@ -55,7 +55,8 @@ std::vector<std::string> shownBySwaps(const std::vector<Caller>& table,
 struct RankingTest : ::testing::Test {
   std::vector<std::string> ranked(const ViewedLevels& viewed, size_t limit) {
     std::unique_ptr<RecordFile> file;
-    EXPECT_TRUE(succeeded(platform.openRecordFile("PELKORN.DAT", 113, &file)));
+    EXPECT_TRUE(
+        succeeded(platform.files.openRecordFile("PELKORN.DAT", 113, &file)));
     std::vector<RankedScore> table;
     EXPECT_TRUE(succeeded(rankCallers(*file, viewed, limit, &table)));
     std::vector<std::string> names;
@@ -67,7 +68,7 @@ struct RankingTest : ::testing::Test {
     return names;
   }
   void store(const std::vector<Caller>& callers) {
-    std::string& bytes = platform.files["PELKORN.DAT"];
+    std::string& bytes = platform.files.contents["PELKORN.DAT"];
     bytes.clear();
     for (const Caller& c : callers)
       bytes += record(c.name, 1, c.scores);

@@ -16,7 +16,7 @@ struct ScoreRecordingTest : ::testing::Test, DoorFixture {
     door.config.callerName = "ALICE SMITH";
     door.fileFaultsEndTheVisit = false;
   }
-  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 };
 
 TEST_F(ScoreRecordingTest, MoneyNotAboveTheBestWritesNothing) {

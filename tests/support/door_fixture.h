@@ -58,10 +58,10 @@ inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
   door.config.graphicsMode = "COLOR";
   door.config.linkMode = "REMOTE";
   door.config.commPort = "COM1:";
-  platform.serialIsOpen = true;
-  door.clock.startTime = platform.now;
-  door.clock.endTime = platform.now + 45 * 60;
-  door.clock.idleDeadline = platform.now + kIdleSeconds;
+  platform.line.isOpen = true;
+  door.clock.startTime = platform.clock.now;
+  door.clock.endTime = platform.clock.now + 45 * 60;
+  door.clock.idleDeadline = platform.clock.now + kIdleSeconds;
   door.fileFaultsEndTheVisit = true;
 }
 
@@ -78,9 +78,9 @@ struct DoorFixture {
     door.config.bbsName = "THE OIL WELL";
     door.config.portSpeed = "2400";
     door.config.minutesLeft = "45";
-    door.clock.startTime = platform.now;
-    door.clock.endTime = platform.now + 1e6;
-    door.clock.idleDeadline = platform.now + 1e6;
+    door.clock.startTime = platform.clock.now;
+    door.clock.endTime = platform.clock.now + 1e6;
+    door.clock.idleDeadline = platform.clock.now + 1e6;
     door.fileFaultsEndTheVisit = true;
   }
 
@@ -88,7 +88,7 @@ struct DoorFixture {
   void makeRemote() {
     door.config.linkMode = "REMOTE";
     door.config.commPort = "COM1:";
-    platform.serialIsOpen = true;
+    platform.line.isOpen = true;
   }
 
   // The sysop at the console, as in a local run.
