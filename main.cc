@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     options.handleSignals = false;
     std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
     if (!line.error.empty()) {
-      platform->writeError(usageLine(line.error, line.command));
+      platform->streams().writeError(usageLine(line.error, line.command));
       return 2;
     }
     return runSysopCommand(line, platform->seams());

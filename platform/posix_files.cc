@@ -3,6 +3,7 @@
 // fails at once with its reason; every lock wait is bounded.
 #include "platform/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -673,5 +674,42 @@ Status posixDataFileProblem(const std::string& path, double lockWaitSeconds) {
     if (blocks * fs.f_frsize < kLeastFreeBytes)
       return Status::error("the filesystem that holds " + path + " is full");
   }
+  return Status();
+}
+
+Status PosixFiles::listFolder(const std::string& path,
+                              std::vector<std::string>* names) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr)
+    return posixFailure("cannot list " + path, errno);
+  std::vector<std::string> found;
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure only by errno
+    dirent* entry = readdir(folder);
+    if (entry == nullptr)
+      break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..")
+      found.push_back(std::move(name));
+  }
+  Status listed =
+      errno == 0 ? Status() : posixFailure("cannot list " + path, errno);
+  closedir(folder);
+  if (listed.ok())
+    *names = std::move(found);
+  return listed;
+}
+
+bool PosixFiles::isFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixFiles::modificationTime(const std::string& path, double* seconds) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    return posixFailure("cannot look at " + path, errno);
+  *seconds = static_cast<double>(st.st_mtim.tv_sec) +
+             static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
   return Status();
 }

@@ -11,15 +11,15 @@
 #define PLATFORM_POSIX_FILES_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
-
-// How long an operation waits for another node to let go of a file.
-constexpr double kLockWaitSeconds = 5.0;
+#include "platform/posix_options.h"
 
 // Reads at most maxBytes of a regular file.
 Status readPosixTextFile(const std::string& path, size_t maxBytes,
@@ -98,5 +98,73 @@ void deletePosixFile(const std::string& path,
 // creating or changing it (its lock is taken and let go): ok when nothing.
 Status posixDataFileProblem(const std::string& path,
                             double lockWaitSeconds = kLockWaitSeconds);
+
+// The door's Files on POSIX, over the functions above. A lock wait of a
+// visit's own operations also ends when the caller hangs up: hangUpFd
+// gives the line's descriptor for that (-1 for none).
+class PosixFiles : public Files {
+ public:
+  PosixFiles(double lockWaitSeconds, std::function<int()> hangUpFd)
+      : lockWaitSeconds_(lockWaitSeconds), hangUpFd_(std::move(hangUpFd)) {}
+
+  Status readTextFile(const std::string& path, size_t maxBytes,
+                      std::string* text) override {
+    return readPosixTextFile(path, maxBytes, text);
+  }
+  Status openRecordFile(const std::string& path, size_t recordSize,
+                        std::unique_ptr<RecordFile>* file) override {
+    // A caller who hangs up while the visit waits for another node's lock
+    // ends the wait at once: the visit is over.
+    return openPosixRecordFile(path, recordSize, file, lockWaitSeconds_,
+                               hangUpFd_());
+  }
+  Status openRecordFileToRead(const std::string& path, size_t recordSize,
+                              std::unique_ptr<RecordFile>* file) override {
+    return openPosixRecordFileToRead(path, recordSize, file, lockWaitSeconds_);
+  }
+  void deleteFile(const std::string& path) override {
+    deletePosixFile(path, lockWaitSeconds_, hangUpFd_());
+  }
+  Status writeWholeFile(const std::string& path,
+                        std::string_view bytes) override {
+    return writePosixFileAtomically(path, bytes);
+  }
+  Status createNewFile(const std::string& path,
+                       std::string_view bytes) override {
+    return createPosixFile(path, bytes);
+  }
+  Status createPrivateFile(const std::string& path,
+                           std::string_view bytes) override {
+    return createPosixPrivateFile(path, bytes);
+  }
+  Status readDataFile(const std::string& path, size_t maxBytes,
+                      std::string* bytes) override {
+    return readPosixDataFile(path, maxBytes, bytes);
+  }
+  Status moveFile(const std::string& from, const std::string& to) override {
+    return movePosixFile(from, to);
+  }
+  Status removeFile(const std::string& path) override {
+    return removePosixFile(path);
+  }
+  Status makeFolder(const std::string& path) override {
+    return makePosixFolder(path);
+  }
+  Status listFolder(const std::string& path,
+                    std::vector<std::string>* names) override;
+  bool isFolder(const std::string& path) override;
+  Status modificationTime(const std::string& path, double* seconds) override;
+  Status dataFileProblem(const std::string& path) override {
+    return posixDataFileProblem(path, lockWaitSeconds_);
+  }
+  Status outputFileProblem(const std::string& path,
+                           const std::vector<std::string>& ownFiles) override {
+    return posixOutputFileProblem(path, ownFiles);
+  }
+
+ private:
+  double lockWaitSeconds_;
+  std::function<int()> hangUpFd_;
+};
 
 #endif  // PLATFORM_POSIX_FILES_H_

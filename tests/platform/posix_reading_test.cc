@@ -274,9 +274,9 @@ TEST(PosixLeagueFiles, MovesReplaceNothingAndFoldersAreMadeWithTheirParents) {
   EXPECT_NE(made.message().find("not a folder"), std::string::npos)
       << made.message();
 
-  EXPECT_FALSE(platform
-                   ->moveFile(folder.file("league/in/p.json"),
-                              folder.file("league/in/refused/p.json"))
+  EXPECT_FALSE(platform->files()
+                   .moveFile(folder.file("league/in/p.json"),
+                             folder.file("league/in/refused/p.json"))
                    .ok());
   EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json")), "old");
   Status moved =
