@@ -232,7 +232,7 @@ struct Bench {
     // Half a minute into the 43rd minute: the clock check shows 42.
     door.clock.endTime = platform.clock.now + 42.5 * 60;
     door.clock.idleDeadline = platform.clock.now + 1e6;
-    door.fileFaultsEndTheVisit = true;
+    door.fileFaults = FileFaults::kEndTheVisit;
     platform.line.isOpen = true;
 
     LevelSettings settings = levelSettings(kLevel);

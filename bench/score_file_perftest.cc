@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   scores.bestScore = 123400;
 
   auto lookup = [&](benchmark::State& state) {

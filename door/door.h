@@ -31,6 +31,16 @@ struct DoorConfig {
   int playsPerDay = 1;
 };
 
+// What a data file that fails does to the visit (see fileFault). The visit
+// sets it as it goes: before the clock runs the local fallback decides
+// what a failed file means, so the operation is abandoned; while the visit
+// is played the visit ends; once an ending runs, the operation is
+// abandoned again, since the visit is ending anyway.
+enum class FileFaults {
+  kAbandonTheOperation,
+  kEndTheVisit,
+};
+
 // A caller without a keystroke for this long is dropped.
 constexpr double kIdleSeconds = 300;
 
@@ -83,12 +93,7 @@ struct Door {
   DoorConfig config;
   DoorClock clock;
   Terminal term;
-  // Once the clock runs, a file that fails ends the visit; before, the
-  // local fallback decides.
-  bool fileFaultsEndTheVisit = false;
-  // An ending runs: a file that fails now is given up quietly, since the
-  // visit is ending anyway.
-  bool endingRuns = false;
+  FileFaults fileFaults = FileFaults::kAbandonTheOperation;
   // The data file whose failure ended the visit: it is not opened again,
   // so no ending waits on it a second time.
   std::string failedFile;

@@ -17,6 +17,6 @@ void fileFault(Door& door, const std::string& path, const std::string& reason) {
     door.log.report("the visit of " + door.config.callerName +
                     " cannot use its file: " + reason);
   }
-  if (door.fileFaultsEndTheVisit && !door.endingRuns)
+  if (door.fileFaults == FileFaults::kEndTheVisit)
     raiseEnding(Ending::kFileFault);
 }

@@ -248,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.startTime = platform.clock.now;
   door.clock.endTime = platform.clock.now + 45 * 60;
   door.clock.idleDeadline = platform.clock.now + 300;
-  door.fileFaultsEndTheVisit = (header[0] & 0x04) != 0;
+  door.fileFaults = (header[0] & 0x04) != 0 ? FileFaults::kEndTheVisit
+                                            : FileFaults::kAbandonTheOperation;
   v.file() = std::string(bytes);
   if (header[0] & 0x08)
     platform.files.unwritable.insert(kScoreFilePath);
@@ -261,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runScoreVisit(v, header);
   } catch (const VisitEnding& raised) {
     // A file failure once the clock runs ends the visit: a file fault.
-    check(v.faulty && door.fileFaultsEndTheVisit &&
+    check(v.faulty && door.fileFaults == FileFaults::kEndTheVisit &&
               raised.ending == Ending::kFileFault,
           "the visit ended without a fault");
   }

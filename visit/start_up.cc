@@ -107,7 +107,7 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   }
   startClock(door);
   // From here on a data file that fails ends the visit.
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   applySpeedOverride(door.config);
   if (!openLine(door))
     return 1;

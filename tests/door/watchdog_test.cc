@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "door/terminal.h"
@@ -131,8 +132,8 @@ TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
 }
 
 TEST_F(WatchdogTest, FileFailureIsLoggedOnceAndTheFileLeftAlone) {
-  door.fileFaultsEndTheVisit =
-      false;  // as before the clock starts: nothing ends
+  // As before the clock starts: nothing ends.
+  door.fileFaults = FileFaults::kAbandonTheOperation;
   fileFault(door, "PELKORN.DAT", "cannot write PELKORN.DAT: disk full");
   fileFault(door, "PELKORN.DAT", "PELKORN.DAT failed earlier");
   ASSERT_EQ(platform.log.lines.size(), 1u);
@@ -141,6 +142,23 @@ TEST_F(WatchdogTest, FileFailureIsLoggedOnceAndTheFileLeftAlone) {
             "PELKORN.DAT: disk full");
   EXPECT_TRUE(fileFailedBefore(door, "PELKORN.DAT"));
   EXPECT_FALSE(fileFailedBefore(door, "TODAY.DAT"));
+}
+
+TEST_F(WatchdogTest, TheDoorsFileFaultRuleAloneDecidesWhetherTheVisitEnds) {
+  struct Case {
+    FileFaults rule;
+    std::optional<Ending> raised;
+  };
+  for (const Case& c : {Case{FileFaults::kAbandonTheOperation, std::nullopt},
+                        Case{FileFaults::kEndTheVisit, Ending::kFileFault}}) {
+    SCOPED_TRACE(static_cast<int>(c.rule));
+    door.failedFile.clear();
+    platform.log.lines.clear();
+    door.fileFaults = c.rule;
+    EXPECT_EQ(endingOf([&] { fileFault(door, "TODAY.DAT", "disk full"); }),
+              c.raised);
+    EXPECT_EQ(platform.log.lines.size(), 1u);  // logged either way
+  }
 }
 
 TEST_F(WatchdogTest, TimeLimitIsTestedBeforeInactivity) {

@@ -19,7 +19,8 @@ using score_test::record;
 struct ScoreFileTest : ::testing::Test, DoorFixture {
   ScoreFileTest() {
     door.config.callerName = "ALICE SMITH";
-    door.fileFaultsEndTheVisit = false;  // as before the clock starts
+    door.fileFaults =
+        FileFaults::kAbandonTheOperation;  // as before the clock starts
   }
   std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
   // Record r (1-based) of the file as it stands.
@@ -325,7 +326,7 @@ TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
 }
 
 TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   platform.files.unopenable.insert("PELKORN.DAT");
   platform.console.type(36005, "\r");  // leaves the viewer of the error path
   EXPECT_EQ(endingOf([&] { lookupScoreRecord(door, scores, 0); }),
@@ -335,6 +336,22 @@ TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
   EXPECT_EQ(endVisit(visit, Ending::kFileFault), 0);
   EXPECT_EQ(platform.files.opens["PELKORN.DAT"], 1);
   EXPECT_NE(platform.console.out.find("Returning to"), std::string::npos);
+}
+
+TEST_F(ScoreFileTest, AFileThatFailsWhileAnEndingRunsIsGivenUp) {
+  // The visit is played, and the caller quits; the score file fails only
+  // now, as the ending records the score: the ending goes on to its
+  // closing screen, and the visit is as it was for the next one.
+  door.fileFaults = FileFaults::kEndTheVisit;
+  game.state.level = 3;
+  game.state.money = 1200;
+  platform.files.unopenable.insert("PELKORN.DAT");
+  platform.console.type(36005, "\r");  // leaves the viewer
+  EXPECT_EQ(runToTheEnd([] { raiseEnding(Ending::kQuit); }), 0);
+  EXPECT_EQ(door.failedFile, "PELKORN.DAT");
+  EXPECT_EQ(platform.log.lines.size(), 1u);
+  EXPECT_NE(platform.console.out.find("Returning to"), std::string::npos);
+  EXPECT_EQ(door.fileFaults, FileFaults::kEndTheVisit);
 }
 
 }  // namespace

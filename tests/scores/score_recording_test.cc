@@ -14,7 +14,7 @@ using score_test::record;
 struct ScoreRecordingTest : ::testing::Test, DoorFixture {
   ScoreRecordingTest() {
     door.config.callerName = "ALICE SMITH";
-    door.fileFaultsEndTheVisit = false;
+    door.fileFaults = FileFaults::kAbandonTheOperation;
   }
   std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 };

@@ -83,7 +83,7 @@ struct ScoreViewerTest : ::testing::Test, DoorFixture {
   ScoreViewerTest() {
     door.config.callerName = "ALICE SMITH";
     makeRemote();
-    door.fileFaultsEndTheVisit = false;
+    door.fileFaults = FileFaults::kAbandonTheOperation;
   }
   std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 

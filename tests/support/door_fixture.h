@@ -33,14 +33,15 @@ std::optional<Ending> endingOf(F f) {
 
 // Runs f, and the ending it raises as the visit would; returns the exit
 // status, or -1 when f returned. The door is ready for another visit
-// after it.
+// after it, its file faults doing what they did before.
 template <typename F>
 int expectVisitOver(Visit& visit, F f) {
+  FileFaults before = visit.door.fileFaults;
   std::optional<Ending> ending = endingOf(f);
   if (!ending)
     return -1;
   int status = endVisit(visit, *ending);
-  visit.door.endingRuns = false;
+  visit.door.fileFaults = before;
   return status;
 }
 
@@ -62,7 +63,7 @@ inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
   door.clock.startTime = platform.clock.now;
   door.clock.endTime = platform.clock.now + 45 * 60;
   door.clock.idleDeadline = platform.clock.now + kIdleSeconds;
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
 }
 
 struct DoorFixture {
@@ -81,7 +82,7 @@ struct DoorFixture {
     door.clock.startTime = platform.clock.now;
     door.clock.endTime = platform.clock.now + 1e6;
     door.clock.idleDeadline = platform.clock.now + 1e6;
-    door.fileFaultsEndTheVisit = true;
+    door.fileFaults = FileFaults::kEndTheVisit;
   }
 
   // A caller on the serial line.

@@ -19,7 +19,7 @@ struct PlayLogTest : testing::Test, DoorFixture {
     door.config.callerName = "JOHN SMITH";
     door.config.bbsName = "THE OIL BBS";
     door.config.linkMode = "REMOTE";
-    door.fileFaultsEndTheVisit = true;
+    door.fileFaults = FileFaults::kEndTheVisit;
     platform.line.isOpen = true;
     platform.clock.date = kToday;
   }
