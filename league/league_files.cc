@@ -101,7 +101,7 @@ Status readOwnCallers(Files& files, std::vector<LeagueCaller>* callers) {
     ScoreRecord record = decodeScoreRecord(bytes);
     LeagueCaller caller;
     caller.name = leagueCallerName(record.playerName);
-    for (int level = 1; level <= kScoreLevels; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
       caller.best[static_cast<size_t>(level - 1)] =
           leagueMoney(scoreOnLevel(record, level));
     }

@@ -11,7 +11,7 @@ Status readBulletinLevels(Files& files, int level,
                           std::vector<BulletinLevel>* levels) {
   levels->clear();
   int first = level == 0 ? 1 : level;
-  int last = level == 0 ? kScoreLevels : level;
+  int last = level == 0 ? kLevelCount : level;
   size_t limit = level == 0 ? kBulletinRowsPerLevel : kMostRankedCallers;
   for (int n = first; n <= last; ++n)
     levels->push_back({n, {}});

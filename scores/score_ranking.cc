@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codecs/game_limits.h"
 #include "platform/files.h"
 
 namespace {
 
 double wholeDollars(const ScoreRecord& record, int level) {
   return std::floor(scoreOnLevel(record, level));
-}
-
-bool isLevel(int level) {
-  return level >= 1 && level <= kScoreLevels;
 }
 
 }  // namespace

@@ -8,29 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/play_log_record.h"
 #include "door/ending.h"
 #include "door/terminal.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "scores/score_file.h"
-#include "screen/ansi.h"
 #include "screen/door_texts.h"
 
 namespace {
 
-// PlayLog: TODAY.DAT, 30-byte records with no header.
-//   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
-//   offset 20, 10 bytes  playDate    mm-dd-yyyy
-constexpr size_t kRecordSize = 30;
-constexpr size_t kNameOffset = kNameFieldOffset;
-constexpr size_t kNameWidth = kNameFieldWidth;
-constexpr size_t kDateOffset = 20;
-constexpr size_t kDateWidth = 10;
 constexpr int kSunday = 0;
-
-std::string makeRecord(std::string_view name, std::string_view date) {
-  return storedName(name) + fieldText(date, kDateWidth, FieldFit::kCut);
-}
 
 [[noreturn]] void refuseVisit(Door& door, int visits) {
   clearScreen(door);
@@ -46,7 +34,7 @@ constexpr size_t kRecordsPerChunk = 512;
 Status readWhole(RecordFile& log, size_t first, size_t count,
                  std::string* bytes) {
   Status read = log.readRecords(first, count, bytes);
-  if (read.ok() && bytes->size() != count * kRecordSize)
+  if (read.ok() && bytes->size() != count * kPlayLogRecordSize)
     return Status::error(std::string(kPlayLogPath) + ": a short read");
   return read;
 }
@@ -55,15 +43,14 @@ Status readWhole(RecordFile& log, size_t first, size_t count,
 // is the visit counter once the log took this visit.
 Status logVisit(Door& door, RecordFile& log, int* visits) {
   std::string records;
-  std::string today =
-      fieldText(door.time.todayDate(), kDateWidth, FieldFit::kCut);
+  std::string today = playDateField(door.time.todayDate());
 
   size_t count = log.recordCount();
   if (count > 0) {
     Status read = readWhole(log, count, 1, &records);
     if (!read.ok())
       return read;
-    if (records.substr(kDateOffset, kDateWidth) != today) {
+    if (playDateOf(records) != today) {
       // Emptied in place rather than deleted and created again, so another
       // node never finds the log missing in between.
       Status emptied = log.truncate();
@@ -84,11 +71,9 @@ Status logVisit(Door& door, RecordFile& log, int* visits) {
     if (!read.ok())
       return read;
     for (size_t i = 0; i < n; ++i) {
-      // The padding belongs to the field: a name of blanks matches any
-      // shorter stored name.
-      std::string_view name = std::string_view(records).substr(
-          i * kRecordSize + kNameOffset, kNameWidth);
-      if (name.find(caller) != std::string_view::npos)
+      std::string_view record = std::string_view(records).substr(
+          i * kPlayLogRecordSize, kPlayLogRecordSize);
+      if (loggedFor(record, caller))
         ++found;
     }
   }
@@ -96,7 +81,7 @@ Status logVisit(Door& door, RecordFile& log, int* visits) {
   // Lands at the aligned offset after the whole records, over any partial
   // tail a damaged log may have.
   Status written =
-      log.writeRecord(count + 1, makeRecord(caller, door.time.todayDate()));
+      log.writeRecord(count + 1, playLogRecord(caller, door.time.todayDate()));
   if (written.ok())
     *visits = found;
   return written;
@@ -109,7 +94,7 @@ void checkDailyPlays(Door& door) {
   Status logged;
   {
     std::unique_ptr<RecordFile> log;
-    logged = door.files.openRecordFile(kPlayLogPath, kRecordSize, &log);
+    logged = door.files.openRecordFile(kPlayLogPath, kPlayLogRecordSize, &log);
     if (logged.ok())
       logged = logVisit(door, *log, &visits);
     // Released before anything is shown: a refused caller may sit at the

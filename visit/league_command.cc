@@ -2,11 +2,13 @@
 // message that says so.
 #include "visit/league_command.h"
 
+#include "platform/standard_streams.h"
+
 #ifdef PELKORN_LEAGUE
 #include <vector>
 
+#include "door/key_table.h"
 #include "league/league_sync.h"
-#include "platform/standard_streams.h"
 #include "visit/score_command.h"
 #endif
 
@@ -71,10 +73,16 @@ int runLeagueCommand(const Seams& seams, const std::string& action) {
 int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   BulletinFormat chosen =
       chosenBulletinFormat(seams.streams, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
+  BulletinLook chosenLook;
+  if (!readBulletinLook(seams.files, seams.streams, look, &chosenLook))
+    return 1;
   std::string league, weekStart;
   std::vector<BulletinLevel> levels;
   Status read = readLeagueTables(seams.files, seams.clock, levelNumber, &league,
@@ -84,9 +92,9 @@ int printLeagueBulletin(const Seams& seams, const std::string& level,
         "pelkorn: cannot read the league's scores: " + read.message() + "\n");
     return 1;
   }
-  return deliverBulletin(seams,
-                         leagueBulletin(league, weekStart, levels, chosen),
-                         outputPath, start);
+  return deliverBulletin(
+      seams, leagueBulletin(league, weekStart, levels, chosen, chosenLook),
+      outputPath, start, look);
 }
 
 #else
@@ -103,11 +111,13 @@ int runLeagueCommand(const Seams& seams, const std::string& action) {
 int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   (void)level;
   (void)format;
   (void)outputPath;
   (void)start;
+  (void)look;
   return withoutLeague(seams.streams);
 }
 

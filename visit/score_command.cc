@@ -2,9 +2,11 @@
 #include "visit/score_command.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "door/door.h"
+#include "door/key_table.h"
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
@@ -21,19 +23,44 @@ namespace {
 // the drop file as named (by -d even where the configuration cannot be
 // read) and as found, the data files and the league's.
 std::vector<std::string> doorOwnFiles(const Seams& seams,
-                                      const StartOptions& start) {
+                                      const StartOptions& start,
+                                      const BulletinLookOptions& look) {
   Door door(seams);
   DoorFilesReading reading;
   readDoorFiles(door, start, &reading);
   std::vector<std::string> own = {
       door.config.configPath, kScoreFilePath,   kPlayLogPath,   kLeagueFilePath,
       kLeagueKeyPath,         kLeagueStatePath, kLeagueLockPath};
-  for (const std::string& drop :
-       {start.dropFile, door.config.dropFilePath, reading.dropFileFound}) {
-    if (!drop.empty() && std::find(own.begin(), own.end(), drop) == own.end())
-      own.push_back(drop);
+  // The look's files are none of the door's, but a bulletin written over
+  // its own header would lose it.
+  for (const std::string& other :
+       {start.dropFile, door.config.dropFilePath, reading.dropFileFound,
+        look.headerPath, look.footerPath, look.stylePath}) {
+    if (!other.empty() &&
+        std::find(own.begin(), own.end(), other) == own.end()) {
+      own.push_back(other);
+    }
   }
   return own;
+}
+
+// One of the look's files, whole: a regular file no longer than
+// kLongestHtmlPart. False with the reason on standard error.
+bool readLookFile(Files& files, StandardStreams& streams,
+                  const std::string& path, std::string* text) {
+  Status read = files.readTextFile(path, kLongestHtmlPart + 1, text);
+  if (!read.ok()) {
+    streams.writeError(
+        "pelkorn: the bulletin is not written: " + read.message() + "\n");
+    return false;
+  }
+  if (text->size() > kLongestHtmlPart) {
+    streams.writeError("pelkorn: the bulletin is not written: " + path +
+                       " is over " + std::to_string(kLongestHtmlPart / 1024) +
+                       " KiB\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,11 +80,34 @@ BulletinFormat chosenBulletinFormat(StandardStreams& streams,
   return chosen;
 }
 
+bool readBulletinLook(Files& files, StandardStreams& streams,
+                      const BulletinLookOptions& options, BulletinLook* look) {
+  *look = {};
+  if (!options.begin.empty())
+    bulletinStartNamed(options.begin, &look->start);
+  if (!options.headerPath.empty() &&
+      !readLookFile(files, streams, options.headerPath, &look->header)) {
+    return false;
+  }
+  if (!options.footerPath.empty() &&
+      !readLookFile(files, streams, options.footerPath, &look->footer)) {
+    return false;
+  }
+  if (!options.stylePath.empty()) {
+    std::string sheet;
+    if (!readLookFile(files, streams, options.stylePath, &sheet))
+      return false;
+    look->styleSheet = std::move(sheet);
+  }
+  return true;
+}
+
 int deliverBulletin(const Seams& seams, const std::string& bulletin,
-                    const std::string& outputPath, const StartOptions& start) {
+                    const std::string& outputPath, const StartOptions& start,
+                    const BulletinLookOptions& look) {
   if (!outputPath.empty()) {
-    Status problem =
-        seams.files.outputFileProblem(outputPath, doorOwnFiles(seams, start));
+    Status problem = seams.files.outputFileProblem(
+        outputPath, doorOwnFiles(seams, start, look));
     if (!problem.ok()) {
       seams.streams.writeError(
           "pelkorn: the bulletin is not written: " + problem.message() + "\n");
@@ -80,10 +130,16 @@ int deliverBulletin(const Seams& seams, const std::string& bulletin,
 
 int printScoreBulletin(const Seams& seams, const std::string& level,
                        const std::string& format, const std::string& outputPath,
-                       const StartOptions& start) {
+                       const StartOptions& start,
+                       const BulletinLookOptions& look) {
   BulletinFormat chosen =
       chosenBulletinFormat(seams.streams, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
+  BulletinLook chosenLook;
+  if (!readBulletinLook(seams.files, seams.streams, look, &chosenLook))
+    return 1;
 
   std::vector<BulletinLevel> levels;
   Status read = readBulletinLevels(seams.files, levelNumber, &levels);
@@ -92,6 +148,6 @@ int printScoreBulletin(const Seams& seams, const std::string& level,
         "pelkorn: cannot read the high scores: " + read.message() + "\n");
     return 1;
   }
-  return deliverBulletin(seams, scoreBulletin(levels, chosen), outputPath,
-                         start);
+  return deliverBulletin(seams, scoreBulletin(levels, chosen, chosenLook),
+                         outputPath, start, look);
 }

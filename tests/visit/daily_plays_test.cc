@@ -18,7 +18,7 @@ struct PlayLogTest : testing::Test, DoorFixture {
   PlayLogTest() {
     door.config.callerName = "JOHN SMITH";
     door.config.bbsName = "THE OIL BBS";
-    door.config.linkMode = "REMOTE";
+    door.config.linkMode = LinkMode::kRemote;
     door.fileFaults = FileFaults::kEndTheVisit;
     platform.line.isOpen = true;
     platform.clock.date = kToday;
