@@ -82,7 +82,7 @@ Status removePosixFile(const std::string& path);
 Status makePosixFolder(const std::string& path);
 
 // What stands in the way of replacing the file at `path` with a text of
-// the sysop's (see Platform::outputFileProblem): ok for a new file or a
+// the sysop's (see Files::outputFileProblem): ok for a new file or a
 // regular file, no link, that is none of `ownFiles`.
 Status posixOutputFileProblem(const std::string& path,
                               const std::vector<std::string>& ownFiles);
