@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.clock.startTime = platform.clock.now;
   door.clock.endTime = platform.clock.now + 45 * 60;
   door.clock.idleDeadline = platform.clock.now + 300;
-  door.fileFaults = (flags & 0x10) != 0 ? FileFaults::kEndTheVisit
-                                        : FileFaults::kAbandonTheOperation;
+  bool faultsEndTheVisit = (flags & 0x10) != 0;
+  door.fileFaults = faultsEndTheVisit ? FileFaults::kEndTheVisit
+                                      : FileFaults::kAbandonTheOperation;
   bool faulty = (flags & 0x60) != 0;
   if (flags & 0x20)
     platform.files.unwritable.insert(kLogPath);
@@ -125,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string& after = platform.files.contents[kLogPath];
   if (faulty) {
-    check(!refused || door.fileFaults == FileFaults::kEndTheVisit,
+    // (The ending, if one ran, gives file faults up by now.)
+    check(!refused || faultsEndTheVisit,
           "a failing log ended a visit before its clock ran");
     if (flags & 0x40)
       check(after == log, "an unopenable log was changed");
