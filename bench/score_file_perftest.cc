@@ -86,14 +86,14 @@ int main(int argc, char** argv) {
   options.handleSignals = false;
   std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
   RandomSource random;
-  Door door(*platform);
+  Door door(platform->seams());
   ScoreState scores;
   constexpr int kLevelPlayed = kLevel;
   door.config.linkMode = LinkMode::kLocalFallback;
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   scores.bestScore = 123400;
 
   auto lookup = [&](benchmark::State& state) {
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
       std::vector<RankedScore> table;
-      withScoreFile(door, [&](RecordFile& file, std::string* err) {
-        return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+      withScoreFile(door, [&](RecordFile& file) {
+        return rankCallers(file, viewed, kMostRankedCallers, &table);
       });
       benchmark::DoNotOptimize(table.data());
     }

@@ -5,6 +5,8 @@
 
 #include "door/channels.h"
 #include "door/ending.h"
+#include "platform/clock.h"
+#include "platform/line.h"
 
 namespace {
 
@@ -13,11 +15,12 @@ namespace {
 TerminalAnswers awaitAnswers(
     Door& door, double seconds,
     const std::function<bool(const TerminalAnswers&)>& done) {
-  double deadline = door.platform.timeOfDay() + seconds;
+  double deadline = door.time.timeOfDay() + seconds;
   for (;;) {
     actOnSignals(door);
-    TerminalAnswers answers = takeLineAnswers(door);
-    double left = deadline - door.platform.timeOfDay();
+    TerminalAnswers answers;
+    takeLineAnswers(door, &answers);
+    double left = deadline - door.time.timeOfDay();
     if (done(answers) || left <= 0)
       return answers;
     waitForInput(door, left);
@@ -55,7 +58,7 @@ std::string terminalTypeText(const TerminalAnswers& answers) {
 // page 437. The three glyphs a code page 437 terminal drew are blanked
 // again; a UTF-8 one drew nothing.
 std::string probe(Door& door) {
-  door.platform.serialExpectCursorReport(kCharsetProbeSeconds);
+  door.line.expectCursorReport(kCharsetProbeSeconds);
   writeSerial(door, kCharsetProbe, false);
   TerminalAnswers answers =
       awaitAnswers(door, kCharsetProbeSeconds,
@@ -74,7 +77,7 @@ std::string probe(Door& door) {
 
 std::string lineSettingOf(Door& door) {
   const DoorConfig& config = door.config;
-  return config.lineSetting.empty() ? door.platform.lineTarget(config.commPort)
+  return config.lineSetting.empty() ? door.line.target(config.commPort)
                                     : config.lineSetting;
 }
 
@@ -133,7 +136,7 @@ std::string settleCharset(Door& door) {
   if (!isRemote(door))
     return "auto: a local run, at the console";
   std::string how;
-  if (door.platform.serialAskTerminalType()) {
+  if (door.line.askTerminalType()) {
     TerminalAnswers answers = awaitAnswers(
         door, kTerminalTypeSeconds,
         [](const TerminalAnswers& a) { return !waitsForTerminalType(a); });

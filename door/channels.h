@@ -11,6 +11,8 @@
 
 #include "door/door.h"
 
+struct TerminalAnswers;
+
 // True when the Terminal also talks over the serial line.
 bool isRemote(const Door& door);
 
@@ -42,13 +44,13 @@ std::string takeInputKey(Door& door);
 // run.
 std::string takeLineKey(Door& door);
 
-// What the caller's terminal has answered so far (Platform::
-// serialReadAnswers), a line fault handled as a key read's is; keys typed
-// meanwhile are dropped. Nothing in a local run.
-TerminalAnswers takeLineAnswers(Door& door);
+// What the caller's terminal has answered so far (Line::readAnswers), a
+// line fault handled as a key read's is; keys typed meanwhile are
+// dropped. Nothing in a local run.
+void takeLineAnswers(Door& door, TerminalAnswers* answers);
 
 // Waits up to `seconds` for a key on the line or the keyboard (see
-// Platform::waitForInput). On a line with modem lines the carrier is
+// Clock::waitForInput). On a line with modem lines the carrier is
 // looked at before every wait, and a wait lasts a second at most: a
 // carrier that has stayed low for kCarrierTimeoutSeconds is a caller gone
 // (kCallerGone), also on a line that never hangs up.

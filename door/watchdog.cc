@@ -7,6 +7,7 @@
 
 #include "door/channels.h"
 #include "door/ending.h"
+#include "platform/clock.h"
 #include "screen/door_texts.h"
 
 namespace {
@@ -30,7 +31,7 @@ double clockAt(const Door& door, double time) {
 double clockNow(const Door& door) {
   // Whole ticks since the start: the start-up's own moments do not take a
   // tick off the first screens.
-  return clockAt(door, door.platform.timeOfDay());
+  return clockAt(door, door.time.timeOfDay());
 }
 
 void checkDoorClock(Door& door) {
@@ -39,7 +40,7 @@ void checkDoorClock(Door& door) {
   // a reading of the time and nothing more (a flood of keys checks the
   // clock for every key).
   DoorClock& clock = door.clock;
-  double time = door.platform.timeOfDay();
+  double time = door.time.timeOfDay();
   if (time < clock.nothingDueBefore && clock.endTime == clock.endSeen &&
       clock.idleDeadline >= clock.idleSeen) {
     return;

@@ -10,9 +10,13 @@
 #include <string_view>
 
 #include "codecs/key_decoder.h"
+#include "platform/status.h"
 
 // The one helper that turns errno into a message: "context: reason".
 std::string posixError(const std::string& context, int errorNumber);
+// The same as a file operation's failure: isNotFound() for ENOENT,
+// isAlreadyThere() for EEXIST, else an error.
+Status posixFailure(const std::string& context, int errorNumber);
 // CLOCK_MONOTONIC in seconds.
 double monotonicSeconds();
 // CLOCK_MONOTONIC_COARSE in seconds: the same clock to the kernel's tick (a

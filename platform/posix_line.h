@@ -18,7 +18,7 @@
 
 #include "codecs/key_decoder.h"
 #include "codecs/telnet.h"
-#include "platform/platform.h"
+#include "platform/line.h"
 #include "platform/posix_helpers.h"
 
 // ---- Settings ---------------------------------------------------------------

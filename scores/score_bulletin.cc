@@ -3,11 +3,12 @@
 
 #include <memory>
 
+#include "platform/files.h"
 #include "scores/score_file.h"
 #include "scores/score_ranking.h"
 
-bool readBulletinLevels(Platform& platform, int level,
-                        std::vector<BulletinLevel>* levels, std::string* err) {
+Status readBulletinLevels(Files& files, int level,
+                          std::vector<BulletinLevel>* levels) {
   levels->clear();
   int first = level == 0 ? 1 : level;
   int last = level == 0 ? kLevelCount : level;
@@ -15,21 +16,20 @@ bool readBulletinLevels(Platform& platform, int level,
   for (int n = first; n <= last; ++n)
     levels->push_back({n, {}});
 
-  bool missing = false;
-  std::unique_ptr<RecordFile> file = platform.openRecordFileToRead(
-      kScoreFilePath, kScoreRecordSize, &missing, err);
-  if (file == nullptr && missing) {
-    err->clear();
-    return true;  // no file yet: no scores yet
-  }
-  if (file == nullptr)
-    return false;
+  std::unique_ptr<RecordFile> file;
+  Status opened =
+      files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
+  if (opened.isNotFound())
+    return Status();  // no file yet: no scores yet
+  if (!opened.ok())
+    return opened;
   std::vector<int> numbers;
   for (const BulletinLevel& table : *levels)
     numbers.push_back(table.level);
   std::vector<std::vector<RankedScore>> ranked;
-  if (!rankEachLevel(*file, numbers, limit, &ranked, err))
-    return false;
+  Status read = rankEachLevel(*file, numbers, limit, &ranked);
+  if (!read.ok())
+    return read;
   for (size_t i = 0; i < levels->size(); ++i) {
     BulletinLevel& table = (*levels)[i];
     for (const RankedScore& entry : ranked[i]) {
@@ -37,5 +37,5 @@ bool readBulletinLevels(Platform& platform, int level,
           {entry.record.playerName, scoreOnLevel(entry.record, table.level)});
     }
   }
-  return true;
+  return Status();
 }

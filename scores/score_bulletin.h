@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "screen/score_bulletin.h"
+
+class Files;
 
 // A bulletin of every level shows each one's best this many.
 constexpr size_t kBulletinRowsPerLevel = 10;
@@ -18,9 +20,9 @@ constexpr size_t kBulletinRowsPerLevel = 10;
 // level 0 of every level, each with its best kBulletinRowsPerLevel. Every
 // table is in the order a viewer opened on that level shows, and all come
 // from one reading of the file under a shared lock, which a long reading
-// lets visits take in turn. A missing file gives empty tables. False +
-// *err when the file cannot be read.
-bool readBulletinLevels(Platform& platform, int level,
-                        std::vector<BulletinLevel>* levels, std::string* err);
+// lets visits take in turn. A missing file gives empty tables. An error
+// when the file cannot be read.
+Status readBulletinLevels(Files& files, int level,
+                          std::vector<BulletinLevel>* levels);
 
 #endif  // SCORES_SCORE_BULLETIN_H_

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "door/ending.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -17,47 +18,45 @@ constexpr size_t kRecordsPerChunk = 512;
 
 }  // namespace
 
-bool scanScoreRecords(
+Status scanScoreRecords(
     RecordFile& file,
-    const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err) {
+    const std::function<bool(size_t, std::string_view)>& visit) {
   const size_t count = file.recordCount();
   std::string chunk;
   for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
     size_t n = std::min(kRecordsPerChunk, count - first + 1);
-    if (!file.readRecords(first, n, &chunk, err))
-      return false;
-    if (chunk.size() != n * kScoreRecordSize) {
-      *err = std::string(kScoreFilePath) + ": a short read";
-      return false;
-    }
+    Status read = file.readRecords(first, n, &chunk);
+    if (!read.ok())
+      return read;
+    if (chunk.size() != n * kScoreRecordSize)
+      return Status::error(std::string(kScoreFilePath) + ": a short read");
     std::string_view records = chunk;
     for (size_t i = 0; i < n; ++i) {
       if (!visit(first + i,
                  records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
-        return true;
+        return Status();
       }
     }
   }
-  return true;
+  return Status();
 }
 
-bool withScoreFile(Door& door,
-                   const std::function<bool(RecordFile&, std::string*)>& use) {
-  std::string err;
-  bool ok = false;
+bool withScoreFile(Door& door, const std::function<Status(RecordFile&)>& use) {
+  Status status;
   if (fileFailedBefore(door, kScoreFilePath)) {
-    err = std::string(kScoreFilePath) + " failed earlier in this visit";
+    status = Status::error(std::string(kScoreFilePath) +
+                           " failed earlier in this visit");
   } else {
     // The file is closed, and its lock let go, before any failure is
     // handled: the ending opens it again for the viewer.
-    std::unique_ptr<RecordFile> file =
-        door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
-    ok = file != nullptr && use(*file, &err);
+    std::unique_ptr<RecordFile> file;
+    status = door.files.openRecordFile(kScoreFilePath, kScoreRecordSize, &file);
+    if (status.ok())
+      status = use(*file);
   }
-  if (!ok)
-    fileFault(door, kScoreFilePath, err);
-  return ok;
+  if (!status.ok())
+    fileFault(door, kScoreFilePath, status.message());
+  return status.ok();
 }
 
 void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
@@ -67,26 +66,23 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
   bool found = false;
   int levelNumber = scores.levelNumber;
   double bestScore = scores.bestScore;
-  bool ok = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    bool read = scanScoreRecords(
-        file,
-        [&](size_t, std::string_view record) {
-          if (nameField(record) != name)
-            return true;
-          // Every record is examined: with several of the caller's, the
-          // level comes from the first and the score from the last.
-          found = true;
-          ScoreRecord decoded = decodeScoreRecord(record);
-          if (levelNumber == 0)
-            levelNumber = decoded.lastLevel;
-          bestScore = scoreOnLevel(decoded, levelNumber);
-          return true;
-        },
-        err);
-    if (!read || found)
+  bool ok = withScoreFile(door, [&](RecordFile& file) {
+    Status read = scanScoreRecords(file, [&](size_t, std::string_view record) {
+      if (nameField(record) != name)
+        return true;
+      // Every record is examined: with several of the caller's, the level
+      // comes from the first and the score from the last.
+      found = true;
+      ScoreRecord decoded = decodeScoreRecord(record);
+      if (levelNumber == 0)
+        levelNumber = decoded.lastLevel;
+      bestScore = scoreOnLevel(decoded, levelNumber);
+      return true;
+    });
+    if (!read.ok() || found)
       return read;
     return file.writeRecord(file.recordCount() + 1,
-                            newScoreRecord(door.config.callerName), err);
+                            newScoreRecord(door.config.callerName));
   });
   // A lookup that failed part of the way leaves both as they were.
   if (!ok)
@@ -98,19 +94,16 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
 void saveBestScore(Door& door, ScoreState& scores, int level) {
   scores.levelNumber = level;
   const std::string name = storedName(door.config.callerName);
-  withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    bool written = true;
-    bool read = scanScoreRecords(
-        file,
-        [&](size_t r, std::string_view found) {
-          if (nameField(found) != name)
-            return true;
-          std::string record(found);
-          storeBestScore(&record, scores.levelNumber, scores.bestScore);
-          written = file.writeRecord(r, record, err);
-          return false;  // only the first of the caller's records is updated
-        },
-        err);
-    return read && written;
+  withScoreFile(door, [&](RecordFile& file) {
+    Status written;
+    Status read = scanScoreRecords(file, [&](size_t r, std::string_view found) {
+      if (nameField(found) != name)
+        return true;
+      std::string record(found);
+      storeBestScore(&record, scores.levelNumber, scores.bestScore);
+      written = file.writeRecord(r, record);
+      return false;  // only the first of the caller's records is updated
+    });
+    return read.ok() ? written : read;
   });
 }

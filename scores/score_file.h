@@ -10,7 +10,9 @@
 
 #include "codecs/score_record.h"
 #include "door/door.h"
-#include "platform/platform.h"
+#include "platform/status.h"
+
+class RecordFile;
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
 
@@ -23,19 +25,17 @@ struct ScoreState {
 
 // Calls visit(r, record) for records 1 to N of an open score file in order,
 // until it returns false, reading them a chunk at a time so the memory
-// used stays the same however long the file is. False + *err when a chunk
+// used stays the same however long the file is. An error when a chunk
 // cannot be read whole.
-bool scanScoreRecords(
+Status scanScoreRecords(
     RecordFile& file,
-    const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err);
+    const std::function<bool(size_t, std::string_view)>& visit);
 
 // Opens the score file for one operation, runs `use` on it, and closes it
 // again; false after the failure went to fileFault (the file closed by
 // then) when it cannot be opened, `use` fails, or it failed earlier in this
 // visit.
-bool withScoreFile(Door& door,
-                   const std::function<bool(RecordFile&, std::string*)>& use);
+bool withScoreFile(Door& door, const std::function<Status(RecordFile&)>& use);
 
 // Finds the caller's record, appending a new one (as record N + 1, over a
 // partial record at the end if there is one) on the first visit.

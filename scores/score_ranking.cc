@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "codecs/game_limits.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -72,23 +73,20 @@ struct TableInMaking {
 };
 
 // Builds every table from one reading of the file.
-bool rankTables(RecordFile& file, std::vector<TableInMaking>& tables,
-                std::string* err) {
+Status rankTables(RecordFile& file, std::vector<TableInMaking>& tables) {
   for (TableInMaking& t : tables)
     t.table->clear();
   if (tables.empty())
-    return true;
-  bool read = scanScoreRecords(
-      file,
-      [&](size_t position, std::string_view bytes) {
+    return Status();
+  Status read =
+      scanScoreRecords(file, [&](size_t position, std::string_view bytes) {
         RankedScore entry{decodeScoreRecord(bytes), position};
         for (TableInMaking& t : tables)
           t.offer(entry);
         return true;
-      },
-      err);
+      });
   for (TableInMaking& t : tables) {
-    if (read) {
+    if (read.ok()) {
       t.finish();
     } else {
       t.table->clear();
@@ -99,18 +97,18 @@ bool rankTables(RecordFile& file, std::vector<TableInMaking>& tables,
 
 }  // namespace
 
-bool rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
-                 std::vector<RankedScore>* table, std::string* err) {
+Status rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
+                   std::vector<RankedScore>* table) {
   table->clear();
   if (viewed.empty() || !isLevel(viewed.front()) || limit == 0)
-    return true;
+    return Status();
   std::vector<TableInMaking> tables = {{&viewed, limit, table}};
-  return rankTables(file, tables, err);
+  return rankTables(file, tables);
 }
 
-bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
-                   size_t limit, std::vector<std::vector<RankedScore>>* tables,
-                   std::string* err) {
+Status rankEachLevel(RecordFile& file, const std::vector<int>& levels,
+                     size_t limit,
+                     std::vector<std::vector<RankedScore>>* tables) {
   tables->assign(levels.size(), {});
   std::vector<ViewedLevels> viewed;
   viewed.reserve(levels.size());
@@ -120,5 +118,5 @@ bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
     if (isLevel(levels[i]) && limit > 0)
       making.push_back({&viewed.back(), limit, &(*tables)[i]});
   }
-  return rankTables(file, making, err);
+  return rankTables(file, making);
 }

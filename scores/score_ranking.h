@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "scores/score_file.h"
 
 // The most callers one table holds: the best this many of a level are
@@ -38,16 +38,16 @@ bool ranksBefore(const RankedScore& a, const RankedScore& b,
 // Reads the open score file and returns in *table, in order, at most
 // `limit` callers with at least one whole dollar on viewed.front(): the
 // best of them. An empty `viewed`, or a level outside 1-8 first, gives an
-// empty table. False + *err when the file cannot be read.
-bool rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
-                 std::vector<RankedScore>* table, std::string* err);
+// empty table. An error when the file cannot be read.
+Status rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
+                   std::vector<RankedScore>* table);
 
 // For each of `levels`, in *tables at the same place, the table that
 // rankCallers gives for that level viewed alone: all from one reading of
-// the file, so several levels cost no more reading than one. False + *err,
-// and every table empty, when the file cannot be read.
-bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
-                   size_t limit, std::vector<std::vector<RankedScore>>* tables,
-                   std::string* err);
+// the file, so several levels cost no more reading than one. An error, and
+// every table empty, when the file cannot be read.
+Status rankEachLevel(RecordFile& file, const std::vector<int>& levels,
+                     size_t limit,
+                     std::vector<std::vector<RankedScore>>* tables);
 
 #endif  // SCORES_SCORE_RANKING_H_

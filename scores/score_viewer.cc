@@ -10,6 +10,7 @@
 #include "codecs/game_limits.h"
 #include "door/key_table.h"
 #include "door/terminal.h"
+#include "platform/files.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
 
@@ -64,8 +65,8 @@ void showLevel(Door& door, const std::vector<RankedScore>& table, int level) {
 // The table of viewed.front(), read afresh; empty when the file fails.
 std::vector<RankedScore> rankLevel(Door& door, const ViewedLevels& viewed) {
   std::vector<RankedScore> table;
-  withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+  withScoreFile(door, [&](RecordFile& file) {
+    return rankCallers(file, viewed, kMostRankedCallers, &table);
   });
   return table;
 }

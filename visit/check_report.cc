@@ -9,6 +9,9 @@
 #include "door/caller_charset.h"
 #include "door/door.h"
 #include "door/drop_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/line.h"
 #include "scores/score_file.h"
 #include "screen/ansi.h"
 #include "screen/door_texts.h"
@@ -41,12 +44,13 @@ std::string field(const std::string& label, const std::string& value) {
 }
 
 // A report line for each data file: ready, or what is in the way.
-std::string dataFilesSection(Platform& platform) {
+std::string dataFilesSection(Files& files) {
   std::string text = "Data files (in the working folder):\n";
   for (const char* path : {kPlayLogPath, kScoreFilePath}) {
-    std::string problem = platform.dataFileProblem(path);
+    Status problem = files.dataFileProblem(path);
     text += "  " + fieldText(path, 13) +
-            (problem.empty() ? "ready" : "cannot be used: " + problem) + "\n";
+            (problem.ok() ? "ready" : "cannot be used: " + problem.message()) +
+            "\n";
   }
   return text;
 }
@@ -310,8 +314,8 @@ std::string charsetField(const DoorConfig& config, bool remote,
 
 }  // namespace
 
-std::string checkReport(Platform& platform, const StartOptions& options) {
-  Door door(platform);
+std::string checkReport(const Seams& seams, const StartOptions& options) {
+  Door door(seams);
   DoorFilesReading reading;
   bool fallback = !readDoorFiles(door, options, &reading);
   DoorConfig& config = door.config;
@@ -338,7 +342,7 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   // The line a visit would open, and where its setting comes from.
   std::string line;
   if (remote) {
-    line = config.lineSetting.empty() ? platform.lineTarget(config.commPort)
+    line = config.lineSetting.empty() ? door.line.target(config.commPort)
                                       : config.lineSetting;
   }
   text += runField(config, reading, fallback, line, !options.line.empty());
@@ -352,7 +356,7 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
         "Node", config.nodeName + " (" +
                     (options.node.empty() ? "DOOR32.SYS line 11" : "-n") + ")");
   }
-  std::string encoding = platform.consoleEncoding(remote ? line : "");
+  std::string encoding = door.console.encoding(remote ? line : "");
   std::string meaning = " (code page 437 is sent as it is)";
   if (encoding == "utf8")
     meaning = " (code page 437 is shown as UTF-8)";
@@ -364,6 +368,6 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   }
   text += charsetField(config, remote, line);
   text += field("Console", encoding + meaning);
-  text += "\n" + dataFilesSection(platform);
+  text += "\n" + dataFilesSection(door.files);
   return printableReport(text);
 }

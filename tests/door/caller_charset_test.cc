@@ -40,13 +40,13 @@ std::string dropFile(const std::string& mark = "GR") {
 struct CallerCharsetTest : ::testing::Test {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   StartOptions options;
 
   CallerCharsetTest() {
-    platform.files["PELKORN.CFG"] = kConfig;
-    platform.files["DOOR.SYS"] = dropFile();
+    platform.files.contents["PELKORN.CFG"] = kConfig;
+    platform.files.contents["DOOR.SYS"] = dropFile();
     options.charset = CharsetChoice::kAuto;
   }
   // A whole visit; with no keys scripted it ends by the inactivity
@@ -55,12 +55,12 @@ struct CallerCharsetTest : ::testing::Test {
 
   // The line's bytes before the title's first screen.
   std::string beforeTheTitle() const {
-    const std::string& out = platform.serialOut;
+    const std::string& out = platform.line.out;
     return out.substr(0, out.find(kClear));
   }
   // When the title's first screen went out.
   double titleAt() const {
-    for (const FakePlatform::Write& write : platform.writes) {
+    for (const FakeWrite& write : platform.writes) {
       if (write.channel == 'S' && write.bytes.starts_with(kClear))
         return write.at;
     }
@@ -68,7 +68,7 @@ struct CallerCharsetTest : ::testing::Test {
   }
   // The one log line of the visit's character set.
   std::string charsetLog() const {
-    for (const std::string& line : platform.logged) {
+    for (const std::string& line : platform.log.lines) {
       if (line.find(" sends ") != std::string::npos)
         return line;
     }
@@ -81,7 +81,7 @@ struct CallerCharsetTest : ::testing::Test {
 TEST_F(CallerCharsetTest, TheProbeDecidesByTheAnswer) {
   struct Case {
     const char* name;
-    std::vector<FakePlatform::TimedInput> answer;
+    std::vector<FakeLine::TimedBytes> answer;
     Charset charset;
     std::string sent;  // before the title
     double decidedBy;  // seconds after the start, at the latest
@@ -122,16 +122,16 @@ TEST_F(CallerCharsetTest, TheProbeDecidesByTheAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files = platform.files;
-    for (const FakePlatform::TimedInput& piece : c.answer)
-      fresh.typeSerial(piece.at, piece.bytes);
-    Visit v(fresh, random);
+    fresh.files.contents = platform.files.contents;
+    for (const FakeLine::TimedBytes& piece : c.answer)
+      fresh.line.type(piece.at, piece.bytes);
+    Visit v(fresh.seams(), random);
     runVisit(v, options);
     EXPECT_EQ(v.door.term.lineCharset, c.charset);
-    const std::string& out = fresh.serialOut;
+    const std::string& out = fresh.line.out;
     EXPECT_EQ(out.substr(0, out.find(kClear)), c.sent);
     double title = -1;
-    for (const FakePlatform::Write& write : fresh.writes) {
+    for (const FakeWrite& write : fresh.writes) {
       if (write.channel == 'S' && write.bytes.starts_with(kClear)) {
         title = write.at;
         break;
@@ -140,15 +140,15 @@ TEST_F(CallerCharsetTest, TheProbeDecidesByTheAnswer) {
     EXPECT_NEAR(title, kStart + c.decidedBy, 1e-6);
     // No byte of the answer was a key: the title menu waited until the
     // caller was let go, and nothing of it reached the sysop's screen.
-    EXPECT_EQ(fresh.consoleOut.find("LEVEL"), std::string::npos);
-    EXPECT_NE(fresh.consoleOut.find("USER FELL ASLEEP"), std::string::npos);
+    EXPECT_EQ(fresh.console.out.find("LEVEL"), std::string::npos);
+    EXPECT_NE(fresh.console.out.find("USER FELL ASLEEP"), std::string::npos);
     for (const char* piece : {"7;1R", "7;4R", "[7;", "1Rx"})
-      EXPECT_EQ(fresh.consoleOut.find(piece), std::string::npos) << piece;
-    EXPECT_EQ(fresh.consoleOut.find(kProbe), std::string::npos);
-    ASSERT_EQ(fresh.logged.size(), 1u);
-    EXPECT_EQ(fresh.logged[0], "the visit of JOE CALLER sends " +
-                                   std::string(charsetName(c.charset)) + " (" +
-                                   c.how + ")");
+      EXPECT_EQ(fresh.console.out.find(piece), std::string::npos) << piece;
+    EXPECT_EQ(fresh.console.out.find(kProbe), std::string::npos);
+    ASSERT_EQ(fresh.log.lines.size(), 1u);
+    EXPECT_EQ(fresh.log.lines[0], "the visit of JOE CALLER sends " +
+                                      std::string(charsetName(c.charset)) +
+                                      " (" + c.how + ")");
   }
 }
 
@@ -186,26 +186,26 @@ TEST_F(CallerCharsetTest, TheTelnetTerminalTypeDecidesFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files = platform.files;
-    fresh.telnetLine = true;
-    fresh.terminalTypeReply = c.reply;
-    fresh.terminalTypeName = c.type;
+    fresh.files.contents = platform.files.contents;
+    fresh.line.telnet = true;
+    fresh.line.terminalTypeReply = c.reply;
+    fresh.line.terminalTypeName = c.type;
     // A UTF-8 terminal answers the probe a moment after it.
     if (c.probeAt >= 0)
-      fresh.typeSerial(kStart + c.probeAt + 0.02, "\x1b[7;1R");
-    Visit v(fresh, random);
+      fresh.line.type(kStart + c.probeAt + 0.02, "\x1b[7;1R");
+    Visit v(fresh.seams(), random);
     runVisit(v, options);
-    EXPECT_DOUBLE_EQ(fresh.terminalTypeAskedAt, kStart);
+    EXPECT_DOUBLE_EQ(fresh.line.terminalTypeAskedAt, kStart);
     if (c.probeAt < 0) {
-      EXPECT_EQ(fresh.cursorReportDueAt, -1);
+      EXPECT_EQ(fresh.line.cursorReportDueAt, -1);
     } else {
-      EXPECT_NEAR(fresh.cursorReportDueAt, kStart + c.probeAt, 1e-6);
+      EXPECT_NEAR(fresh.line.cursorReportDueAt, kStart + c.probeAt, 1e-6);
     }
     EXPECT_EQ(v.door.term.lineCharset, c.charset);
-    ASSERT_EQ(fresh.logged.size(), 1u);
-    EXPECT_EQ(fresh.logged[0], "the visit of JOE CALLER sends " +
-                                   std::string(charsetName(c.charset)) + " (" +
-                                   c.how + ")");
+    ASSERT_EQ(fresh.log.lines.size(), 1u);
+    EXPECT_EQ(fresh.log.lines[0], "the visit of JOE CALLER sends " +
+                                      std::string(charsetName(c.charset)) +
+                                      " (" + c.how + ")");
   }
 }
 
@@ -243,22 +243,22 @@ TEST_F(CallerCharsetTest, NoProbeWhereItCannotTellOrIsNotAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files = platform.files;
-    fresh.files["DOOR.SYS"] = dropFile(c.mark);
-    fresh.typeSerial(kStart + 0.02, "\x1b[7;1R");  // never asked for
-    Visit v(fresh, random);
+    fresh.files.contents = platform.files.contents;
+    fresh.files.contents["DOOR.SYS"] = dropFile(c.mark);
+    fresh.line.type(kStart + 0.02, "\x1b[7;1R");  // never asked for
+    Visit v(fresh.seams(), random);
     StartOptions chosen;
     chosen.charset = c.option;
     chosen.environmentCharset = c.environment;
     chosen.line = c.line;
     runVisit(v, chosen);
     EXPECT_EQ(v.door.term.lineCharset, c.charset);
-    EXPECT_EQ(fresh.cursorReportDueAt, -1);
-    EXPECT_EQ(fresh.serialOut.find(kProbe), std::string::npos);
+    EXPECT_EQ(fresh.line.cursorReportDueAt, -1);
+    EXPECT_EQ(fresh.line.out.find(kProbe), std::string::npos);
     std::vector<std::string> expected;
     if (*c.logged != '\0')
       expected.push_back(c.logged);
-    EXPECT_EQ(fresh.logged, expected);
+    EXPECT_EQ(fresh.log.lines, expected);
   }
 }
 
@@ -281,8 +281,8 @@ TEST_F(CallerCharsetTest, TheLineGetsTheCallersSetTheConsoleCodePage437) {
     f.makeRemote();
     f.door.term.lineCharset = c.charset;
     sendDrawing(f.door, cell);
-    EXPECT_EQ(f.platform.serialOut, c.line + "\x1b[5;3H");
-    EXPECT_EQ(f.platform.consoleOut, cell + "\x1b[5;3H");
+    EXPECT_EQ(f.platform.line.out, c.line + "\x1b[5;3H");
+    EXPECT_EQ(f.platform.console.out, cell + "\x1b[5;3H");
   }
 }
 
@@ -293,20 +293,20 @@ TEST_F(CallerCharsetTest, ACodePage437CallersBytesAreTheSameChosenOrNot) {
   auto visitWith = [&](std::optional<CharsetChoice> option,
                        const std::string& environment) {
     FakePlatform fresh;
-    fresh.files = platform.files;
+    fresh.files.contents = platform.files.contents;
     // Level 1, the rig right and left, a section down and up, the viewer,
     // then quit.
     double at = kStart + 1;
     for (const char* key : {"1", "6", "4", "2", "8", "Q", "V", "\r", "Q"}) {
-      fresh.typeSerial(at, key);
+      fresh.line.type(at, key);
       at += 5;
     }
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     StartOptions chosen;
     chosen.charset = option;
     chosen.environmentCharset = environment;
     runVisit(v, chosen);
-    return fresh.serialOut;
+    return fresh.line.out;
   };
   std::string plain = visitWith(std::nullopt, "");
   EXPECT_NE(plain.find("\xb5 LEVEL"), std::string::npos);  // the game ran
@@ -318,10 +318,10 @@ TEST_F(CallerCharsetTest, ACodePage437CallersBytesAreTheSameChosenOrNot) {
 // A caller who hangs up while the door waits for the probe's answer is
 // gone at once: the wait does not run on.
 TEST_F(CallerCharsetTest, AHangUpDuringTheProbeEndsTheVisit) {
-  platform.carrierLostAt = kStart + 0.3;
+  platform.line.carrierLostAt = kStart + 0.3;
   EXPECT_EQ(run(), 0);
-  EXPECT_NEAR(platform.now, kStart + 0.3, 1e-6);
-  EXPECT_EQ(platform.serialOut, kProbe);
+  EXPECT_NEAR(platform.clock.now, kStart + 0.3, 1e-6);
+  EXPECT_EQ(platform.line.out, kProbe);
 }
 
 }  // namespace

@@ -80,10 +80,10 @@ bool makeNode(Node* node, int consoleFd) {
   node->platform = makePosixPlatform(options);
   if (!node->platform)
     return false;
-  node->visit = std::make_unique<Visit>(*node->platform, node->random);
+  node->visit = std::make_unique<Visit>(node->platform->seams(), node->random);
   Door& door = node->visit->door;
   door.config.linkMode = LinkMode::kLocalCall;  // no line
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   door.clock.endTime = -1e9;
   door.clock.idleDeadline = -1e9;
   return true;

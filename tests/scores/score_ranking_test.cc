@@ -12,6 +12,7 @@
 
 #include "tests/scores/score_test_records.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -53,10 +54,11 @@ std::vector<std::string> shownBySwaps(const std::vector<Caller>& table,
 
 struct RankingTest : ::testing::Test {
   std::vector<std::string> ranked(const ViewedLevels& viewed, size_t limit) {
-    std::string err;
-    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::unique_ptr<RecordFile> file;
+    EXPECT_TRUE(
+        succeeded(platform.files.openRecordFile("PELKORN.DAT", 113, &file)));
     std::vector<RankedScore> table;
-    EXPECT_TRUE(rankCallers(*file, viewed, limit, &table, &err)) << err;
+    EXPECT_TRUE(succeeded(rankCallers(*file, viewed, limit, &table)));
     std::vector<std::string> names;
     for (const RankedScore& entry : table) {
       std::string name = entry.record.playerName;
@@ -66,7 +68,7 @@ struct RankingTest : ::testing::Test {
     return names;
   }
   void store(const std::vector<Caller>& callers) {
-    std::string& bytes = platform.files["PELKORN.DAT"];
+    std::string& bytes = platform.files.contents["PELKORN.DAT"];
     bytes.clear();
     for (const Caller& c : callers)
       bytes += record(c.name, 1, c.scores);
