@@ -35,6 +35,14 @@ void command(std::string* out, uint8_t verb, uint8_t option) {
   out->push_back(static_cast<char>(option));
 }
 
+// IAC SB TERMINAL-TYPE SEND IAC SE: the request for the name.
+void appendTerminalTypeSend(std::string* out) {
+  for (uint8_t byte : {kTelnetIac, kTelnetSb, kTelnetTerminalType, kTelnetSend,
+                       kTelnetIac, kTelnetSe}) {
+    out->push_back(static_cast<char>(byte));
+  }
+}
+
 // Whether the door speaks an option on its own side, or on the client's.
 bool weSpeak(uint8_t option) {
   return option == kTelnetBinary || option == kTelnetEcho ||
@@ -183,6 +191,9 @@ std::string telnetOffer(TelnetFilter& filter) {
 
 void telnetAskTerminalType(TelnetFilter& filter, std::string* out) {
   command(out, kTelnetDo, kTelnetTerminalType);
+  // The request at once as well: a client that agreed to the option with
+  // the BBS before the door took its connection over answers no DO again.
+  appendTerminalTypeSend(out);
   filter.terminalTypeOption.asked = true;
   filter.terminalTypeAnswer = TerminalTypeAnswer::kAsked;
 }
@@ -238,10 +249,7 @@ void takeTelnetAnswers(TelnetFilter& filter, std::string* out) {
   }
   owed.count = 0;
   if (filter.owesTerminalTypeSend) {
-    for (uint8_t byte : {kTelnetIac, kTelnetSb, kTelnetTerminalType,
-                         kTelnetSend, kTelnetIac, kTelnetSe}) {
-      out->push_back(static_cast<char>(byte));
-    }
+    appendTerminalTypeSend(out);
     filter.owesTerminalTypeSend = false;
   }
 }

@@ -113,8 +113,10 @@ struct TelnetFilter {
 std::string telnetOffer(TelnetFilter& filter);
 
 // Asks the client for its terminal type from now on: appends IAC DO
-// TERMINAL-TYPE to *out. When the client agrees, the request (SEND) is
-// owed once; the name that answers it is kept, and only that one.
+// TERMINAL-TYPE and the request for the name (SEND) to *out. When the
+// client agrees, the request is owed once more, for a client that took
+// the first for too early; the first name that comes is kept, and only
+// that one.
 void telnetAskTerminalType(TelnetFilter& filter, std::string* out);
 
 // Appends the data bytes among `input` to *data, and notes the answers the

@@ -288,6 +288,8 @@ TEST(TelnetTerminalType, EachAnswerOfTheClient) {
       {"only the first name counts",
        agreed + named("syncterm") + "1" + named("xterm") + "q",
        TerminalTypeAnswer::kNamed, "syncterm", request},
+      {"a client that agreed with the BBS before names it at once",
+       named("xterm") + "1q", TerminalTypeAnswer::kNamed, "xterm", ""},
       {"another option's sub-negotiation is passed over",
        agreed + kWindowSize + named("ansi") + "1q", TerminalTypeAnswer::kNamed,
        "ansi", request},
@@ -300,7 +302,7 @@ TEST(TelnetTerminalType, EachAnswerOfTheClient) {
       telnetOffer(filter);
       std::string asked;
       telnetAskTerminalType(filter, &asked);
-      EXPECT_EQ(asked, kIac + kDo + kTtype);
+      EXPECT_EQ(asked, kIac + kDo + kTtype + request);
       std::string data;
       std::string replies;
       for (const std::string& chunk : chunksOf(c.input, read)) {
