@@ -104,8 +104,7 @@ bool sameOptions(const TelnetFilter& a, const TelnetFilter& b) {
     if (a.us[i].on != b.us[i].on || a.them[i].on != b.them[i].on)
       return false;
   }
-  return a.state == b.state &&
-         a.terminalTypeAnswer == b.terminalTypeAnswer &&
+  return a.state == b.state && a.terminalTypeAnswer == b.terminalTypeAnswer &&
          a.terminalType == b.terminalType;
 }
 
@@ -151,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++commands;
   }
   const std::string request = {
-      static_cast<char>(kTelnetIac), static_cast<char>(kTelnetSb),
+      static_cast<char>(kTelnetIac),          static_cast<char>(kTelnetSb),
       static_cast<char>(kTelnetTerminalType), static_cast<char>(kTelnetSend),
-      static_cast<char>(kTelnetIac), static_cast<char>(kTelnetSe)};
+      static_cast<char>(kTelnetIac),          static_cast<char>(kTelnetSe)};
   for (Filtered* f : {&whole, &cut}) {
     check(f->filter.terminalType.size() <= kLongestTerminalType,
           "a terminal type beyond its bound");
