@@ -57,7 +57,7 @@ void clearScreen(Door& door) {
   // A whole new screen: a console that fell behind catches up from here.
   door.platform.consoleStartScreen();
   writeConsole(door, kClearScreenText, true);
-  checkDoorClock(door);
+  checkDoorClockOnNewScreen(door);
   drawStatusBar(door);
 }
 

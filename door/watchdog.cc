@@ -33,7 +33,10 @@ double clockNow(const Door& door) {
   return clockAt(door, door.platform.timeOfDay());
 }
 
-void checkDoorClock(Door& door) {
+namespace {
+
+// The clock check; true when it wrote the console's minutes field.
+bool checkClock(Door& door) {
   actOnSignals(door);
   // A check in the same minute as the last, with both deadlines ahead, is
   // a reading of the time and nothing more (a flood of keys checks the
@@ -42,7 +45,7 @@ void checkDoorClock(Door& door) {
   double time = door.platform.timeOfDay();
   if (time < clock.nothingDueBefore && clock.endTime == clock.endSeen &&
       clock.idleDeadline >= clock.idleSeen) {
-    return;
+    return false;
   }
   double now = clockAt(door, time);
   if (now > door.clock.endTime)
@@ -63,10 +66,24 @@ void checkDoorClock(Door& door) {
   clock.endSeen = clock.endTime;
   clock.idleSeen = clock.idleDeadline;
   if (minutes == door.clock.minutesFound)
-    return;  // the usual case: a key, and the same minute as before
+    return false;  // the usual case: a key, and the same minute as before
   door.clock.minutesFound = minutes;
   door.config.minutesLeft = std::to_string(minutes);
   if (door.config.minutesLeft == door.term.consoleMinutes)
+    return false;
+  door.term.consoleMinutes = door.config.minutesLeft;
+  writeConsole(door, consoleMinutesText(door.config.minutesLeft), false);
+  return true;
+}
+
+}  // namespace
+
+void checkDoorClock(Door& door) {
+  checkClock(door);
+}
+
+void checkDoorClockOnNewScreen(Door& door) {
+  if (checkClock(door))
     return;
   door.term.consoleMinutes = door.config.minutesLeft;
   writeConsole(door, consoleMinutesText(door.config.minutesLeft), false);

@@ -16,6 +16,12 @@ double clockNow(const Door& door);
 // signal first.
 void checkDoorClock(Door& door);
 
+// The clock check of a cleared screen: checkDoorClock, and the console's
+// minutes field written once whether they changed or not, as the first
+// text on the new screen after the clear itself. An ignored key's check
+// still writes nothing.
+void checkDoorClockOnNewScreen(Door& door);
+
 // Seconds a key wait may block before the next clock duty: the next change
 // of the minutes shown (at most a minute away), or a deadline, whichever
 // comes first. Nothing else on the screen changes while the door waits.
