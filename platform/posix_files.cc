@@ -259,13 +259,13 @@ class PosixRecordFile : public RecordFile {
                    std::string* err) override {
     if (takesTurns_ && !takeTurn(err))
       return false;
-    size_t total = recordCount();
-    if (first < 1 || count > total || first > total - count + 1) {
-      *err = path_ + ": no records " + std::to_string(first) + " to " +
-             std::to_string(first + count - 1);
+    if (first < 1) {
+      *err = path_ + ": no record 0";
       return false;
     }
-    // One positioned read for the whole run of records.
+    // One positioned read for the whole run of records, and no look at the
+    // file's length (a scan reads thousands of runs): a run past the last
+    // whole record comes short, and fails.
     bytes->resize(count * recordSize_);
     size_t got = 0;
     while (got < bytes->size()) {

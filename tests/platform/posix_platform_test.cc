@@ -91,6 +91,12 @@ TEST(PosixRecordFile, PartialTailIsNotCountedAndIsOverwrittenAligned) {
     auto file = platform->openRecordFile(path, 4, &err);
     ASSERT_NE(file, nullptr) << err;
     EXPECT_EQ(file->recordCount(), 1u);
+    // A run of records reaching into the partial tail is short: it fails.
+    std::string bytes;
+    EXPECT_FALSE(file->readRecords(1, 2, &bytes, &err));
+    EXPECT_NE(err.find("short"), std::string::npos) << err;
+    ASSERT_TRUE(file->readRecords(1, 1, &bytes, &err)) << err;
+    EXPECT_EQ(bytes, "AAAA");
     ASSERT_TRUE(file->writeRecord(2, "CCCC", &err)) << err;
     EXPECT_EQ(file->recordCount(), 2u);
   }
