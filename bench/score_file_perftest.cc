@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
   // lookup always does.
   door.config.callerName = callerName(kCallers);
   door.fileFaultsEndTheVisit = true;
+  // A visit's clock, with its deadlines far away: the scans watch it.
+  door.clock.startTime = platform->timeOfDay();
+  door.clock.endTime = door.clock.startTime + 86400;
+  door.clock.idleDeadline = door.clock.endTime;
   scores.bestScore = 123400;
 
   auto lookup = [&](benchmark::State& state) {
@@ -110,11 +114,12 @@ int main(int argc, char** argv) {
   // whose ties the first one orders.
   auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
-      std::vector<RankedScore> table;
+      RankedTable table;
       withScoreFile(door, [&](RecordFile& file, std::string* err) {
-        return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+        return rankLevel(file, viewed, &table, err);
       });
-      benchmark::DoNotOptimize(table.data());
+      orderTableUpTo(table, 15);
+      benchmark::DoNotOptimize(table.callers.data());
     }
   };
   auto rankOne = [&](benchmark::State& state) { rank(state, {kLevel}); };

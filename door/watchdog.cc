@@ -12,6 +12,9 @@
 namespace {
 
 constexpr double kTicksPerSecond = 100;
+// How often long work looks at the caller's line: one or two system calls
+// a look, well within the moment a hang-up may go unnoticed.
+constexpr double kLineLookSeconds = 0.005;
 constexpr long long kTicksPerMinute = 60LL * 100;
 
 long long ticksOf(double seconds) {
@@ -87,6 +90,16 @@ void checkDoorClockOnNewScreen(Door& door) {
     return;
   door.term.consoleMinutes = door.config.minutesLeft;
   writeConsole(door, consoleMinutesText(door.config.minutesLeft), false);
+}
+
+void watchLongWork(Door& door) {
+  checkClock(door);
+  double now = door.platform.timeOfDay();
+  double& lookedAt = door.term.lineLookedAt;
+  if (lookedAt >= 0 && now >= lookedAt && now - lookedAt < kLineLookSeconds)
+    return;
+  lookedAt = now;
+  watchCarrier(door);
 }
 
 double nextDutyDelay(const Door& door) {

@@ -22,6 +22,13 @@ void checkDoorClock(Door& door);
 // still writes nothing.
 void checkDoorClockOnNewScreen(Door& door);
 
+// For long work between key waits (ranking the callers, a scan of a large
+// file), called every few milliseconds of it: the clock check (a signal,
+// the time limit, the inactivity time-out) and, every few milliseconds, a
+// look at the caller's line (watchCarrier). The visit's end is noticed
+// within a few milliseconds of work; it raises the ending.
+void watchLongWork(Door& door);
+
 // Seconds a key wait may block before the next clock duty: the next change
 // of the minutes shown (at most a minute away), or a deadline, whichever
 // comes first. Nothing else on the screen changes while the door waits.

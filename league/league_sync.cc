@@ -3,6 +3,7 @@
 #include "league/league_sync.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "league/league_file.h"
@@ -13,7 +14,6 @@
 #include "league/snapshot.h"
 #include "platform/cp437.h"
 #include "scores/score_bulletin.h"
-#include "scores/score_ranking.h"
 
 namespace {
 
@@ -289,7 +289,9 @@ bool readLeagueTables(Platform& platform, int level, std::string* league,
     state.boards.clear();
   *league = config.league;
   *weekStart = leagueWeekStart(week);
-  size_t limit = level == 0 ? kBulletinRowsPerLevel : kMostRankedCallers;
+  // A level's table lists every caller of the boards' snapshots.
+  size_t limit =
+      level == 0 ? kBulletinRowsPerLevel : std::numeric_limits<size_t>::max();
   *levels =
       leagueTables(state.boards, countedBoards(config), week, level, limit);
   return true;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "door/ending.h"
+#include "door/watchdog.h"
 #include "scores/mbf.h"
 
 namespace {
@@ -79,6 +80,11 @@ double scoreOnLevel(const ScoreRecord& record, int level) {
   return isLevel(level) ? record.levelBest[level] : 0;
 }
 
+double storedScore(std::string_view record, int level) {
+  assert(record.size() == kScoreRecordSize);
+  return isLevel(level) ? decodeScoreField(record, level) : 0;
+}
+
 void storeBestScore(std::string* record, int level, double score) {
   assert(record->size() == kScoreRecordSize);
   if (!isLevel(level))
@@ -91,10 +97,12 @@ void storeBestScore(std::string* record, int level, double score) {
 bool scanScoreRecords(
     RecordFile& file,
     const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err) {
+    std::string* err, const ScanWatch& watch) {
   const size_t count = file.recordCount();
   std::string chunk;
   for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
+    if (watch)
+      watch();
     size_t n = std::min(kRecordsPerChunk, count - first + 1);
     if (!file.readRecords(first, n, &chunk, err))
       return false;
@@ -153,7 +161,7 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
           bestScore = scoreOnLevel(decoded, levelNumber);
           return true;
         },
-        err);
+        err, [&door] { watchLongWork(door); });
     if (!read || found)
       return read;
     return file.writeRecord(file.recordCount() + 1,

@@ -70,19 +70,28 @@ bool recordBelongsTo(std::string_view record, std::string_view callerName);
 // The best score of a level 1-8; 0 for any other level.
 double scoreOnLevel(const ScoreRecord& record, int level);
 
+// The same, from a record's bytes, as decodeScoreRecord reads it.
+// REQUIRES: record.size() == kScoreRecordSize.
+double storedScore(std::string_view record, int level);
+
 // Writes score into levelBest[level] (8 MBF bytes and the field's padding)
 // and level into lastLevel, leaving every other byte as it is. Does nothing
 // for a level outside 1-8. REQUIRES: record->size() == kScoreRecordSize.
 void storeBestScore(std::string* record, int level, double score);
 
+// What long work on the file runs now and then, a few milliseconds of work
+// apart at most: in a visit, its watch for a hang-up, a signal and the time
+// limit (watchLongWork), which may raise the visit's ending.
+using ScanWatch = std::function<void()>;
+
 // Calls visit(r, record) for records 1 to N of an open score file in order,
 // until it returns false, reading them a chunk at a time so the memory
-// used stays the same however long the file is. False + *err when a chunk
-// cannot be read whole.
+// used stays the same however long the file is; `watch` (when set) runs
+// before each chunk. False + *err when a chunk cannot be read whole.
 bool scanScoreRecords(
     RecordFile& file,
     const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err);
+    std::string* err, const ScanWatch& watch = {});
 
 // Opens the score file for one operation, runs `use` on it, and closes it
 // again; false after the failure went to fileFault (the file closed by
@@ -98,13 +107,15 @@ bool withScoreFile(Door& door,
 // when levelNumber is still 0. With several records of the caller, bestScore
 // comes from the last. A new record leaves bestScore 0 and levelNumber 1.
 // A file that cannot be opened, read or written goes to fileFault and the
-// lookup is abandoned: bestScore stays as it was.
+// lookup is abandoned: bestScore stays as it was. The scan of a long file
+// watches for the visit's end (watchLongWork), which abandons it too.
 void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted);
 
 // Sets levelNumber to `level`, the level in play, and writes bestScore into
 // the caller's first record for that level, with lastLevel = that level.
 // Writes nothing when the caller has no record. File failures as
-// lookupScoreRecord.
+// lookupScoreRecord; nothing cuts the save short (an ending saves the
+// score of a caller already gone).
 void saveBestScore(Door& door, ScoreState& scores, int level);
 
 #endif  // SCORES_SCORE_FILE_H_

@@ -1,18 +1,149 @@
-// Ranking a level: a stream over the file that keeps the best callers met
-// so far, never more than twice the limit, and sorts them at the end.
+// Ranking a level: one stream over the file that keeps 16 bytes of every
+// caller with a score, put in order as far as the table is shown. Ties by
+// the levels viewed before are broken by reading those levels' scores into
+// the same 16 bytes, one level a reading, and the table's own scores back
+// at the end.
 #include "scores/score_ranking.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-double wholeDollars(const ScoreRecord& record, int level) {
-  return std::floor(scoreOnLevel(record, level));
-}
+// The callers of a file's first this many records are ranked: a position
+// is kept in 32 bits.
+constexpr size_t kMostRankedRecords = std::numeric_limits<uint32_t>::max();
+// A table is put in order at least this far at a time.
+constexpr size_t kLeastOrdered = 64;
+// A sort runs the watch every this many comparisons, about a millisecond.
+constexpr unsigned kComparisonsPerWatch = 1u << 16;
+
+static_assert(sizeof(RankedCaller) == 16, "a caller costs 16 bytes");
 
 bool isLevel(int level) {
   return level >= 1 && level <= kScoreLevels;
+}
+
+double wholeDollars(const RankedCaller& c) {
+  return std::floor(c.money);
+}
+
+// Better whole dollars first, then file order.
+bool ranksAbove(const RankedCaller& a, const RankedCaller& b) {
+  double x = wholeDollars(a);
+  double y = wholeDollars(b);
+  if (x != y)
+    return x > y;
+  return a.position < b.position;
+}
+
+// Counts a sort's comparisons and runs the watch every so many of them.
+struct SortWatch {
+  const ScanWatch& watch;
+  unsigned comparisons = 0;
+  void tick() {
+    if (watch && ++comparisons % kComparisonsPerWatch == 0)
+      watch();
+  }
+};
+
+template <typename Before>
+void sortCallers(std::vector<RankedCaller>& callers, SortWatch& sw,
+                 Before before) {
+  std::sort(callers.begin(), callers.end(),
+            [&](const RankedCaller& a, const RankedCaller& b) {
+              sw.tick();
+              return before(a, b);
+            });
+}
+
+void sortByPosition(std::vector<RankedCaller>& callers, SortWatch& sw) {
+  sortCallers(callers, sw, [](const RankedCaller& a, const RankedCaller& b) {
+    return a.position < b.position;
+  });
+}
+
+// In the present order, gives each caller the index of the first of its
+// run: the callers with the same `order` as the caller before and the same
+// whole dollars. True when some run holds two callers or more.
+bool markRuns(std::vector<RankedCaller>& callers) {
+  bool tied = false;
+  uint32_t runStart = 0;
+  uint32_t lastOrder = 0;
+  double lastDollars = 0;
+  for (size_t i = 0; i < callers.size(); ++i) {
+    RankedCaller& c = callers[i];
+    bool same = i > 0 && c.order == lastOrder && wholeDollars(c) == lastDollars;
+    if (same) {
+      tied = true;
+    } else {
+      runStart = static_cast<uint32_t>(i);
+    }
+    lastOrder = c.order;
+    lastDollars = wholeDollars(c);
+    c.order = runStart;
+  }
+  return tied;
+}
+
+// Reads each caller's score on `level` into its money, the callers sorted
+// by position. False + *err when the file cannot be read, or no longer
+// holds them all.
+bool readScores(RecordFile& file, int level, std::vector<RankedCaller>& callers,
+                std::string* err, const ScanWatch& watch) {
+  size_t next = 0;
+  bool read = scanScoreRecords(
+      file,
+      [&](size_t r, std::string_view bytes) {
+        if (next == callers.size())
+          return false;
+        if (callers[next].position == r)
+          callers[next++].money = storedScore(bytes, level);
+        return true;
+      },
+      err, watch);
+  if (read && next < callers.size()) {
+    *err = std::string(kScoreFilePath) + " lost records while it was ranked";
+    return false;
+  }
+  return read;
+}
+
+// Puts the whole table in the order of `viewed`, ties on viewed.front()
+// broken by each level after it in turn.
+bool breakTies(RecordFile& file, const ViewedLevels& viewed,
+               std::vector<RankedCaller>& callers, std::string* err,
+               const ScanWatch& watch) {
+  SortWatch sw{watch};
+  sortCallers(callers, sw, ranksAbove);
+  bool tied = markRuns(callers);
+  if (!tied)
+    return true;
+  for (size_t v = 1; v < viewed.size() && tied; ++v) {
+    sortByPosition(callers, sw);
+    if (!readScores(file, viewed[v], callers, err, watch))
+      return false;
+    sortCallers(callers, sw, [](const RankedCaller& a, const RankedCaller& b) {
+      if (a.order != b.order)
+        return a.order < b.order;
+      return ranksAbove(a, b);
+    });
+    tied = markRuns(callers);
+  }
+  // Every caller's place is its index now; the table's own scores come
+  // back, and each caller goes back to its place.
+  for (size_t i = 0; i < callers.size(); ++i)
+    callers[i].order = static_cast<uint32_t>(i);
+  sortByPosition(callers, sw);
+  if (!readScores(file, viewed.front(), callers, err, watch))
+    return false;
+  for (size_t i = 0; i < callers.size(); ++i) {
+    while (callers[i].order != i)
+      std::swap(callers[i], callers[callers[i].order]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -24,103 +155,172 @@ void noteLevelViewed(ViewedLevels& viewed, int level) {
   viewed.insert(viewed.begin(), level);
 }
 
-bool ranksBefore(const RankedScore& a, const RankedScore& b,
-                 const ViewedLevels& viewed) {
-  for (int level : viewed) {
-    double x = wholeDollars(a.record, level);
-    double y = wholeDollars(b.record, level);
-    if (x != y)
-      return x > y;
-  }
-  return a.position < b.position;
-}
-
-namespace {
-
-// One table in the making: the callers with a dollar on its level, kept
-// to the best `limit` whenever it has doubled past it.
-struct TableInMaking {
-  const ViewedLevels* viewed;
-  size_t limit;
-  std::vector<RankedScore>* table;
-
-  bool before(const RankedScore& a, const RankedScore& b) const {
-    return ranksBefore(a, b, *viewed);
-  }
-  void trim() {
-    if (table->size() <= limit)
-      return;
-    std::nth_element(
-        table->begin(), table->begin() + static_cast<long>(limit - 1),
-        table->end(), [this](const RankedScore& a, const RankedScore& b) {
-          return before(a, b);
-        });
-    table->resize(limit);
-  }
-  void offer(const RankedScore& entry) {
-    if (wholeDollars(entry.record, viewed->front()) < 1)
-      return;  // never shown
-    table->push_back(entry);
-    if (table->size() >= 2 * limit)
-      trim();
-  }
-  void finish() {
-    trim();
-    std::sort(table->begin(), table->end(),
-              [this](const RankedScore& a, const RankedScore& b) {
-                return before(a, b);
-              });
-  }
-};
-
-// Builds every table from one reading of the file.
-bool rankTables(RecordFile& file, std::vector<TableInMaking>& tables,
-                std::string* err) {
-  for (TableInMaking& t : tables)
-    t.table->clear();
-  if (tables.empty())
+bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
+               std::string* err, const ScanWatch& watch) {
+  std::vector<RankedCaller>& callers = table->callers;
+  callers.clear();
+  table->ordered = 0;
+  if (viewed.empty() || !isLevel(viewed.front()))
     return true;
+  const int level = viewed.front();
+  // A caller in each record at most: reserved whole, the table never
+  // grows by doubling.
+  callers.reserve(std::min(file.recordCount(), kMostRankedRecords));
   bool read = scanScoreRecords(
       file,
-      [&](size_t position, std::string_view bytes) {
-        RankedScore entry{decodeScoreRecord(bytes), position};
-        for (TableInMaking& t : tables)
-          t.offer(entry);
+      [&](size_t r, std::string_view bytes) {
+        if (r > kMostRankedRecords)
+          return false;
+        double money = storedScore(bytes, level);
+        if (std::floor(money) >= 1)
+          callers.push_back({money, static_cast<uint32_t>(r), 0});
         return true;
       },
-      err);
-  for (TableInMaking& t : tables) {
-    if (read) {
-      t.finish();
-    } else {
-      t.table->clear();
-    }
+      err, watch);
+  if (read && viewed.size() > 1) {
+    read = breakTies(file, viewed, callers, err, watch);
+    table->ordered = callers.size();
+  }
+  if (!read) {
+    callers.clear();
+    table->ordered = 0;
   }
   return read;
 }
 
-}  // namespace
-
-bool rankCallers(RecordFile& file, const ViewedLevels& viewed, size_t limit,
-                 std::vector<RankedScore>* table, std::string* err) {
-  table->clear();
-  if (viewed.empty() || !isLevel(viewed.front()) || limit == 0)
-    return true;
-  std::vector<TableInMaking> tables = {{&viewed, limit, table}};
-  return rankTables(file, tables, err);
+void orderTableUpTo(RankedTable& table, size_t end, const ScanWatch& watch) {
+  std::vector<RankedCaller>& callers = table.callers;
+  end = std::min(end, callers.size());
+  if (end <= table.ordered)
+    return;
+  // Pages are asked for one after another: each round orders at least
+  // twice as many as the last, so a whole table costs about one sort.
+  size_t upTo = std::min(callers.size(),
+                         std::max({end, 2 * table.ordered, kLeastOrdered}));
+  SortWatch sw{watch};
+  auto before = [&sw](const RankedCaller& a, const RankedCaller& b) {
+    sw.tick();
+    return ranksAbove(a, b);
+  };
+  auto first = callers.begin() + static_cast<long>(table.ordered);
+  auto last = callers.begin() + static_cast<long>(upTo);
+  if (last != callers.end())
+    std::nth_element(first, last, callers.end(), before);
+  std::sort(first, last, before);
+  table.ordered = upTo;
 }
 
-bool rankEachLevel(RecordFile& file, const std::vector<int>& levels,
-                   size_t limit, std::vector<std::vector<RankedScore>>* tables,
-                   std::string* err) {
-  tables->assign(levels.size(), {});
-  std::vector<ViewedLevels> viewed;
-  viewed.reserve(levels.size());
-  std::vector<TableInMaking> making;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    viewed.push_back(ViewedLevels{levels[i]});
-    if (isLevel(levels[i]) && limit > 0)
-      making.push_back({&viewed.back(), limit, &(*tables)[i]});
+bool rankLevelWithNames(
+    RecordFile& file, int level,
+    const std::function<void(size_t rank, std::string_view storedName,
+                             double money)>& row,
+    std::string* err) {
+  RankedTable table;
+  if (!rankLevel(file, {level}, &table, err))
+    return false;
+  std::vector<RankedCaller>& callers = table.callers;
+  orderTableUpTo(table, callers.size());
+  for (size_t i = 0; i < callers.size(); ++i)
+    callers[i].order = static_cast<uint32_t>(i);
+  std::sort(callers.begin(), callers.end(),
+            [](const RankedCaller& a, const RankedCaller& b) {
+              return a.position < b.position;
+            });
+  size_t next = 0;
+  return scanScoreRecords(
+      file,
+      [&](size_t r, std::string_view bytes) {
+        if (next == callers.size())
+          return false;
+        if (callers[next].position == r) {
+          const RankedCaller& c = callers[next++];
+          row(c.order, bytes.substr(kNameOffset, kNameWidth), c.money);
+        }
+        return true;
+      },
+      err);
+}
+
+namespace {
+
+// A caller kept by a table of the best, with its name.
+struct Candidate {
+  RankedCaller caller;
+  std::array<char, kNameWidth> name{};
+};
+
+// A table of the best `limit` in the making: the callers met so far that
+// may be among them, never more than twice the limit.
+struct BestInMaking {
+  int level = 1;
+  size_t limit = 0;
+  std::vector<Candidate>* kept = nullptr;
+  // Once trimmed, no later caller with these whole dollars or fewer can
+  // be among the best: it ranks below the worst kept.
+  bool trimmed = false;
+  double worstKept = 0;
+
+  static bool before(const Candidate& a, const Candidate& b) {
+    return ranksAbove(a.caller, b.caller);
   }
-  return rankTables(file, making, err);
+  void trim() {
+    if (kept->size() <= limit)
+      return;
+    auto nth = kept->begin() + static_cast<long>(limit - 1);
+    std::nth_element(kept->begin(), nth, kept->end(), before);
+    kept->resize(limit);
+    trimmed = true;
+    worstKept = wholeDollars(kept->back().caller);
+  }
+  void offer(size_t r, std::string_view bytes) {
+    double money = storedScore(bytes, level);
+    double dollars = std::floor(money);
+    if (dollars < 1 || (trimmed && dollars <= worstKept))
+      return;
+    Candidate c{{money, static_cast<uint32_t>(r), 0}};
+    std::copy_n(bytes.begin() + kNameOffset, kNameWidth, c.name.begin());
+    kept->push_back(c);
+    if (kept->size() >= 2 * limit)
+      trim();
+  }
+};
+
+}  // namespace
+
+bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
+                         size_t limit,
+                         std::vector<std::vector<NamedScore>>* tables,
+                         std::string* err) {
+  tables->assign(levels.size(), {});
+  std::vector<std::vector<Candidate>> kept(levels.size());
+  std::vector<BestInMaking> making;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (isLevel(levels[i]) && limit > 0)
+      making.push_back({levels[i], limit, &kept[i]});
+  }
+  if (making.empty())
+    return true;
+  bool read = scanScoreRecords(
+      file,
+      [&](size_t r, std::string_view bytes) {
+        if (r > kMostRankedRecords)
+          return false;
+        for (BestInMaking& t : making)
+          t.offer(r, bytes);
+        return true;
+      },
+      err);
+  if (!read)
+    return false;
+  for (BestInMaking& t : making) {
+    t.trim();
+    std::sort(t.kept->begin(), t.kept->end(), BestInMaking::before);
+  }
+  for (size_t i = 0; i < levels.size(); ++i) {
+    for (const Candidate& c : kept[i]) {
+      (*tables)[i].push_back(
+          {std::string(c.name.begin(), c.name.end()), c.caller.money});
+    }
+  }
+  return true;
 }

@@ -3,11 +3,12 @@
 #include "scores/score_viewer.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "door/terminal.h"
+#include "door/watchdog.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
 
@@ -36,9 +37,10 @@ void breakPage(Door& door, int level) {
 
 // One score row, rank j, written straight to the channels without a key
 // poll.
-void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
-  std::string text = scoreRowText(rank, entry.playerName) +
-                     formatMoney(scoreOnLevel(entry, level));
+void writeScoreRow(Door& door, size_t rank, std::string_view storedName,
+                   double money) {
+  std::string text =
+      scoreRowText(static_cast<int>(rank), storedName) + formatMoney(money);
   if (isRemote(door)) {
     // The row's own line end, then CR LF and a second line end as sendLine
     // gives, so the caller's cursor moves to the next line; one write.
@@ -47,25 +49,57 @@ void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
   writeConsole(door, text, true);
 }
 
-void showLevel(Door& door, const std::vector<RankedScore>& table, int level) {
-  sendHeading(door, level);
-  for (size_t start = 0; start < table.size(); start += kRowsPerPage) {
-    size_t end = std::min(start + kRowsPerPage, table.size());
-    for (size_t j = start; j < end; ++j) {
-      writeScoreRow(door, static_cast<int>(j + 1), table[j].record, level);
-    }
-    if (end < table.size())
-      breakPage(door, level);
+// The names of the table's rows from `start`, a page of them at most, as
+// the records hold them now: fewer when the file has lost records since it
+// was ranked (the scores were reset).
+bool readPageNames(RecordFile& file, RankedTable& table, size_t start,
+                   const ScanWatch& watch, std::vector<std::string>* names,
+                   std::string* err) {
+  names->clear();
+  size_t end = std::min(start + kRowsPerPage, table.callers.size());
+  orderTableUpTo(table, end, watch);
+  const size_t count = file.recordCount();
+  std::string record;
+  for (size_t j = start; j < end; ++j) {
+    size_t position = table.callers[j].position;
+    if (position > count)
+      return true;
+    if (!file.readRecord(position, &record, err))
+      return false;
+    names->push_back(record.substr(kNameOffset, kNameWidth));
   }
+  return true;
 }
 
-// The table of viewed.front(), read afresh; empty when the file fails.
-std::vector<RankedScore> rankLevel(Door& door, const ViewedLevels& viewed) {
-  std::vector<RankedScore> table;
-  withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankCallers(file, viewed, kMostRankedCallers, &table, err);
+// Reads the table of viewed.front() afresh and shows it, a page at a time;
+// the names of each page are read as it is shown. A file that fails shows
+// the rows read before it.
+void showLevel(Door& door, const ViewedLevels& viewed, int level) {
+  RankedTable table;
+  std::vector<std::string> names;
+  ScanWatch watch = [&door] { watchLongWork(door); };
+  bool read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
+    return rankLevel(file, viewed, &table, err, watch) &&
+           readPageNames(file, table, 0, watch, &names, err);
   });
-  return table;
+  sendHeading(door, level);
+  const size_t size = table.callers.size();
+  for (size_t start = 0; read && start < size; start += kRowsPerPage) {
+    if (start > 0) {
+      breakPage(door, level);
+      read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
+        return readPageNames(file, table, start, watch, &names, err);
+      });
+      if (!read)
+        break;
+    }
+    for (size_t j = 0; j < names.size(); ++j) {
+      writeScoreRow(door, start + j + 1, names[j],
+                    table.callers[start + j].money);
+    }
+    if (start + names.size() < std::min(start + kRowsPerPage, size))
+      break;  // the records after these are gone
+  }
 }
 
 }  // namespace
@@ -80,9 +114,7 @@ void showHighScores(Door& door, ScoreState& scores) {
     // A level outside 1-8 (no lookup ran before an early failure) shows
     // no rows.
     bool level = scores.levelNumber >= 1 && scores.levelNumber <= kScoreLevels;
-    std::vector<RankedScore> table =
-        rankLevel(door, level ? viewed : ViewedLevels{});
-    showLevel(door, table, scores.levelNumber);
+    showLevel(door, level ? viewed : ViewedLevels{}, scores.levelNumber);
     sendDrawing(door, std::string(kScoresPromptText));
     waitForKey(door);
     const std::string& key = door.term.lastKey;

@@ -1,12 +1,16 @@
 // Ranking a level's table: the order of equal scores after level changes,
-// the callers left out, and the bound on how many are kept.
+// put in order a page at a time, the callers left out, every caller of a
+// long file, the best of a level for a bulletin, and a watch that ends it.
 #include "scores/score_ranking.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,17 +56,55 @@ std::vector<std::string> shownBySwaps(const std::vector<Caller>& table,
 }
 
 struct RankingTest : ::testing::Test {
-  std::vector<std::string> ranked(const ViewedLevels& viewed, size_t limit) {
+  std::string trimmed(std::string name) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+  }
+  // The table's names, put in order `step` rows at a time as the viewer's
+  // pages ask for them.
+  std::vector<std::string> ranked(const ViewedLevels& viewed,
+                                  size_t step = 15) {
     std::string err;
     auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
-    std::vector<RankedScore> table;
-    EXPECT_TRUE(rankCallers(*file, viewed, limit, &table, &err)) << err;
+    RankedTable table;
+    EXPECT_TRUE(rankLevel(*file, viewed, &table, &err)) << err;
+    for (size_t end = step; table.ordered < table.callers.size(); end += step)
+      orderTableUpTo(table, end);
     std::vector<std::string> names;
-    for (const RankedScore& entry : table) {
-      std::string name = entry.record.playerName;
-      name.erase(name.find_last_not_of(' ') + 1);
-      names.push_back(name);
+    std::string bytes;
+    for (const RankedCaller& entry : table.callers) {
+      EXPECT_TRUE(file->readRecord(entry.position, &bytes, &err)) << err;
+      names.push_back(trimmed(bytes.substr(0, 20)));
     }
+    return names;
+  }
+  // The best `limit` of a level, as a bulletin of every level has them.
+  std::vector<std::string> best(int level, size_t limit) {
+    std::string err;
+    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::vector<std::vector<NamedScore>> tables;
+    EXPECT_TRUE(rankBestOfEachLevel(*file, {level}, limit, &tables, &err))
+        << err;
+    std::vector<std::string> names;
+    for (const NamedScore& entry : tables.at(0))
+      names.push_back(trimmed(entry.storedName));
+    return names;
+  }
+  // Every caller of a level with its name, as a bulletin of one level has
+  // them.
+  std::vector<std::string> withNames(int level) {
+    std::string err;
+    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::vector<std::string> names;
+    EXPECT_TRUE(rankLevelWithNames(
+        *file, level,
+        [&](size_t rank, std::string_view name, double) {
+          if (names.size() <= rank)
+            names.resize(rank + 1);
+          names[rank] = trimmed(std::string(name));
+        },
+        &err))
+        << err;
     return names;
   }
   void store(const std::vector<Caller>& callers) {
@@ -100,16 +142,22 @@ TEST_F(RankingTest, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
       noteLevelViewed(viewed, level);
       if (level < 1 || level > 8)
         continue;
-      ASSERT_EQ(ranked(viewed, kMostRankedCallers),
-                shownBySwaps(expected, level))
+      std::vector<std::string> shown = shownBySwaps(expected, level);
+      ASSERT_EQ(ranked(viewed, 1 + gen() % 20), shown)
           << "round " << round << " step " << step;
+      if (viewed.size() == 1) {
+        ASSERT_EQ(withNames(level), shown);
+        ASSERT_EQ(best(level, 5),
+                  std::vector<std::string>(
+                      shown.begin(),
+                      shown.begin() + std::min<size_t>(5, shown.size())));
+      }
     }
   }
 }
 
-TEST_F(RankingTest, KeepsOnlyTheBestUpToTheLimit) {
+TEST_F(RankingTest, TheBestUpToTheLimitAndEveryCallerPastTenThousand) {
   std::vector<Caller> callers;
-  std::vector<std::string> best;
   for (int i = 0; i < 50; ++i) {
     // Scores go up and down through the file; ties by file order.
     double dollars = 100.0 * ((i * 37) % 23);
@@ -119,12 +167,61 @@ TEST_F(RankingTest, KeepsOnlyTheBestUpToTheLimit) {
   std::vector<Caller> sorted = callers;
   neighbourSwapSort(sorted, 3);
   std::vector<std::string> all = shownBySwaps(sorted, 3);
-  ASSERT_EQ(ranked({3}, 1000), all);
-  for (size_t limit : {1u, 2u, 7u, 20u}) {
+  ASSERT_EQ(ranked({3}), all);
+  for (size_t limit : {1u, 2u, 7u, 20u, 1000u}) {
     SCOPED_TRACE(limit);
-    EXPECT_EQ(ranked({3}, limit),
-              std::vector<std::string>(all.begin(), all.begin() + limit));
+    EXPECT_EQ(best(3, limit),
+              std::vector<std::string>(
+                  all.begin(), all.begin() + std::min(limit, all.size())));
   }
+  // More callers than any table of the viewer ever held: all of them, the
+  // last in the file last on ties, each in 16 bytes.
+  callers.clear();
+  for (int i = 0; i < 10050; ++i)
+    callers.push_back({"N" + std::to_string(i), {{2, 100.0 + (i % 3)}}});
+  store(callers);
+  std::vector<std::string> names = ranked({2});
+  ASSERT_EQ(names.size(), 10050u);
+  EXPECT_EQ(names.front(), "N2");
+  EXPECT_EQ(names.back(), "N10047");
+  EXPECT_EQ(withNames(2), names);
+  std::string err;
+  auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+  RankedTable table;
+  ASSERT_TRUE(rankLevel(*file, {2}, &table, &err));
+  EXPECT_LE(table.callers.capacity() * sizeof(RankedCaller), 16u * 10050);
+}
+
+TEST_F(RankingTest, AWatchThatEndsTheWorkStopsTheReadingAndTheSort) {
+  std::vector<Caller> callers;
+  for (int i = 0; i < 60000; ++i)
+    callers.push_back({"W" + std::to_string(i), {{4, 1.0 + i % 1000}}});
+  store(callers);
+  std::string err;
+  auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+  struct Ended {};
+  // A table with ties on another level: readings and sorts, all watched.
+  int looks = 0;
+  RankedTable table;
+  ASSERT_TRUE(rankLevel(*file, {4, 5}, &table, &err, [&] { ++looks; }));
+  for (int after : {1, looks}) {
+    SCOPED_TRACE(after);
+    int seen = 0;
+    EXPECT_THROW(rankLevel(*file, {4, 5}, &table, &err,
+                           [&] {
+                             if (++seen == after)
+                               throw Ended{};
+                           }),
+                 Ended);
+  }
+  ASSERT_TRUE(rankLevel(*file, {4}, &table, &err));
+  int seen = 0;
+  EXPECT_THROW(orderTableUpTo(table, table.callers.size(),
+                              [&] {
+                                if (++seen == 2)
+                                  throw Ended{};
+                              }),
+               Ended);
 }
 
 TEST_F(RankingTest, CallersWithoutAWholeDollarAndOtherLevelsAreLeftOut) {
@@ -132,9 +229,11 @@ TEST_F(RankingTest, CallersWithoutAWholeDollarAndOtherLevelsAreLeftOut) {
          {"CENTS", {{2, 0.75}}},
          {"ONE", {{2, 1}}},
          {"OTHER", {{5, 900}}}});
-  EXPECT_EQ(ranked({2}, 10), std::vector<std::string>{"ONE"});
-  EXPECT_TRUE(ranked({}, 10).empty());
-  EXPECT_TRUE(ranked({0}, 10).empty());
+  EXPECT_EQ(ranked({2}), std::vector<std::string>{"ONE"});
+  EXPECT_EQ(best(2, 10), std::vector<std::string>{"ONE"});
+  EXPECT_TRUE(ranked({}).empty());
+  EXPECT_TRUE(ranked({0}).empty());
+  EXPECT_TRUE(best(0, 10).empty());
   ViewedLevels viewed;
   noteLevelViewed(viewed, 0);
   noteLevelViewed(viewed, 9);

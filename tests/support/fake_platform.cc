@@ -20,11 +20,20 @@ class FakeRecordFile : public RecordFile {
   size_t recordCount() override { return data().size() / size_; }
 
   bool readRecord(size_t n, std::string* bytes, std::string* err) override {
-    if (n < 1 || n > recordCount()) {
+    return readRecords(n, 1, bytes, err);
+  }
+
+  // A reading takes the platform's time for reading as many records.
+  bool readRecords(size_t first, size_t count, std::string* bytes,
+                   std::string* err) override {
+    if (first < 1 || first + count - 1 > recordCount()) {
       *err = "record out of range";
       return false;
     }
-    *bytes = data().substr((n - 1) * size_, size_);
+    *bytes = data().substr((first - 1) * size_, count * size_);
+    platform_.recordsRead += count;
+    platform_.now +=
+        platform_.secondsPerRecordRead * static_cast<double>(count);
     return true;
   }
 

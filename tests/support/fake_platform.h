@@ -63,6 +63,9 @@ class FakePlatform : public Platform {
   std::deque<WriteFault> writeFaults;
 
   std::map<std::string, std::string> files;
+  // The virtual time a record file's reading takes, per record: a long
+  // file's scan takes time as a real one would.
+  double secondsPerRecordRead = 0;
   std::set<std::string> unopenable;  // openRecordFile / readTextFile fail
   std::set<std::string> unwritable;  // writeRecord fails
   // Folders, with names listed in them besides the files of `files` that
@@ -87,6 +90,7 @@ class FakePlatform : public Platform {
   std::map<std::string, int> opens;  // openRecordFile calls, by path
   int screensStarted = 0;            // calls of consoleStartScreen
   int waits = 0;                     // calls of waitForInput
+  size_t recordsRead = 0;            // records read from record files
 
   // ---- Helpers for tests ---------------------------------------------
   void typeKey(double at, std::string key) {
