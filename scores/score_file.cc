@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -18,18 +19,10 @@ namespace {
 // Records read per system call while scanning: a file of thousands of
 // callers is read in a few chunks, not one call per record, and never all
 // at once.
-constexpr size_t kRecordsPerChunk = 512;
+constexpr size_t kRecordsPerChunk = 1024;
 
 double decodeScoreField(std::string_view record, int level) {
-  MbfBytes bytes;
-  std::string_view field =
-      record.substr(kLevelBestOffset[level], kScoreValueWidth);
-  std::copy(field.begin(), field.end(), bytes.begin());
-  double score = doubleFromMbf(bytes);
-  // Scores are never negative; a damaged field must not show up as one.
-  if (!std::isfinite(score) || score < 0)
-    return 0;
-  return score;
+  return scoreOfWord(scoreWord(record, level));
 }
 
 void encodeScoreField(std::string* record, int level, double score) {
@@ -42,6 +35,30 @@ void encodeScoreField(std::string* record, int level, double score) {
 
 bool isLevel(int level) {
   return level >= 1 && level <= kScoreLevels;
+}
+
+// Scans the file for the records whose name field is `name` (20 bytes):
+// found(r, record) for each, in file order, until it returns false. The
+// comparison of every record's name runs inline, chunk by chunk: the
+// caller may be the last of a million.
+template <typename Found>
+bool scanForName(RecordFile& file, std::string_view name, Found found,
+                 std::string* err, const ScanWatch& watch = {}) {
+  assert(name.size() == kNameWidth);
+  return scanScoreChunks(
+      file,
+      [&](size_t first, std::string_view records) {
+        for (size_t at = 0; at < records.size(); at += kScoreRecordSize) {
+          std::string_view record = records.substr(at, kScoreRecordSize);
+          if (std::memcmp(record.data() + kNameOffset, name.data(),
+                          kNameWidth) == 0 &&
+              !found(first + at / kScoreRecordSize, record)) {
+            return false;
+          }
+        }
+        return true;
+      },
+      err, watch);
 }
 
 }  // namespace
@@ -85,6 +102,13 @@ double storedScore(std::string_view record, int level) {
   return isLevel(level) ? decodeScoreField(record, level) : 0;
 }
 
+uint64_t scoreOrderKeyOf(double dollars) {
+  // A record whose first level holds the dollars.
+  std::string record(kScoreRecordSize, ' ');
+  encodeScoreField(&record, 1, dollars);
+  return scoreOrderKey(record, 1);
+}
+
 void storeBestScore(std::string* record, int level, double score) {
   assert(record->size() == kScoreRecordSize);
   if (!isLevel(level))
@@ -94,10 +118,9 @@ void storeBestScore(std::string* record, int level, double score) {
   (*record)[kLastLevelOffset + 1] = static_cast<char>((level >> 8) & 0xFF);
 }
 
-bool scanScoreRecords(
-    RecordFile& file,
-    const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err, const ScanWatch& watch) {
+bool scanScoreChunks(RecordFile& file,
+                     const std::function<bool(size_t, std::string_view)>& visit,
+                     std::string* err, const ScanWatch& watch) {
   const size_t count = file.recordCount();
   std::string chunk;
   for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
@@ -110,15 +133,28 @@ bool scanScoreRecords(
       *err = std::string(kScoreFilePath) + ": a short read";
       return false;
     }
-    std::string_view records = chunk;
-    for (size_t i = 0; i < n; ++i) {
-      if (!visit(first + i,
-                 records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
-        return true;
-      }
-    }
+    if (!visit(first, chunk))
+      return true;
   }
   return true;
+}
+
+bool scanScoreRecords(
+    RecordFile& file,
+    const std::function<bool(size_t, std::string_view)>& visit,
+    std::string* err, const ScanWatch& watch) {
+  return scanScoreChunks(
+      file,
+      [&](size_t first, std::string_view records) {
+        for (size_t i = 0; i * kScoreRecordSize < records.size(); ++i) {
+          if (!visit(first + i,
+                     records.substr(i * kScoreRecordSize, kScoreRecordSize))) {
+            return false;
+          }
+        }
+        return true;
+      },
+      err, watch);
 }
 
 bool withScoreFile(Door& door,
@@ -147,11 +183,9 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
   int levelNumber = scores.levelNumber;
   double bestScore = scores.bestScore;
   bool ok = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    bool read = scanScoreRecords(
-        file,
+    bool read = scanForName(
+        file, name,
         [&](size_t, std::string_view record) {
-          if (record.substr(kNameOffset, kNameWidth) != name)
-            return true;
           // Every record is examined: with several of the caller's, the
           // level comes from the first and the score from the last.
           found = true;
@@ -179,11 +213,9 @@ void saveBestScore(Door& door, ScoreState& scores, int level) {
   const std::string name = storedName(door.config.callerName);
   withScoreFile(door, [&](RecordFile& file, std::string* err) {
     bool written = true;
-    bool read = scanScoreRecords(
-        file,
+    bool read = scanForName(
+        file, name,
         [&](size_t r, std::string_view found) {
-          if (found.substr(kNameOffset, kNameWidth) != name)
-            return true;
           std::string record(found);
           storeBestScore(&record, scores.levelNumber, scores.bestScore);
           written = file.writeRecord(r, record, err);

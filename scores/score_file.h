@@ -5,7 +5,10 @@
 #define SCORES_SCORE_FILE_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,7 @@
 
 #include "door/door.h"
 #include "platform/platform.h"
+#include "scores/mbf.h"
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
 
@@ -74,6 +78,49 @@ double scoreOnLevel(const ScoreRecord& record, int level);
 // REQUIRES: record.size() == kScoreRecordSize.
 double storedScore(std::string_view record, int level);
 
+// The MBF bytes of a level's score field as one little-endian word, byte 0
+// its lowest. REQUIRES: level 1-8, record.size() == kScoreRecordSize.
+inline uint64_t scoreWord(std::string_view record, int level) {
+  const char* bytes = record.data() + kLevelBestOffset[level];
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (size_t i = 0; i < kScoreValueWidth; ++i)
+      word |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+  }
+  return word;
+}
+
+// The dollars a score word stands for, as a record's field is read: always
+// finite, and a negative (damaged) score reads as 0.
+inline double scoreOfWord(uint64_t word) {
+  double score = doubleFromMbfWord(word);
+  return score < 0 ? 0 : score;
+}
+
+// A key of the stored score of a level 1-8 that needs no decoding, for a
+// scan that passes over most records: for dollars above zero (a threshold),
+// storedScore(record, level) < dollars exactly when scoreOrderKey(record,
+// level) < scoreOrderKeyOf(dollars). A score that reads as 0 has key 0, any
+// other its word (so scoreOfWord gives its dollars). REQUIRES:
+// record.size() == kScoreRecordSize. Inline: a scan of a million records
+// asks it for every level of every record.
+inline uint64_t scoreOrderKey(std::string_view record, int level) {
+  if (level < 1 || level > kScoreLevels)
+    return 0;
+  // The word grows with the number for numbers above zero: exponent, sign,
+  // fraction from the top. A zero exponent (the number 0) or the sign gives
+  // 0, without a branch: a third of the fields of a file may be zero, in no
+  // order a processor could foresee.
+  uint64_t word = scoreWord(record, level);
+  constexpr uint64_t kSignBit = uint64_t{1} << 55;
+  uint64_t positive = static_cast<uint64_t>((word >> 56) != 0) &
+                      static_cast<uint64_t>((word & kSignBit) == 0);
+  return word & (0 - positive);
+}
+uint64_t scoreOrderKeyOf(double dollars);
+
 // Writes score into levelBest[level] (8 MBF bytes and the field's padding)
 // and level into lastLevel, leaving every other byte as it is. Does nothing
 // for a level outside 1-8. REQUIRES: record->size() == kScoreRecordSize.
@@ -83,6 +130,15 @@ void storeBestScore(std::string* record, int level, double score);
 // apart at most: in a visit, its watch for a hang-up, a signal and the time
 // limit (watchLongWork), which may raise the visit's ending.
 using ScanWatch = std::function<void()>;
+
+// Calls visit(first, records) for records 1 to N of an open score file in
+// order, a chunk of whole records at a time (record `first` the chunk's
+// first), until it returns false: the memory used stays the same however
+// long the file is. `watch` (when set) runs before each chunk. False +
+// *err when a chunk cannot be read whole.
+bool scanScoreChunks(RecordFile& file,
+                     const std::function<bool(size_t, std::string_view)>& visit,
+                     std::string* err, const ScanWatch& watch = {});
 
 // Calls visit(r, record) for records 1 to N of an open score file in order,
 // until it returns false, reading them a chunk at a time so the memory

@@ -39,6 +39,18 @@ bool ranksAbove(const RankedCaller& a, const RankedCaller& b) {
   return a.position < b.position;
 }
 
+// Calls visit(r, record) for each record of a chunk that starts at record
+// `first`, inline; false once the records are past the ranked ones.
+template <typename Visit>
+bool eachRecord(size_t first, std::string_view records, Visit visit) {
+  size_t n = records.size() / kScoreRecordSize;
+  if (first + n - 1 > kMostRankedRecords)
+    n = first > kMostRankedRecords ? 0 : kMostRankedRecords - first + 1;
+  for (size_t i = 0; i < n; ++i)
+    visit(first + i, records.substr(i * kScoreRecordSize, kScoreRecordSize));
+  return first + n - 1 < kMostRankedRecords;
+}
+
 // Counts a sort's comparisons and runs the watch every so many of them.
 struct SortWatch {
   const ScanWatch& watch;
@@ -166,15 +178,17 @@ bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
   // A caller in each record at most: reserved whole, the table never
   // grows by doubling.
   callers.reserve(std::min(file.recordCount(), kMostRankedRecords));
-  bool read = scanScoreRecords(
+  const uint64_t aDollar = scoreOrderKeyOf(1);
+  bool read = scanScoreChunks(
       file,
-      [&](size_t r, std::string_view bytes) {
-        if (r > kMostRankedRecords)
-          return false;
-        double money = storedScore(bytes, level);
-        if (std::floor(money) >= 1)
-          callers.push_back({money, static_cast<uint32_t>(r), 0});
-        return true;
+      [&](size_t first, std::string_view records) {
+        return eachRecord(
+            first, records, [&](size_t r, std::string_view bytes) {
+              uint64_t key = scoreOrderKey(bytes, level);
+              if (key >= aDollar)
+                callers.push_back(
+                    {scoreOfWord(key), static_cast<uint32_t>(r), 0});
+            });
       },
       err, watch);
   if (read && viewed.size() > 1) {
@@ -204,9 +218,15 @@ void orderTableUpTo(RankedTable& table, size_t end, const ScanWatch& watch) {
   };
   auto first = callers.begin() + static_cast<long>(table.ordered);
   auto last = callers.begin() + static_cast<long>(upTo);
-  if (last != callers.end())
+  if (last == callers.end()) {
+    std::sort(first, last, before);
+  } else if ((upTo - table.ordered) * 16 <= callers.size() - table.ordered) {
+    // A page or a few of many: one comparison for most callers.
+    std::partial_sort(first, last, callers.end(), before);
+  } else {
     std::nth_element(first, last, callers.end(), before);
-  std::sort(first, last, before);
+    std::sort(first, last, before);
+  }
   table.ordered = upTo;
 }
 
@@ -255,10 +275,10 @@ struct BestInMaking {
   int level = 1;
   size_t limit = 0;
   std::vector<Candidate>* kept = nullptr;
-  // Once trimmed, no later caller with these whole dollars or fewer can
-  // be among the best: it ranks below the worst kept.
-  bool trimmed = false;
-  double worstKept = 0;
+  // The key below which a later caller cannot be among the best: a
+  // dollar at first; once trimmed, a dollar more than the worst kept has
+  // (a caller with as many whole dollars ranks below it).
+  uint64_t admitted = scoreOrderKeyOf(1);
 
   static bool before(const Candidate& a, const Candidate& b) {
     return ranksAbove(a.caller, b.caller);
@@ -269,15 +289,15 @@ struct BestInMaking {
     auto nth = kept->begin() + static_cast<long>(limit - 1);
     std::nth_element(kept->begin(), nth, kept->end(), before);
     kept->resize(limit);
-    trimmed = true;
-    worstKept = wholeDollars(kept->back().caller);
+    double worst = wholeDollars(kept->back().caller);
+    // From 2^53 on a dollar more may be no double: the key stays.
+    if (worst < 0x1p53)
+      admitted = std::max(admitted, scoreOrderKeyOf(worst + 1));
   }
   void offer(size_t r, std::string_view bytes) {
-    double money = storedScore(bytes, level);
-    double dollars = std::floor(money);
-    if (dollars < 1 || (trimmed && dollars <= worstKept))
+    if (scoreOrderKey(bytes, level) < admitted)
       return;
-    Candidate c{{money, static_cast<uint32_t>(r), 0}};
+    Candidate c{{storedScore(bytes, level), static_cast<uint32_t>(r), 0}};
     std::copy_n(bytes.begin() + kNameOffset, kNameWidth, c.name.begin());
     kept->push_back(c);
     if (kept->size() >= 2 * limit)
@@ -300,14 +320,14 @@ bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
   }
   if (making.empty())
     return true;
-  bool read = scanScoreRecords(
+  bool read = scanScoreChunks(
       file,
-      [&](size_t r, std::string_view bytes) {
-        if (r > kMostRankedRecords)
-          return false;
-        for (BestInMaking& t : making)
-          t.offer(r, bytes);
-        return true;
+      [&](size_t first, std::string_view records) {
+        return eachRecord(first, records,
+                          [&](size_t r, std::string_view bytes) {
+                            for (BestInMaking& t : making)
+                              t.offer(r, bytes);
+                          });
       },
       err);
   if (!read)
