@@ -242,11 +242,25 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   noteLevelViewed(viewed, 1 + header[3] % kScoreLevels);
   noteLevelViewed(viewed, v.level);
   RankedTable table;
+  std::vector<NamedScore> first;
+  size_t total = 0;
+  size_t limit = 1 + header[4] % 20;
   bool ranked = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankLevel(file, viewed, &table, err);
+    return rankLevel(file, viewed, &table, err) &&
+           rankFirstOfTable(file, viewed, limit, &first, &total, err);
   });
-  if (!v.faulty && ranked)
+  if (!v.faulty && ranked) {
     checkRanking(table, before, viewed, 1 + header[1] % 32);
+    // The first page's reading agrees with the whole table's.
+    check(total == table.callers.size(), "the first page counts otherwise");
+    check(first.size() == std::min(limit, total), "the first page is short");
+    for (size_t k = 0; k < first.size(); ++k) {
+      std::string_view record = recordOf(before, table.callers[k].position);
+      check(first[k].storedName == record.substr(0, kNameWidth) &&
+                first[k].money == table.callers[k].money,
+            "the first page differs from the table");
+    }
+  }
   check(v.file() == before, "ranking a level changed the file");
 }
 

@@ -79,9 +79,9 @@ double scoreOnLevel(const ScoreRecord& record, int level);
 double storedScore(std::string_view record, int level);
 
 // The MBF bytes of a level's score field as one little-endian word, byte 0
-// its lowest. REQUIRES: level 1-8, record.size() == kScoreRecordSize.
-inline uint64_t scoreWord(std::string_view record, int level) {
-  const char* bytes = record.data() + kLevelBestOffset[level];
+// its lowest: at `bytes`, the field's first, or in a record. REQUIRES:
+// level 1-8, record.size() == kScoreRecordSize.
+inline uint64_t scoreWordAt(const char* bytes) {
   uint64_t word = 0;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&word, bytes, sizeof word);
@@ -90,6 +90,9 @@ inline uint64_t scoreWord(std::string_view record, int level) {
       word |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
   }
   return word;
+}
+inline uint64_t scoreWord(std::string_view record, int level) {
+  return scoreWordAt(record.data() + kLevelBestOffset[level]);
 }
 
 // The dollars a score word stands for, as a record's field is read: always

@@ -179,15 +179,18 @@ bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
   // grows by doubling.
   callers.reserve(std::min(file.recordCount(), kMostRankedRecords));
   const uint64_t aDollar = scoreOrderKeyOf(1);
+  const size_t offset = kLevelBestOffset[level];
   bool read = scanScoreChunks(
       file,
       [&](size_t first, std::string_view records) {
         return eachRecord(
             first, records, [&](size_t r, std::string_view bytes) {
-              uint64_t key = scoreOrderKey(bytes, level);
-              if (key >= aDollar)
+              // A word below a dollar's is a score below it; above it
+              // only a damaged (negative) score is no score.
+              uint64_t word = scoreWordAt(bytes.data() + offset);
+              if (word >= aDollar && scoreOrderKey(bytes, level) != 0)
                 callers.push_back(
-                    {scoreOfWord(key), static_cast<uint32_t>(r), 0});
+                    {scoreOfWord(word), static_cast<uint32_t>(r), 0});
             });
       },
       err, watch);
@@ -263,84 +266,165 @@ bool rankLevelWithNames(
 
 namespace {
 
-// A caller kept by a table of the best, with its name.
+// A caller kept by a table of the best, with its name and its whole
+// dollars on the levels viewed.
 struct Candidate {
   RankedCaller caller;
   std::array<char, kNameWidth> name{};
+  std::array<double, kScoreLevels + 1> dollars{};
 };
 
 // A table of the best `limit` in the making: the callers met so far that
 // may be among them, never more than twice the limit.
 struct BestInMaking {
-  int level = 1;
+  const ViewedLevels* viewed = nullptr;
   size_t limit = 0;
   std::vector<Candidate>* kept = nullptr;
   // The key below which a later caller cannot be among the best: a
-  // dollar at first; once trimmed, a dollar more than the worst kept has
-  // (a caller with as many whole dollars ranks below it).
+  // dollar at first; once trimmed, the whole dollars of the worst kept
+  // (a caller with as many may rank above it by the levels viewed
+  // before), or a dollar more where no level was (it ranks below).
   uint64_t admitted = scoreOrderKeyOf(1);
+  // The callers of the table, counted when asked for.
+  size_t* total = nullptr;
 
-  static bool before(const Candidate& a, const Candidate& b) {
-    return ranksAbove(a.caller, b.caller);
+  int level() const { return viewed->front(); }
+  bool before(const Candidate& a, const Candidate& b) const {
+    for (int v : *viewed) {
+      double x = a.dollars[static_cast<size_t>(v)];
+      double y = b.dollars[static_cast<size_t>(v)];
+      if (x != y)
+        return x > y;
+    }
+    return a.caller.position < b.caller.position;
   }
   void trim() {
     if (kept->size() <= limit)
       return;
     auto nth = kept->begin() + static_cast<long>(limit - 1);
-    std::nth_element(kept->begin(), nth, kept->end(), before);
+    auto order = [this](const Candidate& a, const Candidate& b) {
+      return before(a, b);
+    };
+    std::nth_element(kept->begin(), nth, kept->end(), order);
     kept->resize(limit);
     double worst = wholeDollars(kept->back().caller);
-    // From 2^53 on a dollar more may be no double: the key stays.
-    if (worst < 0x1p53)
+    if (viewed->size() > 1) {
+      admitted = std::max(admitted, scoreOrderKeyOf(worst));
+    } else if (worst < 0x1p53) {
+      // From 2^53 on a dollar more may be no double: the key stays.
       admitted = std::max(admitted, scoreOrderKeyOf(worst + 1));
+    }
+  }
+  void finish() {
+    trim();
+    std::sort(kept->begin(), kept->end(),
+              [this](const Candidate& a, const Candidate& b) {
+                return before(a, b);
+              });
+  }
+  // Offers the callers of a chunk that starts at record `first`, past
+  // most of them with a load and a comparison: a word below the key is a
+  // score below it, zero among them; the few above it (a damaged,
+  // negative score among them) are looked at closely.
+  void offerAll(size_t first, std::string_view records) {
+    const char* field = records.data() + kLevelBestOffset[level()];
+    size_t n = records.size() / kScoreRecordSize;
+    if (total != nullptr) {
+      const uint64_t aDollar = scoreOrderKeyOf(1);
+      for (size_t i = 0; i < n; ++i) {
+        *total += scoreOrderKey(
+                      records.substr(i * kScoreRecordSize, kScoreRecordSize),
+                      level()) >= aDollar;
+      }
+    }
+    for (size_t i = 0; i < n; ++i, field += kScoreRecordSize) {
+      if (scoreWordAt(field) >= admitted) {
+        offer(first + i,
+              records.substr(i * kScoreRecordSize, kScoreRecordSize));
+      }
+    }
   }
   void offer(size_t r, std::string_view bytes) {
-    if (scoreOrderKey(bytes, level) < admitted)
+    if (r > kMostRankedRecords || scoreOrderKey(bytes, level()) < admitted)
       return;
-    Candidate c{{storedScore(bytes, level), static_cast<uint32_t>(r), 0}};
+    Candidate c{{storedScore(bytes, level()), static_cast<uint32_t>(r), 0}};
     std::copy_n(bytes.begin() + kNameOffset, kNameWidth, c.name.begin());
+    for (int v : *viewed) {
+      c.dollars[static_cast<size_t>(v)] = std::floor(storedScore(bytes, v));
+    }
     kept->push_back(c);
     if (kept->size() >= 2 * limit)
       trim();
   }
 };
 
+// Makes the tables of the best from one reading of the file.
+bool rankBest(RecordFile& file, std::vector<BestInMaking>& making,
+              std::string* err, const ScanWatch& watch) {
+  bool read = scanScoreChunks(
+      file,
+      [&](size_t first, std::string_view records) {
+        // A level at a time: the chunk is at hand, and each pass is a
+        // tight loop.
+        for (BestInMaking& t : making)
+          t.offerAll(first, records);
+        return first + records.size() / kScoreRecordSize <= kMostRankedRecords;
+      },
+      err, watch);
+  if (!read)
+    return false;
+  for (BestInMaking& t : making)
+    t.finish();
+  return true;
+}
+
+std::vector<NamedScore> namedScores(const std::vector<Candidate>& kept) {
+  std::vector<NamedScore> scores;
+  for (const Candidate& c : kept)
+    scores.push_back(
+        {std::string(c.name.begin(), c.name.end()), c.caller.money});
+  return scores;
+}
+
 }  // namespace
+
+bool rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
+                      size_t limit, std::vector<NamedScore>* first,
+                      size_t* total, std::string* err, const ScanWatch& watch) {
+  first->clear();
+  *total = 0;
+  if (viewed.empty() || !isLevel(viewed.front()) || limit == 0)
+    return true;
+  std::vector<Candidate> kept;
+  std::vector<BestInMaking> making = {{&viewed, limit, &kept}};
+  making.front().total = total;
+  if (!rankBest(file, making, err, watch)) {
+    *total = 0;
+    return false;
+  }
+  *first = namedScores(kept);
+  return true;
+}
 
 bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
                          size_t limit,
                          std::vector<std::vector<NamedScore>>* tables,
                          std::string* err) {
   tables->assign(levels.size(), {});
+  std::vector<ViewedLevels> viewed;
+  viewed.reserve(levels.size());
   std::vector<std::vector<Candidate>> kept(levels.size());
   std::vector<BestInMaking> making;
   for (size_t i = 0; i < levels.size(); ++i) {
+    viewed.push_back({levels[i]});
     if (isLevel(levels[i]) && limit > 0)
-      making.push_back({levels[i], limit, &kept[i]});
+      making.push_back({&viewed.back(), limit, &kept[i]});
   }
   if (making.empty())
     return true;
-  bool read = scanScoreChunks(
-      file,
-      [&](size_t first, std::string_view records) {
-        return eachRecord(first, records,
-                          [&](size_t r, std::string_view bytes) {
-                            for (BestInMaking& t : making)
-                              t.offer(r, bytes);
-                          });
-      },
-      err);
-  if (!read)
+  if (!rankBest(file, making, err, {}))
     return false;
-  for (BestInMaking& t : making) {
-    t.trim();
-    std::sort(t.kept->begin(), t.kept->end(), BestInMaking::before);
-  }
-  for (size_t i = 0; i < levels.size(); ++i) {
-    for (const Candidate& c : kept[i]) {
-      (*tables)[i].push_back(
-          {std::string(c.name.begin(), c.name.end()), c.caller.money});
-    }
-  }
+  for (size_t i = 0; i < levels.size(); ++i)
+    (*tables)[i] = namedScores(kept[i]);
   return true;
 }

@@ -76,6 +76,16 @@ struct NamedScore {
   double money = 0;        // dollars on the table's level
 };
 
+// The first `limit` callers of the table of viewed.front(), in its order,
+// with their stored names, and in *total how many callers the whole table
+// holds: one reading of the file in memory that does not grow with it,
+// for a table's first page. `watch` as for rankLevel. False + *err when
+// the file cannot be read.
+bool rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
+                      size_t limit, std::vector<NamedScore>* first,
+                      size_t* total, std::string* err,
+                      const ScanWatch& watch = {});
+
 // For each of `levels`, in *tables at the same place, the best `limit`
 // callers of its table viewed alone, in order: all from one reading of the
 // file, in memory that does not grow with it. False + *err, and every table

@@ -71,28 +71,36 @@ bool readPageNames(RecordFile& file, RankedTable& table, size_t start,
   return true;
 }
 
-// Reads the table of viewed.front() afresh and shows it, a page at a time;
-// the names of each page are read as it is shown. A file that fails shows
-// the rows read before it.
+// Reads the table of viewed.front() afresh and shows it, a page at a time.
+// The first page comes from a reading that keeps its rows alone; the rows
+// after it from another, made when the caller asks for them, which ranks
+// every caller at 16 bytes each and reads each page's names as the page
+// is shown. A file that fails shows the rows read before it.
 void showLevel(Door& door, const ViewedLevels& viewed, int level) {
-  RankedTable table;
-  std::vector<std::string> names;
+  std::vector<NamedScore> firstPage;
+  size_t size = 0;
   ScanWatch watch = [&door] { watchLongWork(door); };
   bool read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankLevel(file, viewed, &table, err, watch) &&
-           readPageNames(file, table, 0, watch, &names, err);
+    return rankFirstOfTable(file, viewed, kRowsPerPage, &firstPage, &size, err,
+                            watch);
   });
   sendHeading(door, level);
-  const size_t size = table.callers.size();
-  for (size_t start = 0; read && start < size; start += kRowsPerPage) {
-    if (start > 0) {
-      breakPage(door, level);
-      read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-        return readPageNames(file, table, start, watch, &names, err);
-      });
-      if (!read)
-        break;
-    }
+  if (!read)
+    return;
+  for (size_t j = 0; j < firstPage.size(); ++j)
+    writeScoreRow(door, j + 1, firstPage[j].storedName, firstPage[j].money);
+  RankedTable table;
+  std::vector<std::string> names;
+  for (size_t start = kRowsPerPage; start < size; start += kRowsPerPage) {
+    breakPage(door, level);
+    read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
+      if (start == kRowsPerPage && !rankLevel(file, viewed, &table, err, watch))
+        return false;
+      return readPageNames(file, table, start, watch, &names, err);
+    });
+    if (!read)
+      break;
+    size = table.callers.size();
     for (size_t j = 0; j < names.size(); ++j) {
       writeScoreRow(door, start + j + 1, names[j],
                     table.callers[start + j].money);

@@ -90,6 +90,20 @@ struct RankingTest : ::testing::Test {
       names.push_back(trimmed(entry.storedName));
     return names;
   }
+  // A table's first `limit` and how many it holds, as the viewer's first
+  // page has them.
+  std::vector<std::string> firstOf(const ViewedLevels& viewed, size_t limit,
+                                   size_t* total) {
+    std::string err;
+    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::vector<NamedScore> first;
+    EXPECT_TRUE(rankFirstOfTable(*file, viewed, limit, &first, total, &err))
+        << err;
+    std::vector<std::string> names;
+    for (const NamedScore& entry : first)
+      names.push_back(trimmed(entry.storedName));
+    return names;
+  }
   // Every caller of a level with its name, as a bulletin of one level has
   // them.
   std::vector<std::string> withNames(int level) {
@@ -120,7 +134,7 @@ TEST_F(RankingTest, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
   std::mt19937 gen(99);
   for (int round = 0; round < 300; ++round) {
     std::vector<Caller> callers;
-    int n = static_cast<int>(gen() % 60);
+    int n = static_cast<int>(gen() % 80);
     for (int i = 0; i < n; ++i) {
       Caller c{"P" + std::to_string(i), {}};
       for (int level = 1; level <= 8; ++level) {
@@ -145,6 +159,14 @@ TEST_F(RankingTest, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
       std::vector<std::string> shown = shownBySwaps(expected, level);
       ASSERT_EQ(ranked(viewed, 1 + gen() % 20), shown)
           << "round " << round << " step " << step;
+      size_t limit = 1 + gen() % 16;
+      size_t total = 0;
+      ASSERT_EQ(
+          firstOf(viewed, limit, &total),
+          std::vector<std::string>(
+              shown.begin(), shown.begin() + std::min(limit, shown.size())))
+          << "round " << round << " step " << step;
+      ASSERT_EQ(total, shown.size());
       if (viewed.size() == 1) {
         ASSERT_EQ(withNames(level), shown);
         ASSERT_EQ(best(level, 5),
