@@ -18,11 +18,11 @@
 
 #include "bench/bench_report.h"
 #include "bench/pty_driver.h"
+#include "codecs/mbf.h"
 #include "league/league_file.h"
 #include "league/league_json.h"
 #include "league/signing.h"
 #include "league/snapshot.h"
-#include "scores/mbf.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ std::vector<LeagueCaller> callersOf(int board) {
     LeagueCaller caller;
     caller.name = "B" + std::to_string(board) + " CALLER " + std::to_string(c);
     for (int k = 0; k < 3; ++k)
-      caller.best[next() % kScoreLevels] =
+      caller.best[next() % kLevelCount] =
           100 * static_cast<long long>(next() % 50000);
     callers.push_back(caller);
   }
@@ -73,7 +73,7 @@ std::string scoreRecord(const LeagueCaller& caller) {
   record.replace(0, caller.name.size(), caller.name);
   record[kLastLevelOffset] = 1;
   record[kLastLevelOffset + 1] = 0;
-  for (int level = 1; level <= kScoreLevels; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     MbfBytes bytes = mbfFromDouble(
         static_cast<double>(caller.best[static_cast<size_t>(level - 1)]));
     std::copy(bytes.begin(), bytes.end(),

@@ -221,7 +221,7 @@ struct Bench {
 
   Bench() {
     DoorConfig& config = door.config;
-    config.linkMode = "REMOTE";
+    config.linkMode = LinkMode::kRemote;
     config.commPort = "COM1:";
     config.callerName = "BENCH CALLER";
     config.sysopFirstName = kSysopFirst;

@@ -54,7 +54,7 @@ bool writeScoreFile(const std::string& path, size_t count) {
     std::string name =
         n == count ? std::string(kCallerName) : "CALLER " + std::to_string(n);
     std::string record = newScoreRecord(name);
-    for (int level = 1; level <= kScoreLevels; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
       if (nextUniform(random) < 1.0 / 3)
         continue;
       storeBestScore(&record, level, 100.0 * nextInRange(random, 1, 20000));

@@ -39,7 +39,7 @@ bool writeScoreFile(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   for (int n = 1; n <= kCallers; ++n) {
     std::string record = newScoreRecord(callerName(n));
-    for (int level = 1; level <= kScoreLevels; ++level) {
+    for (int level = 1; level <= kLevelCount; ++level) {
       if (nextUniform(random) < 1.0 / 3)
         continue;
       storeBestScore(&record, level, 100.0 * nextInRange(random, 1, 20000));
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   Door door(*platform);
   ScoreState scores;
   constexpr int kLevelPlayed = kLevel;
-  door.config.linkMode = "LOCAL";
+  door.config.linkMode = LinkMode::kLocalFallback;
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);

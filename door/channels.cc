@@ -29,7 +29,7 @@ void lineFault(Door& door, int* faultsInARow) {
 }  // namespace
 
 bool isRemote(const Door& door) {
-  return door.config.linkMode == "REMOTE";
+  return door.config.linkMode == LinkMode::kRemote;
 }
 
 void writeConsole(Door& door, std::string_view text, bool lineEnd) {

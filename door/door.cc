@@ -1,8 +1,14 @@
-// The stored form of a caller's name.
+// The names of the modes.
 #include "door/door.h"
 
-#include "screen/ansi.h"
-
-std::string storedName(std::string_view callerName) {
-  return fieldText(callerName, kNameFieldWidth, FieldFit::kCut);
+std::string graphicsModeName(GraphicsMode mode) {
+  switch (mode) {
+  case GraphicsMode::kColor:
+    return "COLOR";
+  case GraphicsMode::kNoGraphics:
+    return "NG";
+  case GraphicsMode::kMono:
+    break;
+  }
+  return "MONO";
 }

@@ -4,11 +4,32 @@
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
-#include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "platform/platform.h"
+
+// The door's fixed limits: a visit gets at most this many minutes, however
+// many the BBS grants, and a caller this many visits a day.
+constexpr int kTimeCapMinutes = 45;
+constexpr int kPlaysPerDay = 1;
+
+// How the caller reaches the door.
+enum class LinkMode {
+  kLocalCall,      // no line: the drop file names a local call, or the line
+                   // is closed for the rest of the visit
+  kRemote,         // the caller is on the line (and the console mirrors it)
+  kLocalFallback,  // the files could not be used: the sysop plays locally
+};
+
+// What the caller's terminal shows, as the drop file says.
+enum class GraphicsMode {
+  kColor,       // ANSI colour: DOOR.SYS's mark GR, a DOOR32.SYS emulation
+  kNoGraphics,  // DOOR.SYS's mark NG, DOOR32.SYS's emulation 0
+  kMono,        // the local fallback's
+};
+
+// The mode as the sysop's check shows it: "COLOR", "NG" or "MONO".
+std::string graphicsModeName(GraphicsMode mode);
 
 struct DoorConfig {
   std::string configPath;    // the configuration file read at start-up
@@ -20,15 +41,15 @@ struct DoorConfig {
   std::string commPort;       // "COM0:", "COM1:", "COM2:", or "CON"
   std::string portSpeed;      // speed text; "Local" in a fallback run
   std::string callerName;     // control bytes shown as "?"
-  std::string graphicsMode;   // "COLOR", "NG" or "MONO"
-  std::string minutesLeft;    // whole minutes as text
-  std::string linkMode;       // "REMOTE", "LOCAL" or empty
+  GraphicsMode graphicsMode = GraphicsMode::kMono;
+  std::string minutesLeft;  // whole minutes as text
+  LinkMode linkMode = LinkMode::kLocalCall;
   // The caller's line when the command line or a DOOR32.SYS names it
   // ("telnet:fd:5", "stdio", a device); "" for the port's own setting.
   std::string lineSetting;
   std::string nodeName;  // the BBS's node, shown to the sysop; "" for none
-  std::string timeCap = "45";  // minutes
-  int playsPerDay = 1;
+  int timeCap = kTimeCapMinutes;  // minutes
+  int playsPerDay = kPlaysPerDay;
 };
 
 // A caller without a keystroke for this long is dropped.
@@ -81,12 +102,5 @@ struct Door {
   // so no ending waits on it a second time.
   std::string failedFile;
 };
-
-// The caller's name as the door's files store it: the first 20 bytes, or
-// padded with blanks to 20, in the field that opens every record of
-// TODAY.DAT and PELKORN.DAT.
-constexpr size_t kNameFieldOffset = 0;
-constexpr size_t kNameFieldWidth = 20;
-std::string storedName(std::string_view callerName);
 
 #endif  // DOOR_DOOR_H_

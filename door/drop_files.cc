@@ -2,34 +2,28 @@
 // the DoorConfig, as start-up does and the sysop's check shows.
 #include "door/drop_files.h"
 
+#include <strings.h>
+
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "door/items.h"
+#include "codecs/drop_file.h"
+#include "codecs/items.h"
 #include "screen/ansi.h"
 
 namespace {
 
 constexpr size_t kConfigItems = 9;
-constexpr size_t kDropFileItems = 24;
-constexpr size_t kMarkFirstItem = 18;  // the graphics mark is searched in
-constexpr size_t kMarkLastItem = 24;   // items 18 to 24
 // The files a folder given as the door-information file's path stands
 // for: the newer one when both are there, the first one on a tie.
 constexpr const char* kDoorSysName = "DOOR.SYS";
 constexpr const char* kDoor32Name = "DOOR32.SYS";
-constexpr size_t kDoor32Lines = 11;
-// The alias of DOOR.SYS's longer layouts (31 and 52 lines), counted as a
-// line: the fields before it are often left empty.
-constexpr size_t kDoorSysAliasLine = 36;
-constexpr size_t kDoorSysNameItem = 10;
 // Both files are small; anything past this is never needed for 24 items.
 constexpr size_t kMaxFileBytes = size_t{64} * 1024 * 1024;
 
 bool isLocalFallback(const DoorConfig& config) {
-  return config.linkMode == "LOCAL";
+  return config.linkMode == LinkMode::kLocalFallback;
 }
 
 bool readFileItems(Door& door, const std::string& path, size_t count,
@@ -38,18 +32,6 @@ bool readFileItems(Door& door, const std::string& path, size_t count,
   if (!door.platform.readTextFile(path, kMaxFileBytes, &text, err))
     return false;
   *items = readItems(text, count);
-  return true;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
   return true;
 }
 
@@ -72,7 +54,7 @@ bool readMatchInFolder(Door& door, const std::string& folder,
     return false;
   std::sort(names.begin(), names.end());
   for (const std::string& candidate : names) {
-    if (!sameIgnoringCase(candidate, name))
+    if (strcasecmp(candidate.c_str(), name.c_str()) != 0)
       continue;
     std::string path = joinPath(folder, candidate);
     if (door.platform.isFolder(path))
@@ -164,13 +146,6 @@ bool readDropFileText(Door& door, const std::string& path, std::string* found,
                            err);
 }
 
-// BBSes that write the port without its colon mean the same port.
-std::string withPortColon(const std::string& port) {
-  if (port == "COM0" || port == "COM1" || port == "COM2")
-    return port + ":";
-  return port;
-}
-
 // The configuration file: its fields are taken over only once all nine
 // items were read.
 bool readConfigFile(Door& door, DoorFilesReading* reading) {
@@ -198,124 +173,95 @@ bool readConfigFile(Door& door, DoorFilesReading* reading) {
   return true;
 }
 
-// DOOR32.SYS: known by its name in any letter case, or by its shape: its
-// first line is the comm type 0, 1 or 2, where DOOR.SYS has a port.
+// DOOR32.SYS: known by its name in any letter case, or by its shape.
 bool isDoor32(const std::string& found, const std::string& text) {
   size_t slash = found.rfind('/');
   std::string name =
       slash == std::string::npos ? found : found.substr(slash + 1);
-  if (sameIgnoringCase(name, kDoor32Name))
-    return true;
-  std::vector<std::string> first = readLines(text, 1);
-  return !first.empty() &&
-         (first[0] == "0" || first[0] == "1" || first[0] == "2");
+  return strcasecmp(name.c_str(), kDoor32Name) == 0 || hasDoor32Shape(text);
 }
 
 // DOOR.SYS: port, speed, name, and the graphics mark with the minutes in
-// the item before it. One item per line: a comma belongs to its line.
+// the item before it.
 bool readDoorSys(Door& door, const std::string& text,
                  const StartOptions& options, DoorFilesReading* reading) {
-  std::vector<std::string> items =
-      readItems(text, kDropFileItems, ItemBreaks::kLines);
-  reading->dropItems = items;
+  DoorSys file;
+  bool whole = decodeDoorSys(text, options.callerName, &file);
+  reading->dropItems = file.items;
   const std::string& found = reading->dropFileFound;
-  if (items.size() < kDropFileItems) {
-    reading->fallbackReason = found + " holds " + std::to_string(items.size()) +
-                              " of the " + std::to_string(kDropFileItems) +
-                              " items";
+  if (file.items.size() < kDoorSysItems) {
+    reading->fallbackReason = found + " holds " +
+                              std::to_string(file.items.size()) + " of the " +
+                              std::to_string(kDoorSysItems) + " items";
     return false;
   }
-  size_t mark = 0;
-  for (size_t n = kMarkFirstItem; n <= kMarkLastItem; ++n) {
-    if (items[n - 1] == "GR" || items[n - 1] == "NG")
-      mark = n;
-  }
-  if (mark == 0) {  // no mark, no minutes: a local run
+  if (!whole) {  // no mark, no minutes: a local run
     reading->fallbackReason =
         found + " has no graphics mark GR or NG among items 18 to 24";
     return false;
   }
-  reading->markItem = mark;
+  reading->markItem = file.markItem;
+  reading->nameLine = file.nameLine;
   DoorConfig& config = door.config;
-  // The alias of the longer layouts, when it is asked for and there.
-  std::string name = items[kDoorSysNameItem - 1];
-  reading->nameLine = kDoorSysNameItem;
-  if (options.callerName == CallerName::kAlias) {
-    std::vector<std::string> lines = readLines(text, kDoorSysAliasLine);
-    std::vector<std::string> alias =
-        lines.size() == kDoorSysAliasLine
-            ? readItems(lines.back(), 1, ItemBreaks::kLines)
-            : std::vector<std::string>();
-    if (!alias.empty()) {
-      name = alias[0];
-      reading->nameLine = kDoorSysAliasLine;
-    }
-  }
   // What is logged and stored is what is shown: no control byte of the
   // name may reach a terminal.
-  config.callerName = printableText(name);
-  config.minutesLeft = items[mark - 2];
-  config.commPort = withPortColon(items[0]);
-  config.portSpeed = items[4];
-  config.graphicsMode = items[mark - 1] == "GR" ? "COLOR" : items[mark - 1];
+  config.callerName = printableText(file.name);
+  config.minutesLeft = file.minutes;
+  config.commPort = file.port;
+  config.portSpeed = file.speed;
+  config.graphicsMode =
+      file.ansi ? GraphicsMode::kColor : GraphicsMode::kNoGraphics;
   return true;
 }
 
-// DOOR32.SYS, eleven numbered lines: 1 the comm type (0 local, 1 serial,
-// 2 telnet), 2 the handle the door inherits, 3 the speed, 4 what the BBS
-// calls itself (most write their software's name and version), 5 the
-// user's record, 6 the real name, 7 the alias, 8 the security level, 9 the
-// minutes left, 10 the emulation (0 ASCII, 1 ANSI and up), 11 the node.
-// `lineGiven`: the sysop names the line, so lines 1 and 2 are not used.
+// DOOR32.SYS. `lineGiven`: the sysop names the line, so its comm type and
+// handle are not used.
 bool readDoor32(Door& door, const std::string& text,
                 const StartOptions& options, bool lineGiven,
                 DoorFilesReading* reading) {
-  std::vector<std::string> lines = readLines(text, kDoor32Lines);
-  reading->dropItems = lines;
+  Door32Sys file;
+  bool whole = decodeDoor32Sys(text, options.callerName, &file);
+  reading->dropItems = file.lines;
   reading->door32 = true;
   const std::string& found = reading->dropFileFound;
-  if (lines.size() < kDoor32Lines) {
-    reading->fallbackReason = found + " holds " + std::to_string(lines.size()) +
-                              " of the " + std::to_string(kDoor32Lines) +
-                              " lines of a DOOR32.SYS";
+  if (!whole) {
+    reading->fallbackReason =
+        found + " holds " + std::to_string(file.lines.size()) + " of the " +
+        std::to_string(kDoor32Lines) + " lines of a DOOR32.SYS";
     return false;
   }
-  const std::string& type = lines[0];
-  const std::string& handle = lines[1];
   DoorConfig& config = door.config;
   if (lineGiven) {
     config.commPort = "COM1:";
-  } else if (type != "0" && type != "1" && type != "2") {
+  } else if (file.commType == CommType::kUnknown) {
     reading->fallbackReason = found +
                               " line 1 holds no comm type 0, 1 or 2: \"" +
-                              printableText(type) + "\"";
+                              printableText(file.lines[0]) + "\"";
     return false;
-  } else if (type != "0" &&
-             (handle.empty() ||
-              handle.find_first_not_of("0123456789") != std::string::npos)) {
-    reading->fallbackReason =
-        found + " line 2 holds no handle: \"" + printableText(handle) + "\"";
+  } else if (file.commType != CommType::kLocal && !file.hasHandle) {
+    reading->fallbackReason = found + " line 2 holds no handle: \"" +
+                              printableText(file.handle) + "\"";
     return false;
-  } else if (type == "0") {
+  } else if (file.commType == CommType::kLocal) {
     config.commPort = "COM0:";  // a local call: no line
   } else {
     // The BBS's line: a telnet connection, or a line the BBS holds itself.
     config.commPort = "COM1:";
-    config.lineSetting = (type == "2" ? "telnet:fd:" : "fd:") + handle;
+    config.lineSetting =
+        (file.commType == CommType::kTelnet ? "telnet:fd:" : "fd:") +
+        file.handle;
     reading->lineFrom = LineFrom::kDropFile;
   }
-  config.portSpeed = lines[2];
+  config.portSpeed = file.speed;
   if (config.bbsName.empty())
-    config.bbsName = lines[3];
-  bool realFirst = options.callerName == CallerName::kRealName;
-  size_t first = realFirst ? 6 : 7;
-  size_t second = realFirst ? 7 : 6;
-  reading->nameLine = lines[first - 1].empty() ? second : first;
-  config.callerName = printableText(lines[reading->nameLine - 1]);
-  config.minutesLeft = lines[8];
-  config.graphicsMode = leadingNumber(lines[9]) >= 1 ? "COLOR" : "NG";
+    config.bbsName = file.bbsName;
+  reading->nameLine = file.nameLine;
+  config.callerName = printableText(file.name);
+  config.minutesLeft = file.minutes;
+  config.graphicsMode =
+      file.ansi ? GraphicsMode::kColor : GraphicsMode::kNoGraphics;
   if (config.nodeName.empty())
-    config.nodeName = printableText(lines[10]);
+    config.nodeName = printableText(file.node);
   return true;
 }
 
@@ -357,15 +303,15 @@ bool readDropFile(Door& door, const StartOptions& options,
     }
   }
   if (reading->lineFrom != LineFrom::kNone)
-    config.linkMode = "REMOTE";
+    config.linkMode = LinkMode::kRemote;
   return true;
 }
 
 void useLocalFallback(DoorConfig& config) {
-  config.linkMode = "LOCAL";
+  config.linkMode = LinkMode::kLocalFallback;
   config.callerName =
       printableText(config.sysopFirstName + " " + config.sysopLastName);
-  config.graphicsMode = "MONO";
+  config.graphicsMode = GraphicsMode::kMono;
   config.commPort = "CON";
   config.portSpeed = "Local";
   config.minutesLeft = "48";
@@ -392,8 +338,6 @@ bool readDoorFiles(Door& door, const StartOptions& options,
     reading = &unused;
   *reading = DoorFilesReading();
   DoorConfig& config = door.config;
-  config.timeCap = "45";
-  config.playsPerDay = 1;
   config.configPath = trimLeadingBlanks(options.configPath);
   if (config.configPath.empty())
     config.configPath = kConfigFileName;
@@ -425,7 +369,7 @@ std::string bbsRefusal(const DoorConfig& config,
                        const DoorFilesReading& reading) {
   if (isLocalFallback(config))
     return reading.fallbackReason;
-  if (config.linkMode == "REMOTE")
+  if (config.linkMode == LinkMode::kRemote)
     return "";
   // A local call puts the caller at the console, where nobody is.
   return reading.dropFileFound +
@@ -434,13 +378,16 @@ std::string bbsRefusal(const DoorConfig& config,
 }
 
 void capMinutes(DoorConfig& config) {
-  if (leadingNumber(config.timeCap) < leadingNumber(config.minutesLeft)) {
-    config.minutesLeft = config.timeCap;
+  if (config.timeCap < leadingNumber(config.minutesLeft)) {
+    config.minutesLeft = std::to_string(config.timeCap);
   }
 }
 
+bool keepsBbsSpeed(const DoorConfig& config) {
+  return config.speedOverride == "no" || config.speedOverride == "NO";
+}
+
 void applySpeedOverride(DoorConfig& config) {
-  if (config.speedOverride != "no" && config.speedOverride != "NO") {
+  if (!keepsBbsSpeed(config))
     config.portSpeed = config.speedOverride;
-  }
 }

@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "codecs/drop_file.h"
 #include "door/door.h"
 
 // The configuration file a visit reads when the command line names none,
 // in the working folder.
 constexpr const char* kConfigFileName = "PELKORN.CFG";
-
-// Which of the caller's names the door goes by when the drop file holds
-// both: one person must be one score row and one play a day, whichever
-// kind of drop file the BBS writes for them.
-enum class CallerName {
-  kAsWritten,  // DOOR.SYS's item 10; DOOR32.SYS's alias, else the real name
-  kRealName,   // the real name, else the alias
-  kAlias,      // the alias, else the real name
-};
 
 // What the command line sets for a visit.
 struct StartOptions {
@@ -108,8 +100,12 @@ std::string bbsRefusal(const DoorConfig& config,
 // Start-up's cap: minutesLeft becomes timeCap when its value is larger.
 void capMinutes(DoorConfig& config);
 
-// Start-up's speed override: unless speedOverride is exactly "no" or "NO",
-// it replaces portSpeed (also when it is empty).
+// Whether the configuration keeps the BBS's speed: its override is exactly
+// "no" or "NO".
+bool keepsBbsSpeed(const DoorConfig& config);
+
+// Start-up's speed override: unless keepsBbsSpeed, speedOverride replaces
+// portSpeed (also when it is empty).
 void applySpeedOverride(DoorConfig& config);
 
 #endif  // DOOR_DROP_FILES_H_

@@ -66,7 +66,7 @@ UNINSTRUMENTED void checkInvariants(const Game& game, CellCopy* checked) {
     }
   }
   const GameState& state = game.state;
-  check(state.level >= 1 && state.level <= kLevelCount, "level outside 1-8");
+  check(isLevel(state.level), "level outside 1-8");
   check(state.rigColumn >= 1 && state.rigColumn <= kBoardColumns,
         "rig column off the board");
   check(state.pipeLength >= 0 && state.pipeLength <= kBoardRows,

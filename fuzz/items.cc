@@ -3,7 +3,7 @@
 // a NUL, then the door-information file's bytes, stored under the path the
 // configuration's first item names (in the other letter case when its
 // length is odd); without a NUL there is no door-information file.
-#include "door/items.h"
+#include "codecs/items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +94,8 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
 
   const DoorConfig& c = door.config;
   check(c.configPath == "PELKORN.CFG", "the command line's path was not used");
-  check(c.timeCap == "45" && c.playsPerDay == 1, "fixed limits changed");
+  check(c.timeCap == kTimeCapMinutes && c.playsPerDay == kPlaysPerDay,
+        "fixed limits changed");
   check(reading.configOpened, "the configuration file was not opened");
   check(reading.configItems == readItems(config, kConfigItems),
         "the configuration's items differ from the item reader's");
@@ -128,18 +129,20 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
                 c.lineSetting.starts_with("telnet:fd:"),
             "a DOOR32.SYS line that is no descriptor");
     }
-    check(c.linkMode == (c.commPort == "COM0:" ? "" : "REMOTE"),
+    check(c.linkMode == (c.commPort == "COM0:" ? LinkMode::kLocalCall
+                                               : LinkMode::kRemote),
           "link mode does not follow the port");
     for (char ch : c.callerName) {
       auto byte = static_cast<unsigned char>(ch);
       check(byte >= 32 && byte != 127, "a control byte in the caller's name");
     }
-    check(c.graphicsMode == "COLOR" || c.graphicsMode == "NG",
+    check(c.graphicsMode == GraphicsMode::kColor ||
+              c.graphicsMode == GraphicsMode::kNoGraphics,
           "graphics mode is neither COLOR nor NG");
     check(c.callerName.size() <= kMaxItemLength, "caller name too long");
   } else {
-    check(c.linkMode == "LOCAL" && c.commPort == "CON" &&
-              c.portSpeed == "Local" && c.graphicsMode == "MONO" &&
+    check(c.linkMode == LinkMode::kLocalFallback && c.commPort == "CON" &&
+              c.portSpeed == "Local" && c.graphicsMode == GraphicsMode::kMono &&
               c.minutesLeft == "48",
           "the fallback is not a local run");
   }

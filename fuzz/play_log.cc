@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   door.config.callerName = callerName(flags & 3, log, data[1]);
   door.config.bbsName = "FUZZ BBS";
   door.config.playsPerDay = 1 + data[2] % 4;
-  door.config.linkMode = "REMOTE";
+  door.config.linkMode = LinkMode::kRemote;
   door.config.commPort = "COM1:";
   platform.serialIsOpen = true;
   door.clock.startTime = platform.now;

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/mbf.h"
 #include "door/door.h"
 #include "door/ending.h"
-#include "scores/mbf.h"
 #include "scores/score_ranking.h"
 #include "scores/score_recording.h"
 #include "tests/support/fake_platform.h"
@@ -52,7 +52,7 @@ std::vector<size_t> callerRecords(std::string_view file,
 
 void checkDecoded(const ScoreRecord& record) {
   check(record.playerName.size() == kNameWidth, "name field not 20 bytes");
-  check(record.lastLevel >= 1 && record.lastLevel <= kScoreLevels,
+  check(record.lastLevel >= 1 && record.lastLevel <= kLevelCount,
         "lastLevel outside 1-8");
   check(record.levelBest[0] == 0, "index 0 of levelBest used");
   for (double score : record.levelBest) {
@@ -103,7 +103,7 @@ void checkLookup(ScoreVisit& v, const std::string& before, int levelWanted) {
     return;
   }
   check(after == before, "looking up an existing record changed the file");
-  check(scores.levelNumber >= 1 && scores.levelNumber <= kScoreLevels,
+  check(scores.levelNumber >= 1 && scores.levelNumber <= kLevelCount,
         "levelNumber outside 1-8 after a lookup");
   if (levelWanted != 0) {
     check(scores.levelNumber == levelWanted, "the wanted level was not taken");
@@ -204,8 +204,8 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   Door& door = v.door;
   ScoreState& scores = v.scores;
   long long money = 0;
-  int levelWanted = header[2] % (kScoreLevels + 1);
-  v.level = 1 + (header[2] >> 4) % kScoreLevels;
+  int levelWanted = header[2] % (kLevelCount + 1);
+  v.level = 1 + (header[2] >> 4) % kLevelCount;
   bool viaRecordScore = (header[0] & 0x20) != 0;
 
   std::string before = v.file();
@@ -239,7 +239,7 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
 
   before = v.file();
   ViewedLevels viewed;
-  noteLevelViewed(viewed, 1 + header[3] % kScoreLevels);
+  noteLevelViewed(viewed, 1 + header[3] % kLevelCount);
   noteLevelViewed(viewed, v.level);
   RankedTable table;
   std::vector<NamedScore> first;

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
+#include "codecs/game_limits.h"
 #include "screen/cell_texts.h"
-
-constexpr int kBoardColumns = 24;
-constexpr int kBoardRows = 19;
 
 // What one cell holds. Codes 0 and 7 are unused.
 enum CellCode : uint8_t {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "door/key_table.h"
 #include "door/terminal.h"
 #include "game/drilling.h"
 #include "game/game_drawing.h"
@@ -13,12 +14,13 @@
 #include "game/pumping.h"
 #include "game/rigs.h"
 #include "platform/key_decoder.h"
+#include "screen/game_screen.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
-// One row of a key table: the key, when it is accepted, and what it does.
-struct KeyCommand {
-  std::string_view key;
+// What a key stands for in a game: when it is accepted, and what it does.
+struct GameCommand {
   bool (*allowed)(const GameState& game);
   GameFlow (*run)(Door& door, Game& game);
   std::string_view name;
@@ -74,31 +76,31 @@ GameFlow dynamite(Door& door, Game& game) {
 }
 
 // With the pipe fully up: the rig may move, be given up, or start drilling.
-constexpr KeyCommand kSurfaceKeys[] = {
-    {"Q", always, quit, "quit"},
-    {"q", always, quit, "quit"},
-    {"N", always, newRig, "new rig"},
-    {"n", always, newRig, "new rig"},
-    {"2", pipeInStock, drill, "drill"},
-    {"6", roomRight, moveRight, "rig right"},
-    {"4", roomLeft, moveLeft, "rig left"},
-    {"R", always, refresh, "refresh"},
-    {"r", always, refresh, "refresh"},
+constexpr KeyRow<GameCommand> kSurfaceKeys[] = {
+    {'Q', {always, quit, "quit"}},
+    {'q', {always, quit, "quit"}},
+    {'N', {always, newRig, "new rig"}},
+    {'n', {always, newRig, "new rig"}},
+    {'2', {pipeInStock, drill, "drill"}},
+    {'6', {roomRight, moveRight, "rig right"}},
+    {'4', {roomLeft, moveLeft, "rig left"}},
+    {'R', {always, refresh, "refresh"}},
+    {'r', {always, refresh, "refresh"}},
 };
 
 // With pipe in the ground: the rig stays put.
-constexpr KeyCommand kDrillingKeys[] = {
-    {"Q", always, quit, "quit"},
-    {"q", always, quit, "quit"},
-    {"8", always, withdraw, "withdraw"},
-    {"P", always, pump, "pump"},
-    {" ", always, pump, "pump"},
-    {"p", always, pump, "pump"},
-    {"2", pipeInStock, drill, "drill"},
-    {"D", dynamiteReady, dynamite, "dynamite"},
-    {"d", dynamiteReady, dynamite, "dynamite"},
-    {"R", always, refresh, "refresh"},
-    {"r", always, refresh, "refresh"},
+constexpr KeyRow<GameCommand> kDrillingKeys[] = {
+    {'Q', {always, quit, "quit"}},
+    {'q', {always, quit, "quit"}},
+    {'8', {always, withdraw, "withdraw"}},
+    {'P', {always, pump, "pump"}},
+    {' ', {always, pump, "pump"}},
+    {'p', {always, pump, "pump"}},
+    {'2', {pipeInStock, drill, "drill"}},
+    {'D', {dynamiteReady, dynamite, "dynamite"}},
+    {'d', {dynamiteReady, dynamite, "dynamite"}},
+    {'R', {always, refresh, "refresh"}},
+    {'r', {always, refresh, "refresh"}},
 };
 
 // The number pad's own keys for the arrows, from the line and the local
@@ -121,29 +123,16 @@ std::string_view numberPadKey(std::string_view key) {
   }
 }
 
-// The first row of the table with this key, or null. A key matches only as
-// the exact one-character text, so extended keys never do.
-const KeyCommand* findCommand(std::span<const KeyCommand> table,
-                              std::string_view key) {
-  if (key.size() != 1)
-    return nullptr;
-  for (const KeyCommand& command : table) {
-    if (command.key.size() == 1 && command.key[0] == key[0])
-      return &command;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void commandLoop(Door& door, Game& game) {
   for (;;) {
     waitForKey(door);
-    std::span<const KeyCommand> table = kDrillingKeys;
+    std::span<const KeyRow<GameCommand>> table = kDrillingKeys;
     if (game.state.pipeLength == 0)
       table = kSurfaceKeys;
-    const KeyCommand* command =
-        findCommand(table, numberPadKey(door.term.lastKey));
+    const GameCommand* command =
+        findKey(table, numberPadKey(door.term.lastKey));
     // The first row with the key decides; a refused condition is a no-op.
     if (command == nullptr || !command->allowed(game.state))
       continue;
@@ -155,15 +144,15 @@ void commandLoop(Door& door, Game& game) {
 void moveRig(Door& door, Game& game, int step) {
   game.state.rigColumn += step;
   if (step > 0) {
-    stepRigRight(door, game.state);
+    sendDrawing(door, stepRigRightText(game.state.rigColumn));
   } else {
-    stepRigLeft(door, game.state);
+    sendDrawing(door, stepRigLeftText(game.state.rigColumn));
   }
 }
 
 void refreshScreen(Door& door, Game& game) {
   clearScreen(door);
-  drawSeaLine(door);
+  sendDrawing(door, seaLineText());
   drawBoard(door, game.board);
   drawBars(door, game.state);
   GameState& state = game.state;
@@ -171,6 +160,6 @@ void refreshScreen(Door& door, Game& game) {
     --state.pipeLength;
     ++state.pipeStock;
   }
-  drawRig(door, state);
+  sendDrawing(door, rigText(state.rigColumn));
   updateStatusLine(door, game);
 }

@@ -6,6 +6,7 @@
 #include "game/hazards.h"
 #include "game/new_board.h"
 #include "game/rigs.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr double kGasChance = 0.06;
 GameFlow drillSection(Door& door, Game& game) {
   GameState& state = game.state;
   if (state.pipeLength == 0)
-    drawPipeHead(door, state);
+    sendDrawing(door, pipeHeadText(state.rigColumn));
   int target = state.pipeLength + 1;
   --state.pipeStock;
   drawPipeStatus(door, state);
@@ -37,7 +38,7 @@ GameFlow drillSection(Door& door, Game& game) {
     blast(door, game, target);
     return destroyRig(door, game);
   }
-  drawPipeSection(door, state, target);
+  sendDrawing(door, pipeSectionText(state.rigColumn, target));
   ++state.pipeLength;
   return GameFlow::kPlaying;
 }
@@ -46,13 +47,15 @@ void withdrawSection(Door& door, Game& game) {
   GameState& state = game.state;
   --state.pipeLength;
   int freed = state.pipeLength + 1;
-  restoreCentre(door, state, freed, game.board.cells[state.rigColumn][freed]);
+  sendDrawing(door, restoreCentreText(
+                        state.rigColumn, freed,
+                        lookOf(game.board.cells[state.rigColumn][freed])));
   ++state.pipeStock;
   drawPipeStatus(door, state);
   if (state.pipeLength >= 1)
     return;
 
-  drawRigHub(door, state);
+  sendDrawing(door, rigHubText(state.rigColumn));
   if (boardHasOil(game.board))
     return;
   // The board has been cleared of oil: a free rig and a fresh board.

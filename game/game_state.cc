@@ -3,7 +3,7 @@
 #include <cassert>
 
 LevelSettings levelSettings(int level) {
-  assert(level >= 1 && level <= kLevelCount);
+  assert(isLevel(level));
   bool upper = level >= 5;  // levels 5-8: hidden rocks, more pipe and dynamite
   LevelSettings settings;
   settings.dynamitePerRig = (level % 2 == 1 ? 4 : 3) + (upper ? 1 : 0);

@@ -3,13 +3,9 @@
 #ifndef GAME_GAME_STATE_H_
 #define GAME_GAME_STATE_H_
 
+#include "codecs/game_limits.h"
 #include "game/board.h"
 #include "game/random_source.h"
-#include "scores/score_file.h"
-
-constexpr int kLevelCount = 8;
-static_assert(kLevelCount == kScoreLevels,
-              "the score file keeps a best score for every level");
 
 // Every whole multiple of this much money earns one free rig.
 constexpr long long kMoneyPerFreeRig = 200000;  // dollars

@@ -1,7 +1,9 @@
 // Explosions and dynamite. Everything here happens in the rig's column.
 #include "game/hazards.h"
 
+#include "door/terminal.h"
 #include "game/game_drawing.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ bool stopsStick(CellCode code) {
 
 void blast(Door& door, Game& game, int row) {
   int column = game.state.rigColumn;
-  drawExplosion(door, game.state, row);
+  sendDrawing(door, explosionFireText(game.state.rigColumn, row));
+  sendDrawing(door, explosionClearText(game.state.rigColumn, row));
   game.board.cells[column][row] = cellEmpty;
   game.board.cells[column][row - 1] = cellEmpty;
 }
@@ -23,12 +26,12 @@ void dropDynamite(Door& door, Game& game) {
   GameState& state = game.state;
   const Board& board = game.board;
   int column = state.rigColumn;
-  drawPipeHeadRed(door, state);
-  drawPipeHead(door, state);
+  sendDrawing(door, pipeHeadRedText(state.rigColumn));
+  sendDrawing(door, pipeHeadText(state.rigColumn));
 
   // The stick enters the pipe in the sea row and falls until it stops.
   int row = 1;
-  drawStick(door, state, row);
+  sendDrawing(door, stickText(state.rigColumn, row));
   for (;;) {
     if (row == kBoardRows) {
       // The bottom row stops every stick; a pipe reaching it is shortened
@@ -40,12 +43,13 @@ void dropDynamite(Door& door, Game& game) {
     if (row > state.pipeLength && stopsStick(board.cells[column][row]))
       break;
     if (row <= state.pipeLength) {
-      drawPipeSection(door, state, row);
+      sendDrawing(door, pipeSectionText(state.rigColumn, row));
     } else {
-      restoreCentre(door, state, row, board.cells[column][row]);
+      sendDrawing(door, restoreCentreText(state.rigColumn, row,
+                                          lookOf(board.cells[column][row])));
     }
     ++row;
-    drawStick(door, state, row);
+    sendDrawing(door, stickText(state.rigColumn, row));
   }
 
   blast(door, game, row);

@@ -4,6 +4,7 @@
 
 #include "door/terminal.h"
 #include "game/game_drawing.h"
+#include "screen/game_screen.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void placeOil(Door& door, Game& game, int firstRow, int lastRow) {
         game, firstRow, lastRow, [](CellCode code) { return code != cellOil; },
         &column, &row);
     game.board.cells[column][row] = cellOil;
-    drawOilCavern(door, column, row);
+    sendDrawing(door, oilCavernText(column, row));
   }
 }
 
@@ -58,7 +59,7 @@ void newBoard(Door& door, Game& game) {
       board.cells[column][row] = cellHiddenRock;  // looks like dirt
     } else {
       board.cells[column][row] = cellRock;
-      drawRock(door, column, row);
+      sendDrawing(door, rockText(column, row));
     }
   }
   drawBars(door, game.state);

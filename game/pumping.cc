@@ -3,8 +3,8 @@
 #include "game/pumping.h"
 
 #include "door/terminal.h"
-#include "game/game_drawing.h"
 #include "game/rigs.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ long long cellValue(int row) {
 // The smiley face that shows up in the cell just drained.
 GameFlow uncoverSmiley(Door& door, Game& game, int column, int row) {
   seedFromClock(game.random, doorTime(door));
-  drawSmiley(door, column, row);
+  sendDrawing(door, smileyText(column, row));
   game.board.cells[column][row] = cellSmiley;
   game.state.money = game.state.moneyBeforePump;
   return destroyRig(door, game);
@@ -113,7 +113,7 @@ GameFlow pumpOil(Door& door, Game& game) {
     for (int column = 1; column <= kBoardColumns; ++column) {
       if (board.flow[column][row] != flowOil)
         continue;
-      drawPumpedCell(door, state, column, row);
+      sendDrawing(door, pumpedCellText(state.rigColumn, column, row));
       board.cells[column][row] = cellEmpty;
       state.money += cellValue(row);
       if (column != pipeColumn && row >= 4 &&

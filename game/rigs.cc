@@ -4,6 +4,8 @@
 
 #include "door/terminal.h"
 #include "game/game_drawing.h"
+#include "screen/game_screen.h"
+#include "screen/rig_drawing.h"
 
 namespace {
 
@@ -27,11 +29,11 @@ void awardMoneyBonuses(Door& door, Game& game) {
 }
 
 void updateStatusLine(Door& door, Game& game) {
-  drawMoneyField(door, game.state);
+  sendDrawing(door, moneyFieldText(game.state.money));
   // Between the money and the rigs, so the rigs drawn next show the new
   // count.
   awardMoneyBonuses(door, game);
-  drawRigsField(door, game.state);
+  sendDrawing(door, spareRigsFieldText(game.state.spareRigs));
   drawDynamiteStatus(door, game.state);
 }
 
@@ -40,12 +42,13 @@ GameFlow destroyRig(Door& door, Game& game) {
   int column = state.rigColumn;
   // The flare climbs the pipe and leaves each cell without it.
   for (int row = state.pipeLength; row >= 1; --row) {
-    drawFlare(door, state, row, game.board.cells[column][row]);
+    sendDrawing(door, flareText(state.rigColumn, row,
+                                lookOf(game.board.cells[column][row])));
   }
   state.pipeLength = 0;  // the pipe is lost with the rig
-  drawWreckedDeck(door, state);
-  drawGusher(door, state);
-  drawGusherGone(door, state);
+  sendDrawing(door, wreckedDeckText(state.rigColumn));
+  sendDrawing(door, gusherText(state.rigColumn));
+  sendDrawing(door, gusherGoneText(state.rigColumn));
   if (!boardHasOil(game.board))
     awardFreeRig(door, game);
   return placeNewRig(door, game);
@@ -55,7 +58,7 @@ GameFlow placeNewRig(Door& door, Game& game) {
   GameState& state = game.state;
   // What the player typed while the last rig went down is no command.
   discardWaitingInput(door);
-  eraseRig(door, state);
+  sendDrawing(door, eraseRigText(state.rigColumn));
   state.rigColumn = kFirstRigColumn;
   --state.spareRigs;
   state.pipeStock = state.pipePerRig;
@@ -64,7 +67,7 @@ GameFlow placeNewRig(Door& door, Game& game) {
   ringBell(door);
   if (state.spareRigs < 0)
     return GameFlow::kGameOver;  // no rig was left: the game ends
-  drawRig(door, state);
+  sendDrawing(door, rigText(state.rigColumn));
   updateStatusLine(door, game);
   return GameFlow::kPlaying;
 }

@@ -107,7 +107,7 @@ bool readOwnCallers(Platform& platform, std::vector<LeagueCaller>* callers,
         ScoreRecord record = decodeScoreRecord(bytes);
         LeagueCaller caller;
         caller.name = leagueCallerName(record.playerName);
-        for (int level = 1; level <= kScoreLevels; ++level) {
+        for (int level = 1; level <= kLevelCount; ++level) {
           caller.best[static_cast<size_t>(level - 1)] =
               leagueMoney(scoreOnLevel(record, level));
         }

@@ -139,7 +139,7 @@ std::vector<BulletinLevel> leagueTables(const HeldSnapshots& held,
     }
   }
   int first = level == 0 ? 1 : level;
-  int last = level == 0 ? kScoreLevels : level;
+  int last = level == 0 ? kLevelCount : level;
   std::vector<BulletinLevel> tables;
   for (int n = first; n <= last; ++n) {
     std::vector<TableRow> rows;

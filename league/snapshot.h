@@ -24,7 +24,7 @@ struct LeagueCaller {
   // (leagueCallerName).
   std::string name;
   // Whole dollars on levels 1 to 8 (index 0 is level 1), 0 to kMostMoney.
-  std::array<long long, kScoreLevels> best{};
+  std::array<long long, kLevelCount> best{};
   bool operator==(const LeagueCaller&) const = default;
 };
 

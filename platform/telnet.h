@@ -41,9 +41,10 @@ struct TelnetOptionState {
 // latest state is what the client hears and a client that keeps asking,
 // and never reads, cannot make the queue grow.
 struct TelnetAnswers {
-  static constexpr size_t kMost = 2 * 256;  // both sides of every option
-  std::array<uint8_t, kMost> verb{};        // by side * 256 + option; 0: none
-  std::array<uint16_t, kMost> order{};      // the slots owed, first first
+  // Both sides of every option.
+  static constexpr size_t kMost = size_t{2} * 256;
+  std::array<uint8_t, kMost> verb{};    // by side * 256 + option; 0: none
+  std::array<uint16_t, kMost> order{};  // the slots owed, first first
   size_t count = 0;
 };
 

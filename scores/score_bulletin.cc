@@ -12,7 +12,7 @@ bool readBulletinLevels(Platform& platform, int level,
                         std::vector<BulletinLevel>* levels, std::string* err) {
   levels->clear();
   int first = level == 0 ? 1 : level;
-  int last = level == 0 ? kScoreLevels : level;
+  int last = level == 0 ? kLevelCount : level;
   for (int n = first; n <= last; ++n)
     levels->push_back({n, {}});
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "codecs/game_limits.h"
+
 namespace {
 
 // The callers of a file's first this many records are ranked: a position
@@ -21,10 +23,6 @@ constexpr size_t kLeastOrdered = 64;
 constexpr unsigned kComparisonsPerWatch = 1u << 16;
 
 static_assert(sizeof(RankedCaller) == 16, "a caller costs 16 bytes");
-
-bool isLevel(int level) {
-  return level >= 1 && level <= kScoreLevels;
-}
 
 double wholeDollars(const RankedCaller& c) {
   return std::floor(c.money);
@@ -271,7 +269,7 @@ namespace {
 struct Candidate {
   RankedCaller caller;
   std::array<char, kNameWidth> name{};
-  std::array<double, kScoreLevels + 1> dollars{};
+  std::array<double, kLevelCount + 1> dollars{};
 };
 
 // A table of the best `limit` in the making: the callers met so far that

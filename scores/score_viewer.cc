@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/game_limits.h"
+#include "door/key_table.h"
 #include "door/terminal.h"
 #include "door/watchdog.h"
 #include "scores/score_ranking.h"
@@ -121,14 +123,14 @@ void showHighScores(Door& door, ScoreState& scores) {
     noteLevelViewed(viewed, scores.levelNumber);
     // A level outside 1-8 (no lookup ran before an early failure) shows
     // no rows.
-    bool level = scores.levelNumber >= 1 && scores.levelNumber <= kScoreLevels;
-    showLevel(door, level ? viewed : ViewedLevels{}, scores.levelNumber);
+    showLevel(door, isLevel(scores.levelNumber) ? viewed : ViewedLevels{},
+              scores.levelNumber);
     sendDrawing(door, std::string(kScoresPromptText));
     waitForKey(door);
-    const std::string& key = door.term.lastKey;
-    if (key.size() != 1 || key[0] < '1' || key[0] > '8')
+    const int* picked = findKey(kLevelKeys, door.term.lastKey);
+    if (picked == nullptr)
       return;
-    scores.levelNumber = key[0] - '0';
+    scores.levelNumber = *picked;
     clearScreen(door);
   }
 }

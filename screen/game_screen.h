@@ -9,11 +9,8 @@
 #include <array>
 #include <string>
 
+#include "codecs/game_limits.h"
 #include "screen/cell_texts.h"
-
-// The board's size on the screen: 24 columns of cells, 19 rows.
-constexpr int kScreenBoardColumns = 24;
-constexpr int kScreenBoardRows = 19;
 
 // A count field: its glyph count times from its column, then one blank that
 // clears the glyph left over when the count dropped by one; a count below 1
@@ -33,7 +30,7 @@ std::string seaLineText();
 std::string dirtRowText(int screenRow);  // screen rows 6-23
 // Board row 2-19 as the refresh draws it: the borders and the 24 cells,
 // column 1 first.
-using BoardRowLooks = std::array<CellLook, kScreenBoardColumns>;
+using BoardRowLooks = std::array<CellLook, kBoardColumns>;
 std::string boardRowText(int boardRow, const BoardRowLooks& cells);
 std::string oilCavernText(int column, int boardRow);
 std::string rockText(int column, int boardRow);

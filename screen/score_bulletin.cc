@@ -1,4 +1,6 @@
-// The score bulletin in its five formats.
+// The score bulletin in its formats: the choice of format and start, and
+// the data formats (JSON, CSV); the text and web bulletins are composed in
+// screen/text_bulletin and screen/html_bulletin.
 #include "screen/score_bulletin.h"
 
 #include <array>
@@ -6,133 +8,21 @@
 #include <string>
 #include <utility>
 
+#include "codecs/game_limits.h"
 #include "platform/cp437.h"
 #include "screen/ansi.h"
+#include "screen/html_bulletin.h"
 #include "screen/score_texts.h"
+#include "screen/text_bulletin.h"
 #include "screen/title_menu.h"
 
 namespace {
 
-constexpr size_t kTitleIndent = 27;  // the viewer's column 28
-constexpr size_t kIndent = 14;       // as the rule's blanks
-constexpr std::string_view kNoScores = "No scores yet.";
-
-constexpr std::string_view kTitleColour = "34;1";
-constexpr std::string_view kRuleColour = "31;1";
-// Each level in a colour of its own, 1 to 8.
-constexpr std::array<std::string_view, 8> kLevelColours = {
-    "32;1", "36;1", "33;1", "35;1", "37;1", "32", "36", "33"};
-
-// A league bulletin's heading: the league's name (code page 437, no
-// control byte) and the Sunday its week began.
-struct LeagueHeading {
-  std::string name;
-  std::string_view weekStart;
-};
-
-// The width of a league row's board, in the blanks between name and money.
-constexpr size_t kBoardWidth = 14;
-
-// One line of a text bulletin: its colour and its code page 437 text.
-struct Line {
-  std::string_view colour;
-  std::string text;
-};
-
-std::string_view levelColour(int level) {
-  if (level < 1 || level > static_cast<int>(kLevelColours.size()))
-    return kLevelColours[0];
-  return kLevelColours[static_cast<size_t>(level - 1)];
-}
-
-std::string indented(std::string_view text) {
-  return std::string(kIndent, ' ') + std::string(text);
-}
-
-// A row of a league's table: the board takes the blanks before the money.
-std::string withBoard(std::string body, std::string_view board) {
-  body.resize(body.size() - 18);
-  return body + "  " +
-         fieldText(printableText(board), kBoardWidth, FieldFit::kCut) + "  ";
-}
-
-std::vector<Line> bulletinLines(const std::vector<BulletinLevel>& levels,
-                                const LeagueHeading* league = nullptr) {
-  std::vector<Line> lines;
-  lines.push_back({kTitleColour,
-                   std::string(kTitleIndent, ' ') + std::string(kScoresTitle)});
-  if (league != nullptr) {
-    lines.push_back({kTitleColour, indented(league->name + "  -  week of " +
-                                            std::string(league->weekStart))});
-  }
-  lines.push_back({kTitleColour, ""});
-  bool any = false;
-  for (const BulletinLevel& level : levels)
-    any = any || !level.rows.empty();
-  if (!any) {
-    lines.push_back({kTitleColour, indented(kNoScores)});
-    return lines;
-  }
-  std::string rule = scoresRuleBody();
-  for (const BulletinLevel& level : levels) {
-    std::string_view colour = levelColour(level.level);
-    lines.push_back({colour, indented("LEVEL " + std::to_string(level.level) +
-                                      "  -  " + levelName(level.level))});
-    lines.push_back({kRuleColour, rule});
-    if (level.rows.empty())
-      lines.push_back({colour, indented(kNoScores)});
-    int rank = 0;
-    for (const BulletinRow& row : level.rows) {
-      std::string body = scoreRowBody(++rank, row.storedName);
-      if (league != nullptr)
-        body = withBoard(std::move(body), row.board);
-      lines.push_back({colour, body + formatMoney(row.money)});
-    }
-    lines.push_back({colour, ""});
-  }
-  return lines;
-}
-
-// Colour changes only where the colour does; each starts from a reset, so
-// what the BBS showed before carries nothing in.
-std::string ansiText(const std::vector<Line>& lines) {
-  std::string text;
-  std::string_view colour;
-  for (const Line& line : lines) {
-    if (line.colour != colour) {
-      text += "\x1b[0;" + std::string(line.colour) + "m";
-      colour = line.colour;
-    }
-    text += line.text + "\r\n";
-  }
-  return text + "\x1b[0m";
-}
-
-std::string asciiText(const std::vector<Line>& lines) {
-  std::string text;
-  for (const Line& line : lines) {
-    for (char c : line.text) {
-      if (c == kScoresRuleGlyph) {
-        text += '-';
-      } else {
-        text += static_cast<uint8_t>(c) < 128 ? c : '?';
-      }
-    }
-    text += "\r\n";
-  }
-  return text;
-}
-
-// A stored name as a data field: no control byte, no padding, in UTF-8.
-std::string nameField(std::string_view storedName) {
-  std::string name = printableText(storedName);
-  while (!name.empty() && name.back() == ' ')
-    name.pop_back();
-  std::string utf8;
-  for (char c : name)
-    appendUtf8(cp437CodePoint(static_cast<uint8_t>(c)), &utf8);
-  return utf8;
-}
+// The clear of a text bulletin that starts with one: the colours reset
+// first, so the cleared screen takes no ground colour the BBS left, then
+// the cursor home, which a VT100 does not take from the clear itself.
+constexpr std::string_view kAnsiClear = "\x1b[0m\x1b[2J\x1b[H";
+constexpr std::string_view kFormFeed = "\f";
 
 std::string jsonString(std::string_view utf8) {
   std::string text = "\"";
@@ -145,10 +35,10 @@ std::string jsonString(std::string_view utf8) {
 }
 
 std::string jsonText(const std::vector<BulletinLevel>& levels,
-                     const LeagueHeading* league = nullptr) {
+                     const BulletinLeague* league = nullptr) {
   std::string text = "{";
   if (league != nullptr) {
-    text += "\"league\": " + jsonString(nameField(league->name)) +
+    text += "\"league\": " + jsonString(bulletinNameText(league->name)) +
             ", \"week\": " + jsonString(league->weekStart) + ", ";
   }
   text += "\"levels\": [";
@@ -162,10 +52,11 @@ std::string jsonText(const std::vector<BulletinLevel>& levels,
     for (size_t r = 0; r < level.rows.size(); ++r) {
       if (r > 0)
         text += ", ";
-      text += "{\"rank\": " + std::to_string(r + 1) +
-              ", \"name\": " + jsonString(nameField(level.rows[r].storedName));
+      text += "{\"rank\": " + std::to_string(r + 1) + ", \"name\": " +
+              jsonString(bulletinNameText(level.rows[r].storedName));
       if (league != nullptr)
-        text += ", \"board\": " + jsonString(nameField(level.rows[r].board));
+        text +=
+            ", \"board\": " + jsonString(bulletinNameText(level.rows[r].board));
       text += ", \"money\": " + wholeDollarDigits(level.rows[r].money) + "}";
     }
     text += "]}";
@@ -198,30 +89,77 @@ std::string csvField(const std::string& cell) {
 }
 
 std::string csvText(const std::vector<BulletinLevel>& levels,
-                    const LeagueHeading* league = nullptr) {
+                    const BulletinLeague* league = nullptr) {
   std::string text = league != nullptr ? "level,rank,name,board,money\r\n"
                                        : "level,rank,name,money\r\n";
   for (const BulletinLevel& level : levels) {
     for (size_t r = 0; r < level.rows.size(); ++r) {
       text += std::to_string(level.level) + "," + std::to_string(r + 1) + "," +
-              csvField(nameField(level.rows[r].storedName)) + ",";
+              csvField(bulletinNameText(level.rows[r].storedName)) + ",";
       if (league != nullptr)
-        text += csvField(nameField(level.rows[r].board)) + ",";
+        text += csvField(bulletinNameText(level.rows[r].board)) + ",";
       text += wholeDollarDigits(level.rows[r].money) + "\r\n";
     }
   }
   return text;
 }
 
+// The start the bulletin asked for, or its format's own.
+std::string startText(BulletinFormat format, BulletinStart start) {
+  if (start == BulletinStart::kFormatDefault) {
+    start = format == BulletinFormat::kAnsi ? BulletinStart::kClear
+                                            : BulletinStart::kNewline;
+  }
+  switch (start) {
+  case BulletinStart::kClear:
+    return std::string(format == BulletinFormat::kAscii ? kFormFeed
+                                                        : kAnsiClear);
+  case BulletinStart::kNewline:
+    return "\r\n";
+  default:
+    return "";
+  }
+}
+
+// The bulletin in `format`, with the league's heading when it is not null.
+std::string bulletin(const std::vector<BulletinLevel>& levels,
+                     const BulletinLeague* league, BulletinFormat format,
+                     const BulletinLook& look) {
+  switch (format) {
+  case BulletinFormat::kAnsi:
+    return startText(format, look.start) + textBulletin(levels, league, true);
+  case BulletinFormat::kAscii:
+    return startText(format, look.start) + textBulletin(levels, league, false);
+  case BulletinFormat::kUtf8:
+    return startText(format, look.start) +
+           cp437ToUtf8(textBulletin(levels, league, true));
+  case BulletinFormat::kJson:
+    return jsonText(levels, league);
+  case BulletinFormat::kCsv:
+    return csvText(levels, league);
+  case BulletinFormat::kHtml:
+  case BulletinFormat::kHtmlFragment: {
+    HtmlLeague html;
+    if (league != nullptr)
+      html = {bulletinNameText(league->name), league->weekStart};
+    return htmlBulletin(levels, league != nullptr ? &html : nullptr,
+                        format == BulletinFormat::kHtml, look);
+  }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool bulletinFormatNamed(std::string_view name, BulletinFormat* format) {
-  constexpr std::array<std::pair<std::string_view, BulletinFormat>, 5> kNames =
+  constexpr std::array<std::pair<std::string_view, BulletinFormat>, 7> kNames =
       {{{"ansi", BulletinFormat::kAnsi},
         {"ascii", BulletinFormat::kAscii},
         {"utf8", BulletinFormat::kUtf8},
         {"json", BulletinFormat::kJson},
-        {"csv", BulletinFormat::kCsv}}};
+        {"csv", BulletinFormat::kCsv},
+        {"html", BulletinFormat::kHtml},
+        {"html-fragment", BulletinFormat::kHtmlFragment}}};
   for (const auto& [known, value] : kNames) {
     if (name == known) {
       *format = value;
@@ -231,38 +169,43 @@ bool bulletinFormatNamed(std::string_view name, BulletinFormat* format) {
   return false;
 }
 
-std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
-                          BulletinFormat format) {
-  switch (format) {
-  case BulletinFormat::kAnsi:
-    return ansiText(bulletinLines(levels));
-  case BulletinFormat::kAscii:
-    return asciiText(bulletinLines(levels));
-  case BulletinFormat::kUtf8:
-    return cp437ToUtf8(ansiText(bulletinLines(levels)));
-  case BulletinFormat::kJson:
-    return jsonText(levels);
-  case BulletinFormat::kCsv:
-    return csvText(levels);
+bool isTextBulletin(BulletinFormat format) {
+  return format == BulletinFormat::kAnsi || format == BulletinFormat::kAscii ||
+         format == BulletinFormat::kUtf8;
+}
+
+bool bulletinStartNamed(std::string_view name, BulletinStart* start) {
+  constexpr std::array<std::pair<std::string_view, BulletinStart>, 3> kNames = {
+      {{"clear", BulletinStart::kClear},
+       {"newline", BulletinStart::kNewline},
+       {"none", BulletinStart::kNothing}}};
+  for (const auto& [known, value] : kNames) {
+    if (name == known) {
+      *start = value;
+      return true;
+    }
   }
-  return "";
+  return false;
+}
+
+std::string bulletinNameText(std::string_view storedName) {
+  std::string name = printableText(storedName);
+  while (!name.empty() && name.back() == ' ')
+    name.pop_back();
+  std::string utf8;
+  for (char c : name)
+    appendUtf8(cp437CodePoint(static_cast<uint8_t>(c)), &utf8);
+  return utf8;
+}
+
+std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
+                          BulletinFormat format, const BulletinLook& look) {
+  return bulletin(levels, nullptr, format, look);
 }
 
 std::string leagueBulletin(std::string_view league, std::string_view weekStart,
                            const std::vector<BulletinLevel>& levels,
-                           BulletinFormat format) {
-  LeagueHeading heading{printableText(utf8ToCp437(league)), weekStart};
-  switch (format) {
-  case BulletinFormat::kAnsi:
-    return ansiText(bulletinLines(levels, &heading));
-  case BulletinFormat::kAscii:
-    return asciiText(bulletinLines(levels, &heading));
-  case BulletinFormat::kUtf8:
-    return cp437ToUtf8(ansiText(bulletinLines(levels, &heading)));
-  case BulletinFormat::kJson:
-    return jsonText(levels, &heading);
-  case BulletinFormat::kCsv:
-    return csvText(levels, &heading);
-  }
-  return "";
+                           BulletinFormat format, const BulletinLook& look) {
+  BulletinLeague heading{printableText(utf8ToCp437(league)), weekStart};
+  return bulletin(levels, &heading, format, look);
 }

@@ -4,6 +4,7 @@
 #ifndef SCREEN_SCORE_BULLETIN_H_
 #define SCREEN_SCORE_BULLETIN_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,37 +25,89 @@ struct BulletinLevel {
 };
 
 enum class BulletinFormat {
-  kAnsi,   // code page 437 with ANSI colour, CR LF, for a BBS to show
-  kAscii,  // plain 7-bit text, CR LF
-  kUtf8,   // the ANSI bulletin with UTF-8 glyphs, for a modern terminal
-  kJson,   // {"levels": [...]}, names in Unicode, for a web page
-  kCsv,    // level,rank,name,money, RFC 4180, no cell a formula
+  kAnsi,          // code page 437 with ANSI colour, CR LF, for a BBS to show
+  kAscii,         // plain 7-bit text, CR LF
+  kUtf8,          // the ANSI bulletin with UTF-8 glyphs, for a modern terminal
+  kJson,          // {"levels": [...]}, names in Unicode, for a web page
+  kCsv,           // level,rank,name,money, RFC 4180, no cell a formula
+  kHtml,          // a whole web page, UTF-8, colours as CSS classes
+  kHtmlFragment,  // the same tables for the sysop's own page to include
 };
 
-// The format a name ("ansi", "ascii", "utf8", "json", "csv") stands for;
-// false for any other name.
-bool bulletinFormatNamed(std::string_view name, BulletinFormat* format);
+// What a text bulletin (ansi, ascii, utf8) starts with, so that a BBS
+// showing it from a menu never puts its title on the menu's prompt line.
+enum class BulletinStart {
+  kFormatDefault,  // kClear for ansi, kNewline for ascii and utf8
+  kClear,          // ansi, utf8: colours reset, screen cleared, cursor home;
+                   // ascii: a form feed, the plain-text page break
+  kNewline,        // CR LF
+  kNothing,
+};
 
-// The bulletin of `levels`, in their order. The text formats show a title,
-// then per level a heading in the level's own colour, the viewer's rule
-// and its rows (rank, name, money as the viewer shows them), or "No scores
-// yet." for an empty table; when no level has a row at all, the title and
-// that one line. No cursor addressing; the ANSI and UTF-8 bulletins end
-// with the colour reset. JSON lists every level given, an empty table as
-// an empty list; CSV has a header and one row per caller, and a name that
-// a spreadsheet would run as a formula ("=...", "+...", "-...", "@...")
-// starts with a quote that keeps it text. In every format a name's control
-// bytes show as "?", and JSON and CSV leave its padding off.
+// What a bulletin holds beyond its tables, as the sysop chose.
+struct BulletinLook {
+  BulletinStart start = BulletinStart::kFormatDefault;  // text formats only
+  // For html and html-fragment: the sysop's own HTML before and after the
+  // tables, and the style sheet in place of the default one (nullopt for
+  // the default; an empty one leaves the style out). All go in as they
+  // are.
+  std::string header{};
+  std::string footer{};
+  std::optional<std::string> styleSheet{};
+};
+
+// The format a name ("ansi", "ascii", "utf8", "json", "csv", "html",
+// "html-fragment") stands for; false for any other name.
+bool bulletinFormatNamed(std::string_view name, BulletinFormat* format);
+// True for the formats a BBS shows as a screen: ansi, ascii and utf8.
+bool isTextBulletin(BulletinFormat format);
+// The start a name ("clear", "newline", "none") stands for; false for any
+// other name.
+bool bulletinStartNamed(std::string_view name, BulletinStart* start);
+
+// The bulletin of `levels`, in their order.
+//
+// The text formats start as look.start says. Several levels (the bulletin
+// of every level) fit one 80 by 24 screen, its last row left for the BBS's
+// prompt: the title, then the levels that have scores two side by side,
+// each under a heading in the level's own colour with its best rows (as
+// many as the screen holds: 4 each when all eight have scores, up to 10
+// with fewer), and one line naming the levels without scores. One level
+// shows its whole table as the viewer does (rank, name, money, under the
+// viewer's rule), or "No scores yet." for an empty table. When no level has
+// a row at all, the title and "No scores yet.". No cursor addressing but
+// the home of a clear; the ANSI and UTF-8 bulletins end with the colour
+// reset.
+//
+// JSON lists every level given, an empty table as an empty list; CSV has a
+// header and one row per caller, and a name that a spreadsheet would run as
+// a formula ("=...", "+...", "-...", "@...") starts with a quote that keeps
+// it text. HTML shows every level given as a table (rank, name, money) in
+// the text bulletin's colours, as CSS classes that the default style sheet
+// colours; the whole page wraps the sysop's header, the tables and the
+// footer in a page of its own with the style sheet in its head, the
+// fragment is the style sheet, the header, the tables and the footer.
+//
+// In every format a name's control bytes show as "?"; JSON, CSV and HTML
+// leave its padding off and give its code page 437 letters as Unicode, and
+// HTML escapes "<", ">", "&" and quotes.
 std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
-                          BulletinFormat format);
+                          BulletinFormat format, const BulletinLook& look = {});
 
 // The league's bulletin: the same tables in the same formats, with the
 // league's name and the Sunday its week began ("yyyy-mm-dd") under the
 // title, and each row's board: in the text formats between the name and
 // the money (cut to 14 columns), in JSON as the row's "board", in CSV as
-// a column "board" before the money. JSON opens with "league" and "week".
+// a column "board" before the money, in HTML as a column before the money.
+// JSON opens with "league" and "week". Its text formats show every level
+// given in full tables, one under the other.
 std::string leagueBulletin(std::string_view league, std::string_view weekStart,
                            const std::vector<BulletinLevel>& levels,
-                           BulletinFormat format);
+                           BulletinFormat format,
+                           const BulletinLook& look = {});
+
+// A stored name (or a board's name) as a data field: control bytes as "?",
+// no trailing padding, code page 437 as UTF-8.
+std::string bulletinNameText(std::string_view storedName);
 
 #endif  // SCREEN_SCORE_BULLETIN_H_

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "codecs/game_limits.h"
 #include "screen/ansi.h"
 
 namespace {
 
 // The eight levels, easiest first.
-constexpr std::array<const char*, 8> kLevelNames = {
+constexpr std::array<const char*, kLevelCount> kLevelNames = {
     "Beginner", "Novice",        "Intermediate", "Advanced",
     "Expert",   "Beyond Expert", "Impossible",   "Insane!",
 };
@@ -33,7 +34,7 @@ std::string levelLineText(int level) {
 }  // namespace
 
 const char* levelName(int level) {
-  if (level < 1 || level > static_cast<int>(kLevelNames.size()))
+  if (!isLevel(level))
     return "";
   return kLevelNames[static_cast<size_t>(level - 1)];
 }
@@ -62,7 +63,7 @@ std::vector<std::string> titleMenuTexts(const std::string& minutesLeft,
                   "\x1b[31m" + kCreditsLine1);
   texts.push_back(cursorTo(6, 24) + "\x1b[34m" + kCreditsLine2);
   texts.push_back(cursorTo(8, 28) + "\x1b[33mSelect Difficulty Level\x1b[0m");
-  for (int level = 1; level <= static_cast<int>(kLevelNames.size()); ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     texts.push_back(levelLineText(level));
   }
   texts.push_back(cursorTo(21, 28) + "\x1b[33;1m Time Remaining  [\x1b[37;1m" +

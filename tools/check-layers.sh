@@ -16,6 +16,7 @@ cd "${1:-$(dirname "$0")/..}"
 # above its own. Folders on one line are peers and include nothing of each
 # other. The files at the top of the tree (main.cc) stand above them all.
 layers=(
+  "codecs"
   "platform screen"
   "door"
   "scores"

@@ -5,7 +5,8 @@
 #
 # Usage: tools/packages.sh GROUP...
 #   test   GoogleTest, libvterm and nlohmann-json, for `make test`; the
-#          league's signatures (libsodium) and binkd for its end-to-end test
+#          league's signatures (libsodium) and binkd for its end-to-end test;
+#          chromium and libpng for the web bulletin's, rendered headless
 #   bench  Google Benchmark and strace, for `make bench` (and the
 #          league's libraries, for its sync figures)
 #   tidy   clang-tidy, for -DPELKORN_CLANG_TIDY=ON
@@ -21,7 +22,7 @@
 set -euo pipefail
 
 declare -A group=(
-  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev libsodium-dev binkd"
+  [test]="libgtest-dev libgmock-dev libvterm-dev nlohmann-json3-dev libsodium-dev binkd chromium libpng-dev"
   [bench]="libbenchmark-dev strace nlohmann-json3-dev libsodium-dev"
   [tidy]="clang-tidy"
   [deb]="debhelper dpkg-dev lintian debootstrap"

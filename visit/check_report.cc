@@ -144,7 +144,7 @@ std::string speedField(const DoorConfig& config, const std::string& before,
   std::string source = fallback         ? "the local fallback"
                        : reading.door32 ? "line 3"
                                         : "item 5";
-  if (config.speedOverride == "no" || config.speedOverride == "NO") {
+  if (keepsBbsSpeed(config)) {
     return field("Speed", shown(before) + " (" + source +
                               "; configuration item 9 is " +
                               quoted(config.speedOverride) + ")");
@@ -192,7 +192,7 @@ std::string minutesField(const DoorConfig& config, const std::string& before,
   }
   return field("Minutes", config.minutesLeft + " (" + source + " gives " +
                               shown(before) + "; visits are capped at " +
-                              config.timeCap + ")");
+                              std::to_string(config.timeCap) + ")");
 }
 
 std::string graphicsField(const DoorConfig& config,
@@ -200,8 +200,8 @@ std::string graphicsField(const DoorConfig& config,
   const std::string asked =
       "; the prompt asks whether to go on without ANSI graphics";
   if (fallback) {
-    return field("Graphics",
-                 config.graphicsMode + " (local fallback" + asked + ")");
+    return field("Graphics", graphicsModeName(config.graphicsMode) +
+                                 " (local fallback" + asked + ")");
   }
   std::string source;
   if (reading.door32) {
@@ -211,9 +211,10 @@ std::string graphicsField(const DoorConfig& config,
     source = "(mark " + mark + " at " + itemText(reading.markItem) +
              ", minutes at " + itemText(reading.markItem - 1);
   }
-  if (config.graphicsMode != "COLOR")
+  if (config.graphicsMode != GraphicsMode::kColor)
     source += asked;
-  return field("Graphics", config.graphicsMode + " " + source + ")");
+  return field("Graphics",
+               graphicsModeName(config.graphicsMode) + " " + source + ")");
 }
 
 // `line` is the line a remote run opens; `byBbs` whether the run is a
@@ -235,7 +236,7 @@ std::string runField(const DoorConfig& config, const DoorFilesReading& reading,
                  "refused: only COM1: and COM2: are served (COM0: "
                  "for a local call); the door would tell the sysop "
                  "and end with status 1");
-  } else if (config.linkMode == "REMOTE") {
+  } else if (config.linkMode == LinkMode::kRemote) {
     // A DOOR.SYS's port is the caller's; any other line is named itself.
     return field(
         "Run",
@@ -288,7 +289,7 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   std::string speedBefore = config.portSpeed;
   capMinutes(config);
   applySpeedOverride(config);
-  bool remote = config.linkMode == "REMOTE" && !refusesPort(config);
+  bool remote = config.linkMode == LinkMode::kRemote && !refusesPort(config);
 
   std::string text = std::string(kVersionText) + ": what a visit would use\n\n";
   text += configSection(config, reading);

@@ -1,11 +1,12 @@
 // The program's command line and the sysop's commands.
 #include "visit/command_line.h"
 
-#include <array>
+#include <getopt.h>
+
 #include <cassert>
-#include <optional>
 #include <string_view>
 
+#include "door/key_table.h"
 #include "screen/door_texts.h"
 #include "screen/score_bulletin.h"
 #include "visit/check_report.h"
@@ -14,182 +15,313 @@
 
 namespace {
 
-struct OptionName {
-  std::string_view shortName;
-  std::string_view longName;
+// What getopt_long gives back: a short option's letter, one of these for
+// a long option that has none, and kPlainArgument for an argument that is
+// no option.
+enum OptionCode : int {
+  kPlainArgument = 1,
+  kCallerNameOption = 256,
+  kFormatOption,
+  kBeginOption,
+  kHtmlHeaderOption,
+  kHtmlFooterOption,
+  kHtmlStyleOption,
+  kInitOption,
+  kBbsNameOption,
+  kSysopFirstOption,
+  kSysopLastOption,
+  kCheckOption,
+  kScoresOption,
+  kHelpOption,
+  kVersionOption,
+  kLeagueOption,
 };
 
-constexpr OptionName kConfig = {"-c", "--config"};
-constexpr OptionName kDropFile = {"-d", "--dropfile"};
-constexpr OptionName kLine = {"-l", "--line"};
-constexpr OptionName kNode = {"-n", "--node"};
-constexpr OptionName kCallerName = {"", "--caller-name"};
-constexpr OptionName kFormat = {"", "--format"};
-constexpr OptionName kOutput = {"-o", "--output"};
-constexpr OptionName kInit = {"", "--init"};
-constexpr OptionName kBbsName = {"", "--bbs-name"};
-constexpr OptionName kSysopFirst = {"", "--sysop-first"};
-constexpr OptionName kSysopLast = {"", "--sysop-last"};
+// "-": every argument comes back in its order, a plain one as
+// kPlainArgument, so options may come anywhere and the first plain
+// argument is known; ":": a missing value is told from an unknown option.
+constexpr char kShortOptions[] = "-:c:d:l:n:o:";
 
-struct CommandName {
-  std::string_view name;
-  Command command;
+constexpr option kLongOptions[] = {
+    {"config", required_argument, nullptr, 'c'},
+    {"dropfile", required_argument, nullptr, 'd'},
+    {"line", required_argument, nullptr, 'l'},
+    {"node", required_argument, nullptr, 'n'},
+    {"output", required_argument, nullptr, 'o'},
+    {"caller-name", required_argument, nullptr, kCallerNameOption},
+    {"format", required_argument, nullptr, kFormatOption},
+    {"begin", required_argument, nullptr, kBeginOption},
+    {"html-header", required_argument, nullptr, kHtmlHeaderOption},
+    {"html-footer", required_argument, nullptr, kHtmlFooterOption},
+    {"html-style", required_argument, nullptr, kHtmlStyleOption},
+    {"init", required_argument, nullptr, kInitOption},
+    {"bbs-name", required_argument, nullptr, kBbsNameOption},
+    {"sysop-first", required_argument, nullptr, kSysopFirstOption},
+    {"sysop-last", required_argument, nullptr, kSysopLastOption},
+    {"check", no_argument, nullptr, kCheckOption},
+    {"scores", no_argument, nullptr, kScoresOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {"league", no_argument, nullptr, kLeagueOption},
+    {nullptr, 0, nullptr, 0},
 };
-constexpr std::array<CommandName, 5> kCommands = {{
-    {"--check", Command::kCheck},
-    {"--scores", Command::kScores},
-    {"--help", Command::kHelp},
-    {"--version", Command::kVersion},
-    {"--league", Command::kLeague},
-}};
 
-bool isLevelWord(std::string_view text) {
-  return text == "all" ||
-         (text.size() == 1 && text[0] >= '1' && text[0] <= '8');
-}
-
-}  // namespace
-
-CommandLine parseCommandLine(const std::vector<std::string>& argv) {
+// The command line as it is read, argument by argument.
+struct Reading {
   CommandLine line;
   bool configGiven = false;
   bool levelGiven = false;
   bool commandGiven = false;
   bool initOptions = false;
-  auto fail = [&](const std::string& why) {
+
+  // The first thing wrong is the one told.
+  void fail(const std::string& why) {
     if (line.error.empty())
       line.error = why;
-  };
-  for (size_t i = 1; i < argv.size(); ++i) {
-    std::string_view arg = argv[i];
-    // A long option's value may follow "=".
-    std::optional<std::string> inlineValue;
-    std::string_view name = arg;
-    if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
-      name = arg.substr(0, arg.find('='));
-      inlineValue = std::string(arg.substr(arg.find('=') + 1));
-    }
-    auto value = [&](const OptionName& option, std::string* into) -> bool {
-      if (name != option.longName &&
-          (option.shortName.empty() || name != option.shortName)) {
-        return false;
-      }
-      if (inlineValue) {
-        *into = *inlineValue;
-      } else if (i + 1 < argv.size()) {
-        *into = argv[++i];
-      } else {
-        fail(std::string(name) + " needs a value");
-      }
-      return true;
-    };
-    // --init is a command with its folder as the value.
-    if (value(kInit, &line.init.folder)) {
-      if (commandGiven)
-        fail("one command at a time: --init");
-      line.command = Command::kInit;
-      commandGiven = true;
-      continue;
-    }
-    if (value(kBbsName, &line.init.bbsName) ||
-        value(kSysopFirst, &line.init.sysopFirstName) ||
-        value(kSysopLast, &line.init.sysopLastName)) {
-      initOptions = true;
-      continue;
-    }
-    std::string configPath;
-    if (value(kConfig, &configPath)) {
-      line.start.configPath = configPath;
-      configGiven = true;
-      continue;
-    }
-    std::string callerName;
-    if (value(kCallerName, &callerName)) {
-      if (callerName == "real") {
-        line.start.callerName = CallerName::kRealName;
-      } else if (callerName == "alias") {
-        line.start.callerName = CallerName::kAlias;
-      } else {
-        fail("--caller-name takes real or alias, not \"" + callerName + "\"");
-      }
-      continue;
-    }
-    if (value(kDropFile, &line.start.dropFile) ||
-        value(kLine, &line.start.line) || value(kNode, &line.start.node) ||
-        value(kFormat, &line.scoresFormat) ||
-        value(kOutput, &line.scoresOutput)) {
-      continue;
-    }
-    bool isCommand = false;
-    for (const CommandName& command : kCommands) {
-      if (arg == command.name) {
-        if (commandGiven)
-          fail("one command at a time: " + std::string(arg));
-        line.command = command.command;
-        commandGiven = isCommand = true;
-      }
-    }
-    if (isCommand)
-      continue;
-    if (arg.size() > 1 && arg[0] == '-') {
-      fail("unknown option " + std::string(arg));
-      continue;
-    }
-    // The first plain argument: a level after --scores, else the
-    // configuration path. The BBS's own arguments after it stay unread.
-    if (line.command == Command::kLeague && line.leagueAction.empty() &&
-        !configGiven) {
-      if (arg != "init" && arg != "sync")
-        fail("no league action " + std::string(arg) + " (init or sync)");
-      line.leagueAction = std::string(arg);
-      continue;
-    }
-    if (line.command == Command::kScores && arg == "league" &&
-        !line.scoresLeague && !levelGiven && !configGiven) {
+  }
+};
+
+bool isLevelWord(std::string_view text) {
+  return text == "all" || findKey(kLevelKeys, text) != nullptr;
+}
+
+// Whether the option of `code` stands as the door has always taken it: a
+// long one spelled whole ("--line" or "--line=..."), not shortened; a short
+// one alone ("-l"), its value the next argument.
+bool writtenWhole(std::string_view arg, int code) {
+  if (!arg.starts_with("--"))
+    return arg.size() == 2;
+  std::string_view name = arg.substr(2, arg.find('=') - 2);
+  for (const option& known : kLongOptions) {
+    if (known.name != nullptr && known.val == code)
+      return name == known.name;
+  }
+  return false;
+}
+
+void takeCommand(Reading& r, Command command, const std::string& arg) {
+  if (r.commandGiven)
+    r.fail("one command at a time: " + arg);
+  r.line.command = command;
+  r.commandGiven = true;
+}
+
+void takeCallerName(Reading& r, const std::string& value) {
+  if (value == "real") {
+    r.line.start.callerName = CallerName::kRealName;
+  } else if (value == "alias") {
+    r.line.start.callerName = CallerName::kAlias;
+  } else {
+    r.fail("--caller-name takes real or alias, not \"" + value + "\"");
+  }
+}
+
+// An option and its value ("" for none); `arg` as it was written.
+void takeOption(Reading& r, int code, const std::string& value,
+                const std::string& arg) {
+  CommandLine& line = r.line;
+  switch (code) {
+  case 'c':
+    line.start.configPath = value;
+    r.configGiven = true;
+    break;
+  case 'd':
+    line.start.dropFile = value;
+    break;
+  case 'l':
+    line.start.line = value;
+    break;
+  case 'n':
+    line.start.node = value;
+    break;
+  case 'o':
+    line.scoresOutput = value;
+    break;
+  case kFormatOption:
+    line.scoresFormat = value;
+    break;
+  case kBeginOption:
+    line.scoresLook.begin = value;
+    break;
+  case kHtmlHeaderOption:
+    line.scoresLook.headerPath = value;
+    break;
+  case kHtmlFooterOption:
+    line.scoresLook.footerPath = value;
+    break;
+  case kHtmlStyleOption:
+    line.scoresLook.stylePath = value;
+    break;
+  case kCallerNameOption:
+    takeCallerName(r, value);
+    break;
+  case kInitOption:  // a command with its folder as the value
+    line.init.folder = value;
+    takeCommand(r, Command::kInit, "--init");
+    break;
+  case kBbsNameOption:
+    line.init.bbsName = value;
+    r.initOptions = true;
+    break;
+  case kSysopFirstOption:
+    line.init.sysopFirstName = value;
+    r.initOptions = true;
+    break;
+  case kSysopLastOption:
+    line.init.sysopLastName = value;
+    r.initOptions = true;
+    break;
+  case kCheckOption:
+    takeCommand(r, Command::kCheck, arg);
+    break;
+  case kScoresOption:
+    takeCommand(r, Command::kScores, arg);
+    break;
+  case kHelpOption:
+    takeCommand(r, Command::kHelp, arg);
+    break;
+  case kVersionOption:
+    takeCommand(r, Command::kVersion, arg);
+    break;
+  case kLeagueOption:
+    takeCommand(r, Command::kLeague, arg);
+    break;
+  default:
+    r.fail("unknown option " + arg);
+  }
+}
+
+// A plain argument: the league's action after --league, "league" and a
+// level after --scores, else the configuration path. The BBS's own
+// arguments after the path stay unread.
+void takePlainArgument(Reading& r, const std::string& arg) {
+  CommandLine& line = r.line;
+  if (r.configGiven)
+    return;
+  if (line.command == Command::kLeague && line.leagueAction.empty()) {
+    if (arg != "init" && arg != "sync")
+      r.fail("no league action " + arg + " (init or sync)");
+    line.leagueAction = arg;
+    return;
+  }
+  if (line.command == Command::kScores && !r.levelGiven) {
+    if (arg == "league" && !line.scoresLeague) {
       line.scoresLeague = true;
-      continue;
+      return;
     }
-    if (line.command == Command::kScores && !levelGiven && !configGiven) {
-      if (isLevelWord(arg)) {
-        line.scoresLevel = std::string(arg);
-        levelGiven = true;
-        continue;
-      }
-      if (arg.find_first_not_of("0123456789") == std::string_view::npos) {
-        fail("no level " + std::string(arg) + " (1 to 8, or all)");
-        continue;
-      }
+    if (isLevelWord(arg)) {
+      line.scoresLevel = arg;
+      r.levelGiven = true;
+      return;
     }
-    if (!configGiven) {
-      line.start.configPath = std::string(arg);
-      configGiven = true;
+    if (arg.find_first_not_of("0123456789") == std::string::npos) {
+      r.fail("no level " + arg + " (1 to 8, or all)");
+      return;
     }
   }
+  line.start.configPath = arg;
+  r.configGiven = true;
+}
+
+// What the whole line must keep: each option with its command, and what a
+// command needs.
+void checkTheCommand(Reading& r) {
+  CommandLine& line = r.line;
   if (line.command == Command::kLeague && line.leagueAction.empty())
-    fail("--league needs an action (init or sync)");
+    r.fail("--league needs an action (init or sync)");
+  const BulletinLookOptions& look = line.scoresLook;
+  bool htmlOptions = !look.headerPath.empty() || !look.footerPath.empty() ||
+                     !look.stylePath.empty();
   bool scoresOptions = !line.scoresFormat.empty() || !line.scoresOutput.empty();
   if (scoresOptions && line.command != Command::kScores)
-    fail("--format and -o go with --scores");
-  if (initOptions && line.command != Command::kInit)
-    fail("--bbs-name, --sysop-first and --sysop-last go with --init");
+    r.fail("--format and -o go with --scores");
+  if ((htmlOptions || !look.begin.empty()) && line.command != Command::kScores)
+    r.fail(
+        "--begin and --html-header, --html-footer, --html-style go with "
+        "--scores");
+  if (r.initOptions && line.command != Command::kInit)
+    r.fail("--bbs-name, --sysop-first and --sysop-last go with --init");
   if (line.command == Command::kInit) {
     if (line.init.folder.empty())
-      fail("--init needs a folder");
+      r.fail("--init needs a folder");
     for (const std::string* name :
          {&line.init.bbsName, &line.init.sysopFirstName,
           &line.init.sysopLastName}) {
       std::string problem = configNameProblem(*name);
       if (!problem.empty())
-        fail("the name " + *name + " " + problem);
+        r.fail("the name " + *name + " " + problem);
     }
   }
-  BulletinFormat format;
+  // No format named: ansi or utf8, a text bulletin.
+  BulletinFormat format = BulletinFormat::kAnsi;
   if (!line.scoresFormat.empty() &&
       !bulletinFormatNamed(line.scoresFormat, &format)) {
-    fail("unknown format " + line.scoresFormat +
-         " (ansi, ascii, utf8, json or csv)");
+    r.fail("unknown format " + line.scoresFormat +
+           " (ansi, ascii, utf8, json, csv, html or html-fragment)");
   }
-  return line;
+  BulletinStart start;
+  if (!look.begin.empty() && !bulletinStartNamed(look.begin, &start))
+    r.fail("--begin takes clear, newline or none, not \"" + look.begin + "\"");
+  if (!look.begin.empty() && !isTextBulletin(format))
+    r.fail("--begin goes with the ansi, ascii and utf8 formats");
+  bool html = format == BulletinFormat::kHtml ||
+              format == BulletinFormat::kHtmlFragment;
+  if (htmlOptions && !html) {
+    r.fail(
+        "--html-header, --html-footer and --html-style go with --format "
+        "html or html-fragment");
+  }
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& argv) {
+  Reading r;
+  // getopt_long reads a C argument vector: it is given copies.
+  std::vector<std::string> args = argv;
+  if (args.empty())
+    args.emplace_back("pelkorn");
+  std::vector<char*> pointers;
+  for (std::string& arg : args)
+    pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  opterr = 0;  // the door tells what is wrong itself
+  optind = 0;  // a fresh scan
+  for (;;) {
+    // The argument getopt_long reads now, kept as it was written: getopt
+    // may change its copy.
+    int at = optind == 0 ? 1 : optind;
+    std::string arg = at < argc ? argv[static_cast<size_t>(at)] : "";
+    int code = getopt_long(argc, pointers.data(), kShortOptions, kLongOptions,
+                           nullptr);
+    if (code == -1 && at < argc && arg == "--") {
+      // getopt_long's end of the options is no option of the door's: what
+      // follows is read as ever.
+      r.fail("unknown option --");
+      continue;
+    }
+    if (code == -1)
+      break;
+    if (code == kPlainArgument) {
+      takePlainArgument(r, optarg);
+    } else if (code == '?' || !writtenWhole(arg, code == ':' ? optopt : code)) {
+      r.fail("unknown option " + arg);
+      // A value taken from the next argument is given back: it is read as
+      // an argument of its own, as it always was.
+      if (optarg != nullptr && at + 1 < argc &&
+          optarg == pointers[static_cast<size_t>(at + 1)]) {
+        optind = at + 1;
+      }
+    } else if (code == ':') {
+      r.fail(arg + " needs a value");
+      takeOption(r, optopt, "", arg);  // --init is still the command
+    } else {
+      takeOption(r, code, optarg != nullptr ? optarg : "", arg);
+    }
+  }
+  checkTheCommand(r);
+  return r.line;
 }
 
 std::string usageText() {
@@ -197,6 +329,9 @@ std::string usageText() {
          "       pelkorn --check [options] [configPath]\n"
          "       pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
          "[configPath]\n"
+         "                      [--begin clear|newline|none]\n"
+         "                      [--html-header FILE] [--html-footer FILE]\n"
+         "                      [--html-style FILE]\n"
          "       pelkorn --init FOLDER [--bbs-name NAME] [--sysop-first NAME]\n"
          "                     [--sysop-last NAME]\n"
          "       pelkorn --scores league [LEVEL|all] [--format FORMAT] "
@@ -231,9 +366,16 @@ std::string usageText() {
          "             graphics, line, console and data files) and exit;\n"
          "             touches no file\n"
          "  --scores   print the high scores of a level (1 to 8) or of all\n"
-         "             as a bulletin; --format ansi, ascii, utf8, json or\n"
-         "             csv (default utf8 on a terminal, ansi otherwise);\n"
-         "             -o FILE writes the file instead, whole or not at all\n"
+         "             as a bulletin; --format ansi, ascii, utf8, json,\n"
+         "             csv, html (a web page) or html-fragment (for a page\n"
+         "             of the sysop's; default utf8 on a terminal, ansi\n"
+         "             otherwise); -o FILE writes the file instead, whole\n"
+         "             or not at all; --begin clear|newline|none: how a\n"
+         "             text bulletin starts (default a clear for ansi, a\n"
+         "             newline for ascii and utf8); --html-header FILE,\n"
+         "             --html-footer FILE: the sysop's HTML around the\n"
+         "             tables; --html-style FILE: the style sheet in place\n"
+         "             of the default\n"
          "  --init     make FOLDER (when missing) with a PELKORN.CFG for the\n"
          "             BBS's and the sysop's names (default: the BBS's from\n"
          "             DOOR32.SYS, sysop Sysop); never replaces one\n"
@@ -302,10 +444,11 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
   case Command::kScores:
     if (line.scoresLeague) {
       return printLeagueBulletin(platform, line.scoresLevel, line.scoresFormat,
-                                 line.scoresOutput, line.start);
+                                 line.scoresOutput, line.start,
+                                 line.scoresLook);
     }
     return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
-                              line.scoresOutput, line.start);
+                              line.scoresOutput, line.start, line.scoresLook);
   case Command::kInit:
     return initDoorFolder(platform, line.init);
   case Command::kLeague:

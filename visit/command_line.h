@@ -9,6 +9,7 @@
 #include "door/drop_files.h"
 #include "platform/platform.h"
 #include "visit/init_command.h"
+#include "visit/score_command.h"
 
 enum class Command {
   kPlay,     // a visit: the BBS started the door for a caller
@@ -31,6 +32,10 @@ struct CommandLine {
   std::string scoresLevel = "all";
   std::string scoresFormat;
   std::string scoresOutput;
+  // --scores: how the bulletin starts (--begin) and the web bulletin's
+  // header, footer and style sheet (--html-header, --html-footer,
+  // --html-style).
+  BulletinLookOptions scoresLook;
   // --init: the folder and the names, from --bbs-name, --sysop-first and
   // --sysop-last.
   DoorFolderSetup init;
@@ -51,16 +56,20 @@ struct CommandLine {
 //   --caller-name real|alias    which of the caller's names to go by
 //   --check, --scores, --help, --version   a sysop's command
 //   --league init, --league sync           the league's commands
-//   --format FORMAT, -o FILE    with --scores
+//   --format FORMAT, -o FILE    with --scores, and
+//   --begin clear|newline|none  with a text format
+//   --html-header FILE, --html-footer FILE, --html-style FILE
+//                               with --format html or html-fragment
 //   --init FOLDER               a sysop's command, with
 //   --bbs-name NAME, --sysop-first NAME, --sysop-last NAME
-// A long option also takes its value as --line=stdio. The first argument
-// that is no option is the configuration path (unless -c gave one; after
-// --scores "league" and then a level "1"-"8" or "all" may come first,
-// after --league its action); later ones are the BBS's
-// own arguments and are left alone. An unknown option, a value missing or
-// a second command, an option of another command or a name that cannot be
-// a configuration item sets `error`.
+// A long option also takes its value as --line=stdio; it is never
+// shortened, and a short option stands alone ("-cP.CFG" and "--conf" are
+// unknown options). The first argument that is no option is the
+// configuration path (unless -c gave one; after --scores "league" and then
+// a level "1"-"8" or "all" may come first, after --league its action);
+// later ones are the BBS's own arguments and are left alone. An unknown
+// option, a value missing or a second command, an option of another
+// command or a name that cannot be a configuration item sets `error`.
 CommandLine parseCommandLine(const std::vector<std::string>& argv);
 
 // The usage text for --help, with the environment variables the door reads.

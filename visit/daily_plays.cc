@@ -8,27 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/play_log_record.h"
 #include "door/ending.h"
 #include "door/terminal.h"
 #include "scores/score_file.h"
-#include "screen/ansi.h"
 #include "screen/door_texts.h"
 
 namespace {
 
-// PlayLog: TODAY.DAT, 30-byte records with no header.
-//   offset  0, 20 bytes  playerName  callerName, blank-padded, cut after 20
-//   offset 20, 10 bytes  playDate    mm-dd-yyyy
-constexpr size_t kRecordSize = 30;
-constexpr size_t kNameOffset = kNameFieldOffset;
-constexpr size_t kNameWidth = kNameFieldWidth;
-constexpr size_t kDateOffset = 20;
-constexpr size_t kDateWidth = 10;
 constexpr int kSunday = 0;
-
-std::string makeRecord(std::string_view name, std::string_view date) {
-  return storedName(name) + fieldText(date, kDateWidth, FieldFit::kCut);
-}
 
 [[noreturn]] void refuseVisit(Door& door, int visits) {
   clearScreen(door);
@@ -45,7 +33,7 @@ bool readWhole(RecordFile& log, size_t first, size_t count, std::string* bytes,
                std::string* err) {
   if (!log.readRecords(first, count, bytes, err))
     return false;
-  if (bytes->size() != count * kRecordSize) {
+  if (bytes->size() != count * kPlayLogRecordSize) {
     *err = std::string(kPlayLogPath) + ": a short read";
     return false;
   }
@@ -56,14 +44,13 @@ bool readWhole(RecordFile& log, size_t first, size_t count, std::string* bytes,
 // the visit counter, or 0 with *err when the log failed.
 int logVisit(Door& door, RecordFile& log, std::string* err) {
   std::string records;
-  std::string today =
-      fieldText(door.platform.todayDate(), kDateWidth, FieldFit::kCut);
+  std::string today = playDateField(door.platform.todayDate());
 
   size_t count = log.recordCount();
   if (count > 0) {
     if (!readWhole(log, count, 1, &records, err))
       return 0;
-    if (records.substr(kDateOffset, kDateWidth) != today) {
+    if (playDateOf(records) != today) {
       // Emptied in place rather than deleted and created again, so another
       // node never finds the log missing in between.
       if (!log.truncate(err))
@@ -82,19 +69,17 @@ int logVisit(Door& door, RecordFile& log, std::string* err) {
     if (!readWhole(log, first, n, &records, err))
       return 0;
     for (size_t i = 0; i < n; ++i) {
-      // The padding belongs to the field: a name of blanks matches any
-      // shorter stored name.
-      std::string_view name = std::string_view(records).substr(
-          i * kRecordSize + kNameOffset, kNameWidth);
-      if (name.find(caller) != std::string_view::npos)
+      std::string_view record = std::string_view(records).substr(
+          i * kPlayLogRecordSize, kPlayLogRecordSize);
+      if (loggedFor(record, caller))
         ++visits;
     }
   }
 
   // Lands at the aligned offset after the whole records, over any partial
   // tail a damaged log may have.
-  if (!log.writeRecord(count + 1, makeRecord(caller, door.platform.todayDate()),
-                       err)) {
+  if (!log.writeRecord(count + 1,
+                       playLogRecord(caller, door.platform.todayDate()), err)) {
     return 0;
   }
   return visits;
@@ -107,7 +92,7 @@ void checkDailyPlays(Door& door) {
   int visits = 0;
   {
     std::unique_ptr<RecordFile> log =
-        door.platform.openRecordFile(kPlayLogPath, kRecordSize, &err);
+        door.platform.openRecordFile(kPlayLogPath, kPlayLogRecordSize, &err);
     if (log)
       visits = logVisit(door, *log, &err);
     // Released before anything is shown: a refused caller may sit at the

@@ -32,7 +32,7 @@ int runEnding(Visit& visit, Ending ending) {
     recordTheScore(visit);
     writeConsole(door, droppedCarrierText(door.config.callerName), true);
     // Nothing more goes to the line: the closing screen is the console's.
-    door.config.linkMode.clear();
+    door.config.linkMode = LinkMode::kLocalCall;
     showClosingScreen(door);
     return 0;
   case Ending::kTimeLimit:

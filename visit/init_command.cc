@@ -1,8 +1,8 @@
 // The --init command.
 #include "visit/init_command.h"
 
+#include "codecs/items.h"
 #include "door/drop_files.h"
-#include "door/items.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #ifdef PELKORN_LEAGUE
 #include <vector>
 
+#include "door/key_table.h"
 #include "league/league_sync.h"
 #include "visit/score_command.h"
 #endif
@@ -70,9 +71,15 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
-  int levelNumber = level == "all" ? 0 : level[0] - '0';
+  // "all" is level 0: every level.
+  const int* picked = findKey(kLevelKeys, level);
+  int levelNumber = picked != nullptr ? *picked : 0;
+  BulletinLook chosenLook;
+  if (!readBulletinLook(platform, look, &chosenLook))
+    return 1;
   std::string league, weekStart, why;
   std::vector<BulletinLevel> levels;
   if (!readLeagueTables(platform, levelNumber, &league, &weekStart, &levels,
@@ -81,9 +88,9 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
         "pelkorn: cannot read the league's scores: " + why + "\n");
     return 1;
   }
-  return deliverBulletin(platform,
-                         leagueBulletin(league, weekStart, levels, chosen),
-                         outputPath, start);
+  return deliverBulletin(
+      platform, leagueBulletin(league, weekStart, levels, chosen, chosenLook),
+      outputPath, start, look);
 }
 
 #else
@@ -100,11 +107,13 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start) {
+                        const StartOptions& start,
+                        const BulletinLookOptions& look) {
   (void)level;
   (void)format;
   (void)outputPath;
   (void)start;
+  (void)look;
   return withoutLeague(platform);
 }
 

@@ -8,6 +8,7 @@
 
 #include "door/drop_files.h"
 #include "platform/platform.h"
+#include "visit/score_command.h"
 
 // True when the door was built with the league (nlohmann-json and
 // libsodium were found).
@@ -21,11 +22,12 @@ bool leagueBuiltIn();
 int runLeagueCommand(Platform& platform, const std::string& action);
 
 // `--scores league`: the league's tables of this week, as printScoreBulletin
-// prints the board's own (level "1" to "8" or "all", format, -o file).
-// Returns 0, or 1 with the reason on standard error.
+// prints the board's own (level "1" to "8" or "all", format, -o file,
+// look). Returns 0, or 1 with the reason on standard error.
 int printLeagueBulletin(Platform& platform, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
-                        const StartOptions& start);
+                        const StartOptions& start,
+                        const BulletinLookOptions& look = {});
 
 #endif  // VISIT_LEAGUE_COMMAND_H_

@@ -3,25 +3,47 @@
 #ifndef VISIT_SCORE_COMMAND_H_
 #define VISIT_SCORE_COMMAND_H_
 
+#include <cstddef>
 #include <string>
 
 #include "door/drop_files.h"
 #include "platform/platform.h"
 #include "screen/score_bulletin.h"
 
+// The sysop's choices of a bulletin's look, as the command line names
+// them.
+struct BulletinLookOptions {
+  std::string begin;       // "clear", "newline", "none"; "" for the format's
+  std::string headerPath;  // the sysop's HTML before the tables; "" for none
+  std::string footerPath;  // the sysop's HTML after them; "" for none
+  std::string stylePath;   // the style sheet; "" for the default one
+};
+
+// The most bytes of a header, footer or style sheet the door reads.
+constexpr size_t kLongestHtmlPart = size_t{256} * 1024;
+
 // Reads PELKORN.DAT in the working folder and writes the bulletin of
 // `level` ("1" to "8", or "all") in `format` ("ansi", "ascii", "utf8",
-// "json", "csv"; "" for utf8 when standard output is a terminal, ansi
-// otherwise) to standard output, or to the file `outputPath` in one step
-// when it is not empty. That file must be new, or a regular file that is
-// none of the door's own: the configuration and the drop file that
-// `start` leads to, and the data files. Returns 0, or 1 with the reason on
-// standard error when the scores cannot be read or the bulletin cannot,
-// or may not, be written.
-// REQUIRES: level and format are among the names above.
+// "json", "csv", "html", "html-fragment"; "" for utf8 when standard output
+// is a terminal, ansi otherwise) with the `look` chosen to standard output,
+// or to the file `outputPath` in one step when it is not empty. That file
+// must be new, or a regular file that is none of the door's own (the
+// configuration and the drop file that `start` leads to, the data files)
+// nor one the look is read from. Returns 0, or 1 with the reason on
+// standard error when the scores or the look's files cannot be read or the
+// bulletin cannot, or may not, be written.
+// REQUIRES: level, format and look.begin are among the names above.
 int printScoreBulletin(Platform& platform, const std::string& level,
                        const std::string& format, const std::string& outputPath,
-                       const StartOptions& start = {});
+                       const StartOptions& start = {},
+                       const BulletinLookOptions& look = {});
+
+// The look that `options` name: the start, and the header, footer and
+// style sheet read from their files, each a regular file of at most
+// kLongestHtmlPart bytes. False with the reason on standard error.
+// REQUIRES: options.begin is "" or among the names above.
+bool readBulletinLook(Platform& platform, const BulletinLookOptions& options,
+                      BulletinLook* look);
 
 // The format a bulletin is made in: the one named, or for "" utf8 when
 // it goes to a terminal (no outputPath) and ansi otherwise.
@@ -32,10 +54,11 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
 // Writes the bulletin to standard output, or to the file outputPath in one
 // step when it is not empty; that file must be new, or a regular file that
 // is none of the door's own (the configuration and the drop file that
-// `start` leads to, the data files, the league's files). 0, or 1 with the
-// reason on standard error.
+// `start` leads to, the data files, the league's files) nor one of the
+// files `look` names. 0, or 1 with the reason on standard error.
 int deliverBulletin(Platform& platform, const std::string& bulletin,
                     const std::string& outputPath,
-                    const StartOptions& start = {});
+                    const StartOptions& start = {},
+                    const BulletinLookOptions& look = {});
 
 #endif  // VISIT_SCORE_COMMAND_H_

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/items.h"
 #include "door/drop_files.h"
 #include "door/ending.h"
-#include "door/items.h"
 #include "door/terminal.h"
 #include "door/watchdog.h"
 #include "scores/score_file.h"
@@ -40,7 +40,7 @@ bool openLine(Door& door) {
                                config.portSpeed, &err)) {
     return true;
   }
-  config.linkMode.clear();
+  config.linkMode = LinkMode::kLocalCall;
   writeConsole(door, lineUnopenableText(err), true);
   return false;
 }
@@ -73,7 +73,7 @@ void refuseTheCaller(Door& door, const StartOptions& options,
 
 // A caller without ANSI graphics is asked whether to go on.
 void checkGraphics(Door& door) {
-  if (door.config.graphicsMode == "COLOR")
+  if (door.config.graphicsMode == GraphicsMode::kColor)
     return;
   if (isRemote(door))
     writeSerial(door, kGraphicsPromptLead, false);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/ending.h"
+#include "door/key_table.h"
 #include "door/terminal.h"
 #include "game/new_game.h"
 #include "help/instructions.h"
@@ -11,18 +12,22 @@
 #include "scores/score_viewer.h"
 #include "screen/title_menu.h"
 
+namespace {
+
+// The menu's own keys; the level keys play their level.
+constexpr KeyRow<MenuChoice::Kind> kMenuKeys[] = {
+    {'Q', MenuChoice::kQuit},         {'q', MenuChoice::kQuit},
+    {'I', MenuChoice::kInstructions}, {'i', MenuChoice::kInstructions},
+    {'V', MenuChoice::kScores},       {'v', MenuChoice::kScores},
+};
+
+}  // namespace
+
 MenuChoice menuChoice(std::string_view key) {
-  if (key.size() != 1)
-    return {};
-  char c = key[0];
-  if (c == 'Q' || c == 'q')
-    return {MenuChoice::kQuit};
-  if (c == 'I' || c == 'i')
-    return {MenuChoice::kInstructions};
-  if (c == 'V' || c == 'v')
-    return {MenuChoice::kScores};
-  if (c >= '1' && c < '1' + kLevelCount)
-    return {MenuChoice::kPlay, c - '0'};
+  if (const int* level = findKey(kLevelKeys, key))
+    return {MenuChoice::kPlay, *level};
+  if (const MenuChoice::Kind* kind = findKey(kMenuKeys, key))
+    return {*kind};
   return {};
 }
 

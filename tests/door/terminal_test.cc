@@ -152,7 +152,7 @@ TEST_F(TerminalTest, KeysOtherThanEnterDoNotPostponeTheIdleDeadline) {
 
 TEST_F(TerminalTest, AfterCarrierLossNothingGoesToTheLine) {
   makeRemote();
-  door.config.linkMode.clear();
+  door.config.linkMode = LinkMode::kLocalCall;
   platform.typeSerial(platform.now, "Q");
   door.term.outText = "X";
   sendText(door);

@@ -193,7 +193,7 @@ TEST_F(WatchdogTest, CarrierLostWhileSendingEndsOnTheConsoleAlone) {
   door.term.outText = "FRAME";
   EXPECT_EQ(runToTheEnd([&] { sendText(door); }), 0);
   EXPECT_EQ(platform.serialOut, "");
-  EXPECT_EQ(door.config.linkMode, "");
+  EXPECT_EQ(door.config.linkMode, LinkMode::kLocalCall);
   EXPECT_EQ(scores.bestScore, 1200);
   EXPECT_TRUE(contains(platform.consoleOut,
                        "JOE CALLER DROPPED CARRIER\r\n\x1b[0m\x1b[2J\r\n"));
@@ -218,7 +218,7 @@ TEST_F(WatchdogTest, StalledModemIsWaitedForAndTheRestIsSent) {
   sendText(door);
   EXPECT_EQ(platform.serialOut, "ABCDEFGH" + kPark);
   EXPECT_EQ(platform.consoleOut, "ABCDEFGH" + kPark);
-  EXPECT_EQ(door.config.linkMode, "REMOTE");
+  EXPECT_EQ(door.config.linkMode, LinkMode::kRemote);
   EXPECT_GE(platform.now, platform.ctsLowUntil);
 }
 

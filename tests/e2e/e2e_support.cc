@@ -113,8 +113,8 @@ long statusKb(pid_t pid, std::string_view field) {
 
 // ---- EmulatedScreen ------------------------------------------------------
 
-EmulatedScreen::EmulatedScreen(Input input)
-    : input_(input), vterm_(vterm_new(kRows, kColumns)) {
+EmulatedScreen::EmulatedScreen(Input input, int rows)
+    : input_(input), rows_(rows), vterm_(vterm_new(rows, kColumns)) {
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_reset(screen_, 1);
@@ -133,7 +133,7 @@ void EmulatedScreen::feed(std::string_view bytes) {
 VTermScreenCell EmulatedScreen::rawCell(int row, int column) const {
   VTermScreenCell cell{};
   VTermPos pos{row - 1, column - 1};
-  if (row >= 1 && row <= kRows && column >= 1 && column <= kColumns) {
+  if (row >= 1 && row <= rows_ && column >= 1 && column <= kColumns) {
     vterm_screen_get_cell(screen_, pos, &cell);
   }
   return cell;
@@ -168,7 +168,7 @@ std::string EmulatedScreen::row(int r) const {
 }
 
 bool EmulatedScreen::contains(std::string_view utf8) const {
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= rows_; ++r) {
     if (text(r, 1, kColumns).find(utf8) != std::string::npos)
       return true;
   }
@@ -177,7 +177,7 @@ bool EmulatedScreen::contains(std::string_view utf8) const {
 
 std::string EmulatedScreen::dump() const {
   std::string out;
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= rows_; ++r) {
     std::string line = row(r);
     if (line.empty())
       continue;

@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
-// An 80 by 25 terminal emulated by libvterm. Rows and columns count from
-// 1, as the door's screens do.
+// An 80 by 25 terminal emulated by libvterm (or of fewer rows, as a BBS
+// caller's 80 by 24). Rows and columns count from 1, as the door's screens
+// do.
 //
 // How a cell reads: libvterm keeps Unicode code points (cell.chars[0]; 0
 // for a cell never written). libvterm's 8-bit mode folds bytes 128-255
@@ -36,7 +37,7 @@ class EmulatedScreen {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  explicit EmulatedScreen(Input input = Input::kCp437);
+  explicit EmulatedScreen(Input input = Input::kCp437, int rows = kRows);
   ~EmulatedScreen();
   EmulatedScreen(const EmulatedScreen&) = delete;
   EmulatedScreen& operator=(const EmulatedScreen&) = delete;
@@ -59,9 +60,11 @@ class EmulatedScreen {
   std::string dump() const;
   // The cursor position, 1-based.
   std::pair<int, int> cursor() const;
+  int rows() const { return rows_; }
 
  private:
   Input input_;
+  int rows_;
   VTerm* vterm_;
   VTermScreen* screen_;
 };

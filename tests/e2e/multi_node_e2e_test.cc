@@ -82,7 +82,7 @@ bool makeNode(Node* node, int consoleFd) {
     return false;
   node->visit = std::make_unique<Visit>(*node->platform, node->random);
   Door& door = node->visit->door;
-  door.config.linkMode.clear();  // no line
+  door.config.linkMode = LinkMode::kLocalCall;  // no line
   door.fileFaultsEndTheVisit = true;
   door.clock.endTime = -1e9;
   door.clock.idleDeadline = -1e9;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -384,7 +385,8 @@ TEST(ScoreBulletinE2e, WaitsForAVisitsLockPrintsAndChangesNothing) {
   }
   std::optional<std::string> bulletin = fileBytes(folder + "/oil.ans");
   ASSERT_TRUE(bulletin);
-  EXPECT_EQ(bulletin->substr(0, 9), "\x1b[0;34;1m");
+  // A display file for a BBS: it clears the screen first.
+  EXPECT_EQ(bulletin->substr(0, 20), "\x1b[0m\x1b[2J\x1b[H\x1b[0;34;1m");
   EXPECT_NE(bulletin->find("ADA DRILLER"), std::string::npos);
   EXPECT_EQ(bulletin->substr(bulletin->size() - 4), "\x1b[0m");
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -392,6 +394,99 @@ TEST(ScoreBulletinE2e, WaitsForAVisitsLockPrintsAndChangesNothing) {
         << entry.path();
   }
   EXPECT_EQ(fileBytes(scores), bytes);
+  std::filesystem::remove_all(folder);
+}
+
+// The bulletin of every level, all eight with scores, shown as a BBS shows
+// a display file after its menu on a caller's 80 by 24 screen: whether it
+// starts with a clear (ansi) or a newline (ascii, utf8), the title, every
+// level's heading and its best four callers are on the screen at once,
+// none on the row of the BBS's prompt, with the cursor at the start of a
+// row for the BBS's next prompt.
+TEST(ScoreBulletinE2e, EveryLevelFitsACallersEightyByTwentyFour) {
+  char pattern[] = "/tmp/pelkorn-bulletin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = pattern;
+  std::string bytes;
+  auto name = [](int i) {
+    return std::string("WILDCATTER NUMBER ") + (i < 10 ? "0" : "") +
+           std::to_string(i);  // 20 bytes, the whole field
+  };
+  for (int i = 1; i <= 12; ++i) {
+    std::map<int, double> money;
+    for (int level = 1; level <= 8; ++level)
+      money[level] = 1e6 * (13 - i) + level;  // $12,000,001
+    bytes += score_test::record(name(i), 1, money);
+  }
+  std::ofstream(folder + "/PELKORN.DAT", std::ios::binary) << bytes;
+  const char* levelTitles[] = {
+      "LEVEL 1  -  Beginner",     "LEVEL 2  -  Novice",
+      "LEVEL 3  -  Intermediate", "LEVEL 4  -  Advanced",
+      "LEVEL 5  -  Expert",       "LEVEL 6  -  Beyond Expert",
+      "LEVEL 7  -  Impossible",   "LEVEL 8  -  Insane!"};
+
+  struct Case {
+    std::vector<std::string> args;
+    EmulatedScreen::Input input;
+    bool clears;
+  } cases[] = {
+      {{"--scores", "-o", "oil.ans"}, EmulatedScreen::Input::kCp437, true},
+      {{"--scores", "--format", "ascii", "-o", "oil.asc"},
+       EmulatedScreen::Input::kCp437,
+       false},
+      {{"--scores", "--format", "utf8", "-o", "oil.utf"},
+       EmulatedScreen::Input::kUtf8,
+       false},
+      {{"--scores", "--begin", "newline", "-o", "oil.nl"},
+       EmulatedScreen::Input::kCp437,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    DoorSetup setup;
+    setup.folder = folder;
+    setup.args = c.args;
+    {
+      DoorRun run(setup);
+      ASSERT_TRUE(run.started());
+      ASSERT_EQ(run.waitForExit(4000), 0) << run.consoleBytes;
+    }
+    std::optional<std::string> bulletin =
+        fileBytes(folder + "/" + c.args.back());
+    ASSERT_TRUE(bulletin);
+
+    // The BBS's menu fills the screen, its prompt on the last row.
+    EmulatedScreen screen(c.input, 24);
+    for (int row = 1; row < 24; ++row)
+      screen.feed("menu line " + std::to_string(row) + "\r\n");
+    screen.feed("Your choice: S");
+    screen.feed(*bulletin);
+
+    int titleRow = 0;
+    for (int row = 1; row <= 24 && titleRow == 0; ++row) {
+      if (screen.row(row).find("P E L K O R N     O I L") != std::string::npos)
+        titleRow = row;
+    }
+    ASSERT_NE(titleRow, 0) << screen.dump();
+    EXPECT_EQ(titleRow == 1, c.clears) << screen.dump();
+    EXPECT_EQ(screen.row(titleRow).find("Your choice"), std::string::npos);
+    EXPECT_EQ(screen.contains("Your choice"), !c.clears) << screen.dump();
+    for (const char* title : levelTitles)
+      EXPECT_TRUE(screen.contains(title)) << title << "\n" << screen.dump();
+    for (int i = 1; i <= 5; ++i) {
+      int shown = 0;
+      for (int row = 1; row <= 24; ++row) {
+        std::string text = screen.row(row);
+        for (size_t at = text.find(name(i)); at != std::string::npos;
+             at = text.find(name(i), at + 1)) {
+          ++shown;
+        }
+      }
+      EXPECT_EQ(shown, i <= 4 ? 8 : 0) << name(i) << "\n" << screen.dump();
+    }
+    EXPECT_TRUE(screen.contains("$12,000,008")) << screen.dump();
+    EXPECT_EQ(screen.cursor().second, 1) << screen.dump();
+  }
   std::filesystem::remove_all(folder);
 }
 

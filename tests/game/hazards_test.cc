@@ -194,7 +194,7 @@ TEST_F(HazardsTest, KeysTypedDuringTheBlowOutAreThrownAway) {
 }
 
 TEST_F(HazardsTest, LocalKeysWaitingForTheNextRigAreThrownAway) {
-  door.config.linkMode = "LOCAL";
+  door.config.linkMode = LinkMode::kLocalFallback;
   platform.serialIsOpen = false;
   useBoard({"", "", "o"});
   game.state.spareRigs = 2;

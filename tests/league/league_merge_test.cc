@@ -33,10 +33,10 @@ std::vector<Snapshot> historyOf(int b) {
   for (int step = 1; step <= 3; ++step) {
     std::vector<LeagueCaller> callers;
     for (int c = 0; c < 4 + b % 3; ++c) {
-      std::vector<long long> best(kScoreLevels, 0);
-      best[static_cast<size_t>((b + c) % kScoreLevels)] =
+      std::vector<long long> best(kLevelCount, 0);
+      best[static_cast<size_t>((b + c) % kLevelCount)] =
           1000LL * step + 37LL * b + c;
-      best[static_cast<size_t>(c % kScoreLevels)] += 500LL * step;
+      best[static_cast<size_t>(c % kLevelCount)] += 500LL * step;
       // The same caller name on many boards, and ties between boards.
       callers.push_back(caller("CALLER " + std::to_string(c), best));
     }

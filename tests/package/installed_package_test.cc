@@ -274,9 +274,10 @@ TEST(InstalledPackage, ANewMachinePlaysAVisitAsTheBbsUser) {
   EXPECT_EQ(folder.st_mode & 07777, 0775u);
   EXPECT_EQ(folder.st_uid, 0u);
   EXPECT_EQ(folder.st_gid, gamesGid);
-  EXPECT_NE(fileText(root.path + "/usr/share/pelkorn/install-xtrn.ini")
-                .find("cmd = /usr/games/pelkorn -c PELKORN.CFG -d %n -n %#\n"),
-            std::string::npos);
+  EXPECT_NE(
+      fileText(root.path + "/usr/share/pelkorn/install-xtrn.ini")
+          .find("cmd = /usr/games/pelkorn -d %nDOOR32.SYS -n %# -l fd:%H\n"),
+      std::string::npos);
 
   // The BBS's user, in group games as the guide says.
   Result added = runCommand(

@@ -75,7 +75,7 @@ TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
 TEST(PosixReading, ALongReadingLetsAVisitTakeItsTurn) {
   TempFolder folder;
   std::string path = folder.file("PELKORN.DAT");
-  writeFile(path, std::string(100 * 113, 'r'));
+  writeFile(path, std::string(size_t{100} * 113, 'r'));
   auto platform = makePosixPlatform(quietOptions());
   bool missing = true;
   std::string err;

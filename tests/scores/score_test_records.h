@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "scores/mbf.h"
+#include "codecs/mbf.h"
 
 namespace score_test {
 

@@ -168,7 +168,7 @@ TEST_F(ScoreViewerTest, StoredControlBytesAreShownAsQuestionMarks) {
 }
 
 TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
-  door.config.linkMode = "LOCAL";
+  door.config.linkMode = LinkMode::kLocalFallback;
   platform.serialIsOpen = false;
   file() = record("BOB", 1, {{1, 100}});
   scores.levelNumber = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "door/terminal.h"
 #include "game/game_drawing.h"
 #include "tests/screen/screen_model.h"
 #include "tests/support/board_picture.h"
@@ -177,8 +178,8 @@ TEST_F(GameScreenTest, StatusOperationsSendTheirFieldsInOrder) {
   platform.writes.clear();
   game.state.money = 2500;
   game.state.spareRigs = 2;
-  drawMoneyField(door, game.state);
-  drawRigsField(door, game.state);
+  sendDrawing(door, moneyFieldText(game.state.money));
+  sendDrawing(door, spareRigsFieldText(game.state.spareRigs));
   EXPECT_EQ(sends(), (std::vector<std::string>{
                          "\x1b[1;66H\x1b[40;32;1m$ 2500",
                          "\x1b[1;3H\x1b[40;37;1m\xE3\xE3 ",
@@ -227,8 +228,8 @@ TEST_F(GameScreenTest, CavernsAndRocksOfANewBoard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
     platform.writes.clear();
-    drawOilCavern(door, c.column, c.row);
-    drawRock(door, c.column, c.row);
+    sendDrawing(door, oilCavernText(c.column, c.row));
+    sendDrawing(door, rockText(c.column, c.row));
     EXPECT_EQ(sends(), (std::vector<std::string>{c.cavern, c.rock}));
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "door/terminal.h"
 #include "game/game_drawing.h"
 #include "screen/game_screen.h"
 #include "tests/screen/screen_model.h"
@@ -24,7 +25,7 @@ struct DrawingCase {
 
 const DrawingCase kDrawings[] = {
     {"drawRig",
-     [](Door& d, const GameState& g) { drawRig(d, g); },
+     [](Door& d, const GameState& g) { sendDrawing(d, rigText(g.rigColumn)); },
      {{"\x1b[4;3H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "},
       {"\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
@@ -32,12 +33,16 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;72H\x1b[37;40;1m \xD1\x1b[1A \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "}}},
     {"eraseRig",
-     [](Door& d, const GameState& g) { eraseRig(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, eraseRigText(g.rigColumn));
+     },
      {{"\x1b[4;3H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "},
       {"\x1b[4;36H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "},
       {"\x1b[4;72H\x1b[40;1m  \x1b[1A  \x1b[1B\x1b[3D     "}}},
     {"stepRigRight",
-     [](Door& d, const GameState& g) { stepRigRight(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, stepRigRightText(g.rigColumn));
+     },
      {{"\x1b[4;1H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "},
       {"\x1b[4;34H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
@@ -45,7 +50,9 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;70H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 "
        "\x1b[1B\x1b[3D\xCD\xCA\xCA\xD1 "}}},
     {"stepRigLeft",
-     [](Door& d, const GameState& g) { stepRigLeft(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, stepRigLeftText(g.rigColumn));
+     },
      {{"\x1b[4;3H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
        "\x1b[1B\x1b[5D\xCD\xCA\xCA\xD1   "},
       {"\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
@@ -53,52 +60,73 @@ const DrawingCase kDrawings[] = {
       {"\x1b[4;72H\x1b[37;40;1m \xD1\x1b[1A \xB3   "
        "\x1b[1B\x1b[5D\xCD\xCA\xCA\xD1   "}}},
     {"drawPipeHead",
-     [](Door& d, const GameState& g) { drawPipeHead(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, pipeHeadText(g.rigColumn));
+     },
      {{"\x1b[4;6H\x1b[37;40;1m\xCE"},
       {"\x1b[4;39H\x1b[37;40;1m\xCE"},
       {"\x1b[4;75H\x1b[37;40;1m\xCE"}}},
     {"drawRigHub",
-     [](Door& d, const GameState& g) { drawRigHub(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, rigHubText(g.rigColumn));
+     },
      {{"\x1b[4;6H\x1b[37;40;1m\xCA"},
       {"\x1b[4;39H\x1b[37;40;1m\xCA"},
       {"\x1b[4;75H\x1b[37;40;1m\xCA"}}},
     {"drawPipeSection",
-     [](Door& d, const GameState& g) { drawPipeSection(d, g, 3); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, pipeSectionText(g.rigColumn, 3));
+     },
      {{"\x1b[7;6H\x1b[47;37m\xBA"},
       {"\x1b[7;39H\x1b[47;37m\xBA"},
       {"\x1b[7;75H\x1b[47;37m\xBA"}}},
     {"restoreCentre oil",
-     [](Door& d, const GameState& g) { restoreCentre(d, g, 3, cellOil); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, restoreCentreText(g.rigColumn, 3, lookOf(cellOil)));
+     },
      {{"\x1b[7;6H\x1b[40;33m "},
       {"\x1b[7;39H\x1b[40;33m "},
       {"\x1b[7;75H\x1b[40;33m "}}},
     {"restoreCentre sea",
-     [](Door& d, const GameState& g) { restoreCentre(d, g, 1, cellSea); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, restoreCentreText(g.rigColumn, 1, lookOf(cellSea)));
+     },
      {{"\x1b[5;6H\x1b[43;34m\xDB"},
       {"\x1b[5;39H\x1b[43;34m\xDB"},
       {"\x1b[5;75H\x1b[43;34m\xDB"}}},
     {"drawPumpedCell",
-     [](Door& d, const GameState& g) { drawPumpedCell(d, g, g.rigColumn, 3); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, pumpedCellText(g.rigColumn, g.rigColumn, 3));
+     },
      {{"\x1b[7;5H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"},
       {"\x1b[7;38H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"},
       {"\x1b[7;74H\x1b[46;36m\xDB\x1b[1C\x1b[46;36m\xDB"}}},
     {"drawSmiley",
-     [](Door& d, const GameState& g) { drawSmiley(d, g.rigColumn, 3); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, smileyText(g.rigColumn, 3));
+     },
      {{"\x1b[7;6H\x1b[47;31;5m\x02\x1b[33;1;0m"},
       {"\x1b[7;39H\x1b[47;31;5m\x02\x1b[33;1;0m"},
       {"\x1b[7;75H\x1b[47;31;5m\x02\x1b[33;1;0m"}}},
     {"drawPipeHeadRed",
-     [](Door& d, const GameState& g) { drawPipeHeadRed(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, pipeHeadRedText(g.rigColumn));
+     },
      {{"\x1b[4;6H\x1b[31;40;1m\xCE"},
       {"\x1b[4;39H\x1b[31;40;1m\xCE"},
       {"\x1b[4;75H\x1b[31;40;1m\xCE"}}},
     {"drawStick",
-     [](Door& d, const GameState& g) { drawStick(d, g, 3); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, stickText(g.rigColumn, 3));
+     },
      {{"\x1b[7;6H\x1b[31m\xDB"},
       {"\x1b[7;39H\x1b[31m\xDB"},
       {"\x1b[7;75H\x1b[31m\xDB"}}},
     {"drawExplosion",
-     [](Door& d, const GameState& g) { drawExplosion(d, g, 3); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, explosionFireText(g.rigColumn, 3));
+       sendDrawing(d, explosionClearText(g.rigColumn, 3));
+     },
      {{"\x1b[7;5H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
        "\x1b[7;5H\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB"},
       {"\x1b[7;38H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
@@ -106,7 +134,9 @@ const DrawingCase kDrawings[] = {
       {"\x1b[7;74H\x1b[41;31;1mXXX\x1b[1A\x1b[3DXXX",
        "\x1b[7;74H\x1b[46;36;1m\xDB\xDB\xDB\x1b[1A\x1b[3D\xDB\xDB\xDB"}}},
     {"drawFlare dirt",
-     [](Door& d, const GameState& g) { drawFlare(d, g, 3, cellDirt); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, flareText(g.rigColumn, 3, lookOf(cellDirt)));
+     },
      {{"\x1b[7;5H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"},
       {"\x1b[7;38H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
@@ -114,24 +144,32 @@ const DrawingCase kDrawings[] = {
       {"\x1b[7;74H\x1b[43;33;1m\xB0\xB0\xB0\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"}}},
     {"drawFlare sea",
-     [](Door& d, const GameState& g) { drawFlare(d, g, 1, cellSea); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, flareText(g.rigColumn, 1, lookOf(cellSea)));
+     },
      {{"\x1b[5;5H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0"},
       {"\x1b[5;38H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"},
       {"\x1b[5;74H\x1b[43;34m\xDB\xDB\xDB\x1b[1A\x1b[3D\x1b[47;"
        "31m\xF0\xBA\xF0"}}},
     {"drawWreckedDeck",
-     [](Door& d, const GameState& g) { drawWreckedDeck(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, wreckedDeckText(g.rigColumn));
+     },
      {{"\x1b[4;4H\x1b[31;40;1m\\\\*//"},
       {"\x1b[4;37H\x1b[31;40;1m\\\\*//"},
       {"\x1b[4;73H\x1b[31;40;1m\\\\*//"}}},
     {"drawGusher",
-     [](Door& d, const GameState& g) { drawGusher(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, gusherText(g.rigColumn));
+     },
      {{"\x1b[3;3H\\\\\\|///"},
       {"\x1b[3;36H\\\\\\|///"},
       {"\x1b[3;72H\\\\\\|///"}}},
     {"drawGusherGone",
-     [](Door& d, const GameState& g) { drawGusherGone(d, g); },
+     [](Door& d, const GameState& g) {
+       sendDrawing(d, gusherGoneText(g.rigColumn));
+     },
      {{"\x1b[3;3H\x1b[37;40;1m       "},
       {"\x1b[3;36H\x1b[37;40;1m       "},
       {"\x1b[3;72H\x1b[37;40;1m       "}}},
@@ -168,9 +206,10 @@ TEST(RigDrawing, PumpedCellAwayFromTheRigIsThreeBlocks) {
   DoorFixture fixture;
   fixture.makeRemote();
   fixture.game.state.rigColumn = 12;
-  drawPumpedCell(fixture.door, fixture.game.state, 1, 2);
-  drawPumpedCell(fixture.door, fixture.game.state, 24, 19);
-  drawSmiley(fixture.door, 24, 19);
+  int rigColumn = fixture.game.state.rigColumn;
+  sendDrawing(fixture.door, pumpedCellText(rigColumn, 1, 2));
+  sendDrawing(fixture.door, pumpedCellText(rigColumn, 24, 19));
+  sendDrawing(fixture.door, smileyText(24, 19));
   EXPECT_EQ(fixture.drawingsSent(),
             (std::vector<std::string>{
                 "\x1b[6;5H\x1b[46;36m\xDB\xDB\xDB",

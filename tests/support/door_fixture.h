@@ -55,8 +55,8 @@ inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
   door.config.sysopLastName = "Sysop";
   door.config.portSpeed = "2400";
   door.config.minutesLeft = "45";
-  door.config.graphicsMode = "COLOR";
-  door.config.linkMode = "REMOTE";
+  door.config.graphicsMode = GraphicsMode::kColor;
+  door.config.linkMode = LinkMode::kRemote;
   door.config.commPort = "COM1:";
   platform.serialIsOpen = true;
   door.clock.startTime = platform.now;
@@ -86,13 +86,13 @@ struct DoorFixture {
 
   // A caller on the serial line.
   void makeRemote() {
-    door.config.linkMode = "REMOTE";
+    door.config.linkMode = LinkMode::kRemote;
     door.config.commPort = "COM1:";
     platform.serialIsOpen = true;
   }
 
   // The sysop at the console, as in a local run.
-  void makeLocal() { door.config.linkMode = "LOCAL"; }
+  void makeLocal() { door.config.linkMode = LinkMode::kLocalFallback; }
 
   // The drawings the caller received, one per send, each without the
   // cursor park that ends it (a send without the park fails the test).

@@ -105,13 +105,13 @@ TEST(BbsStart, ALineGivenWinsOverWhateverTheDropFileSaysOfIt) {
     EXPECT_EQ(reading.lineFrom, c.from);
     EXPECT_EQ(door.config.lineSetting, c.lineSetting);
     EXPECT_EQ(door.config.commPort, c.port);
-    EXPECT_EQ(door.config.linkMode, "REMOTE");
+    EXPECT_EQ(door.config.linkMode, LinkMode::kRemote);
     EXPECT_FALSE(refusesPort(door.config));
     // The caller, minutes and graphics are still the drop file's.
     bool isDoor32 = reading.door32;
     EXPECT_EQ(door.config.callerName, isDoor32 ? "Driller, Ada" : "JOE CALLER");
     EXPECT_EQ(door.config.minutesLeft, "60");
-    EXPECT_EQ(door.config.graphicsMode, "COLOR");
+    EXPECT_EQ(door.config.graphicsMode, GraphicsMode::kColor);
   }
 }
 

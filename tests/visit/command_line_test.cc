@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,51 @@ TEST(CommandLine, TheLeaguesCommandsAndTables) {
   }
 }
 
+// Only the forms the door has always taken are options: a long option
+// spelled whole, a short one alone with its value next. Anything else is
+// an unknown option, and takes no value from the argument after it.
+TEST(CommandLine, OptionsCountOnlyAsWrittenWhole) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* error;
+    Command command;  // the command whose usage line is shown
+  } cases[] = {
+      {{"pelkorn", "--conf", "--scores"},
+       "unknown option --conf",
+       Command::kScores},
+      {{"pelkorn", "--chec"}, "unknown option --chec", Command::kPlay},
+      {{"pelkorn", "--ini", "/p"}, "unknown option --ini", Command::kPlay},
+      {{"pelkorn", "-cP.CFG", "--init", "/p"},
+       "unknown option -cP.CFG",
+       Command::kInit},
+      {{"pelkorn", "-line", "stdio"}, "unknown option -line", Command::kPlay},
+      {{"pelkorn", "-xc", "--scores"}, "unknown option -xc", Command::kScores},
+      {{"pelkorn", "--", "--scores", "9"},
+       "unknown option --",
+       Command::kScores},
+      {{"pelkorn", "--check=yes"},
+       "unknown option --check=yes",
+       Command::kPlay},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv[1]);
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.command, c.command);
+  }
+}
+
+// A shell that asks for POSIX option order changes nothing: options after
+// the path are still read.
+TEST(CommandLine, OptionsMayFollowThePathWhateverTheEnvironment) {
+  ASSERT_EQ(setenv("POSIXLY_CORRECT", "1", 1), 0);
+  CommandLine line = parseCommandLine({"pelkorn", "P.CFG", "-l", "fd:7"});
+  unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.start.configPath, "P.CFG");
+  EXPECT_EQ(line.start.line, "fd:7");
+}
+
 TEST(CommandLine, AWrongLineGetsOneLineOfUsage) {
   std::string text = usageLine("unknown option -x");
   EXPECT_EQ(text.find("pelkorn: unknown option -x"), 0U);
@@ -247,9 +293,9 @@ TEST(CommandLine, TheUsageLineIsTheCommandsOwn) {
        "[LEVEL|all] [--format FORMAT] [-o FILE] [configPath]; pelkorn --help "
        "for more)\n"},
       {{"pelkorn", "--scores", "--format", "pdf"},
-       "pelkorn: unknown format pdf (ansi, ascii, utf8, json or csv) (usage: "
-       "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "
-       "[configPath]; pelkorn --help for more)\n"},
+       "pelkorn: unknown format pdf (ansi, ascii, utf8, json, csv, html or "
+       "html-fragment) (usage: pelkorn --scores [LEVEL|all] [--format FORMAT] "
+       "[-o FILE] [configPath]; pelkorn --help for more)\n"},
       {{"pelkorn", "--init"},
        "pelkorn: --init needs a value (usage: pelkorn --init FOLDER "
        "[--bbs-name NAME] [--sysop-first NAME] [--sysop-last NAME]; pelkorn "

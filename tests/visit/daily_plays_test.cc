@@ -18,7 +18,7 @@ struct PlayLogTest : testing::Test, DoorFixture {
   PlayLogTest() {
     door.config.callerName = "JOHN SMITH";
     door.config.bbsName = "THE OIL BBS";
-    door.config.linkMode = "REMOTE";
+    door.config.linkMode = LinkMode::kRemote;
     door.fileFaultsEndTheVisit = true;
     platform.serialIsOpen = true;
     platform.date = kToday;

@@ -223,7 +223,8 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
   CommandRun run = runScores(platform, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("No scores yet.\r\n"), std::string::npos);
-  EXPECT_EQ(run.out.substr(0, 9), "\x1b[0;34;1m");  // ansi off a terminal
+  // ansi off a terminal, which starts with a clear
+  EXPECT_EQ(run.out.substr(0, 20), "\x1b[0m\x1b[2J\x1b[H\x1b[0;34;1m");
   EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
   EXPECT_EQ(tablesOf(runScores(platform, {"--format", "json"}).out).size(), 8u);
 
@@ -297,9 +298,101 @@ TEST(ScoreCommand, AWrongLevelOrFormatIsAUsageError) {
   for (const std::vector<std::string>& argv :
        {std::vector<std::string>{"pelkorn", "--scores", "9"},
         {"pelkorn", "--scores", "0"},
-        {"pelkorn", "--scores", "--format", "html"},
+        {"pelkorn", "--scores", "--format", "pdf"},
         {"pelkorn", "--scores", "--format"}}) {
     EXPECT_NE(parseCommandLine(argv).error, "") << argv.back();
+  }
+}
+
+// --begin goes with the text formats, the HTML parts with the web ones,
+// and all of them with --scores alone.
+TEST(ScoreCommand, TheLooksOptionsGoWithTheirFormats) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* error;
+  } cases[] = {
+      {{"--scores", "--begin", "none"}, ""},
+      {{"--scores", "--format", "ascii", "--begin=clear"}, ""},
+      {{"--scores", "league", "--format", "html-fragment", "--html-style",
+        "s.css"},
+       ""},
+      {{"--scores", "--format", "html", "--html-header", "h.html",
+        "--html-footer", "f.html"},
+       ""},
+      {{"--scores", "--begin", "top"},
+       "--begin takes clear, newline or none, not \"top\""},
+      {{"--scores", "--format", "json", "--begin", "clear"},
+       "--begin goes with the ansi, ascii and utf8 formats"},
+      {{"--scores", "--format", "html", "--begin", "clear"},
+       "--begin goes with the ansi, ascii and utf8 formats"},
+      {{"--scores", "--html-header", "h.html"},
+       "--html-header, --html-footer and --html-style go with --format html "
+       "or html-fragment"},
+      {{"--scores", "--format", "csv", "--html-style", "s.css"},
+       "--html-header, --html-footer and --html-style go with --format html "
+       "or html-fragment"},
+      {{"--check", "--begin", "clear"},
+       "--begin and --html-header, --html-footer, --html-style go with "
+       "--scores"},
+      {{"--html-footer", "f.html"},
+       "--begin and --html-header, --html-footer, --html-style go with "
+       "--scores"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {"pelkorn"};
+    argv.insert(argv.end(), c.argv.begin(), c.argv.end());
+    SCOPED_TRACE(argv.back());
+    EXPECT_EQ(parseCommandLine(argv).error, c.error);
+  }
+}
+
+// The web bulletin takes the sysop's header, footer and style sheet from
+// their files, whole, or is not written; -o never writes over one of them.
+TEST(ScoreCommand, TheWebBulletinTakesTheSysopsFiles) {
+  FakePlatform platform;
+  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  platform.files["top.html"] = "<nav>THE OIL WELL</nav>\n";
+  platform.files["end.html"] = "<footer>bye</footer>\n";
+  platform.files["oil.css"] = ".pelkorn-name { color: gold; }\n";
+  CommandRun run =
+      runScores(platform, {"--format", "html", "--html-header", "top.html",
+                           "--html-footer", "end.html", "--html-style",
+                           "oil.css", "-o", "web/oil.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string page = platform.files["web/oil.html"];
+  EXPECT_NE(page.find("<style>\n.pelkorn-name { color: gold; }\n</style>\n"),
+            std::string::npos);
+  EXPECT_NE(page.find("<body>\n<nav>THE OIL WELL</nav>\n<div "
+                      "class=\"pelkorn-scores\">"),
+            std::string::npos);
+  EXPECT_NE(page.find("</div>\n<footer>bye</footer>\n</body>"),
+            std::string::npos);
+  EXPECT_NE(page.find(">ANN</td>"), std::string::npos);
+  EXPECT_EQ(platform.ownFilesAsked.back(), "oil.css");
+
+  platform.files["big.html"] = std::string(kLongestHtmlPart + 1, 'x');
+  platform.files["just.html"] = std::string(kLongestHtmlPart, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"--html-header", "none.html"},
+       "pelkorn: the bulletin is not written: cannot open none.html: No such "
+       "file or directory\n"},
+      {{"--html-footer", "big.html"},
+       "pelkorn: the bulletin is not written: big.html is over 256 KiB\n"},
+      {{"--html-style", "just.html"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    platform.files.erase("web/new.html");
+    std::vector<std::string> args = {"--format", "html-fragment", "-o",
+                                     "web/new.html"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    run = runScores(platform, args);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, *c.err == '\0' ? 0 : 1);
+    EXPECT_EQ(platform.files.count("web/new.html"), *c.err == '\0' ? 1u : 0u);
   }
 }
 

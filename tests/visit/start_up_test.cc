@@ -73,8 +73,8 @@ TEST_F(StartUpTest, ReadsTheCallerFromTheDoorInformationFile) {
   EXPECT_EQ(config.portSpeed, "2400");
   EXPECT_EQ(config.callerName, "JOE CALLER");
   EXPECT_EQ(config.minutesLeft, "60");
-  EXPECT_EQ(config.graphicsMode, "COLOR");
-  EXPECT_EQ(config.linkMode, "REMOTE");
+  EXPECT_EQ(config.graphicsMode, GraphicsMode::kColor);
+  EXPECT_EQ(config.linkMode, LinkMode::kRemote);
 }
 
 TEST_F(StartUpTest, ControlBytesOfTheCallersNameBecomeQuestionMarks) {
@@ -121,7 +121,7 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
     platform.files["DOOR.SYS"] = dropFile(c.changes);
     EXPECT_EQ(readDoorFiles(fresh, ""), c.read);
     EXPECT_EQ(fresh.config.minutesLeft, c.minutes);
-    EXPECT_EQ(fresh.config.graphicsMode, c.mode);
+    EXPECT_EQ(graphicsModeName(fresh.config.graphicsMode), c.mode);
   }
 }
 
@@ -156,10 +156,10 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
     Visit v(fresh, random);
     Door& d = v.door;
     runVisit(v, "");
-    EXPECT_EQ(d.config.linkMode, "LOCAL");
+    EXPECT_EQ(d.config.linkMode, LinkMode::kLocalFallback);
     EXPECT_EQ(d.config.callerName, c.caller);
     EXPECT_EQ(d.config.commPort, "CON");
-    EXPECT_EQ(d.config.graphicsMode, "MONO");
+    EXPECT_EQ(d.config.graphicsMode, GraphicsMode::kMono);
     EXPECT_EQ(d.config.portSpeed, c.speedAfterOverride);
     EXPECT_EQ(d.clock.endTime - d.clock.startTime, 45 * 60 - 120);
     EXPECT_EQ(fresh.serialOpenCalls, 0);
@@ -222,7 +222,7 @@ TEST_F(StartUpTest, AFortyFiveMinuteVisitShows43AtItsStart) {
 TEST_F(StartUpTest, LocalCallFromTheFileOpensNoLineAndAsksNothing) {
   platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"}});
   start();
-  EXPECT_EQ(door.config.linkMode, "");
+  EXPECT_EQ(door.config.linkMode, LinkMode::kLocalCall);
   EXPECT_EQ(door.config.callerName, "JOE CALLER");
   EXPECT_EQ(platform.serialOpenCalls, 0);
   EXPECT_FALSE(consoleHas("ANSI GRAPHICS REQUIRED"));
@@ -307,7 +307,7 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
     std::vector<std::string> folders;
     const char* found;  // "" when the run falls back
     const char* port;
-    const char* linkMode;
+    LinkMode linkMode;
   } cases[] = {
       {"COM0 without its colon",
        "DOOR.SYS",
@@ -315,56 +315,56 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
        {},
        "DOOR.SYS",
        "COM0:",
-       ""},
+       LinkMode::kLocalCall},
       {"COM1 without its colon",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile({{1, "COM1"}})}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"COM2 without its colon",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile({{1, "COM2"}})}},
        {},
        "DOOR.SYS",
        "COM2:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"lines ending in LF",
        "DOOR.SYS",
        {{"DOOR.SYS", lfOnly}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"lines ending in CR LF",
        "DOOR.SYS",
        {{"DOOR.SYS", dropFile()}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a 31-line file",
        "DOOR.SYS",
        {{"DOOR.SYS", extended}},
        {},
        "DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a lower-case name",
        "DOOR.SYS",
        {{"door.sys", dropFile()}},
        {},
        "door.sys",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a mixed-case name in another folder",
        "/bbs/node1/DOOR.SYS",
        {{"/bbs/node1/Door.Sys", dropFile()}},
        {},
        "/bbs/node1/Door.Sys",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"the exact name wins over another case",
        "/bbs/node1",
        {{"/bbs/node1/door.sys", dropFile({{10, "WRONG ONE"}})},
@@ -372,35 +372,35 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
        {"/bbs/node1"},
        "/bbs/node1/DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a folder as the path",
        "/bbs/node1",
        {{"/bbs/node1/door.sys", dropFile()}},
        {"/bbs/node1"},
        "/bbs/node1/door.sys",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a folder with a slash at its end",
        "/bbs/node1/",
        {{"/bbs/node1/DOOR.SYS", dropFile()}},
        {"/bbs/node1"},
        "/bbs/node1/DOOR.SYS",
        "COM1:",
-       "REMOTE"},
+       LinkMode::kRemote},
       {"a folder without a drop file",
        "/bbs/node1",
        {{"/bbs/node1/DOOR.BAK", dropFile()}},
        {"/bbs/node1"},
        "",
        "CON",
-       "LOCAL"},
+       LinkMode::kLocalFallback},
       {"another name in any case is no match",
        "DOOR.SYS",
        {{"door.sys.bak", dropFile()}},
        {},
        "",
        "CON",
-       "LOCAL"},
+       LinkMode::kLocalFallback},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -603,7 +603,7 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
     EXPECT_EQ(d.config.lineSetting, c.lineSetting);
     EXPECT_EQ(d.config.callerName, c.caller);
     EXPECT_EQ(d.config.minutesLeft, c.minutes);
-    EXPECT_EQ(d.config.graphicsMode, c.mode);
+    EXPECT_EQ(graphicsModeName(d.config.graphicsMode), c.mode);
     EXPECT_EQ(d.config.nodeName, c.node);
     if (c.read) {
       EXPECT_TRUE(reading.door32);

@@ -1,5 +1,5 @@
 // MBF <-> IEEE double by moving the sign, exponent and fraction bits.
-#include "scores/mbf.h"
+#include "codecs/mbf.h"
 
 #include <bit>
 #include <cmath>

@@ -2,8 +2,8 @@
 // configuration's items are separated by commas and line ends, DOOR.SYS's
 // by line ends alone; a quoted item may hold commas. DOOR32.SYS is read as
 // numbered lines.
-#ifndef DOOR_ITEMS_H_
-#define DOOR_ITEMS_H_
+#ifndef CODECS_ITEMS_H_
+#define CODECS_ITEMS_H_
 
 #include <cstddef>
 #include <string>
@@ -39,4 +39,4 @@ std::vector<std::string> readLines(std::string_view text, size_t count);
 // sign, digits and an optional fraction; 0 when it starts with no number.
 double leadingNumber(std::string_view text);
 
-#endif  // DOOR_ITEMS_H_
+#endif  // CODECS_ITEMS_H_

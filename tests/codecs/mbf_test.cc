@@ -1,6 +1,6 @@
 // The MBF codec: known byte patterns both ways, zero, and round trips of
 // every amount the door can store.
-#include "scores/mbf.h"
+#include "codecs/mbf.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 // An IEEE double (sign s, biased exponent e, 52-bit fraction f) maps to
 // S = s, E = e - 1023 + 129, F = f << 3, so every whole number below 2^52
 // converts exactly in both directions.
-#ifndef SCORES_MBF_H_
-#define SCORES_MBF_H_
+#ifndef CODECS_MBF_H_
+#define CODECS_MBF_H_
 
 #include <array>
 #include <bit>
@@ -51,4 +51,4 @@ inline double doubleFromMbfWord(uint64_t mbf) {
   return std::bit_cast<double>(ieee);
 }
 
-#endif  // SCORES_MBF_H_
+#endif  // CODECS_MBF_H_

@@ -1,4 +1,4 @@
-#include "door/items.h"
+#include "codecs/items.h"
 
 #include <algorithm>
 
