@@ -18,16 +18,16 @@ int main(int argc, char** argv) {
     options.handleSignals = false;
     std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
     if (!line.error.empty()) {
-      platform->writeStandardError(usageLine(line.error, line.command));
+      platform->streams().writeError(usageLine(line.error, line.command));
       return 2;
     }
-    return runSysopCommand(line, *platform);
+    return runSysopCommand(line, platform->seams());
   }
   // The platform's end closes the line and gives the console back as it
   // was, whatever way the visit ended.
   std::unique_ptr<PosixPlatform> platform = makePosixPlatform();
   RandomSource random;
-  Visit visit(*platform, random);
+  Visit visit(platform->seams(), random);
   try {
     return runVisit(visit, line.start);
   } catch (const std::exception&) {

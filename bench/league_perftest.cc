@@ -33,7 +33,7 @@ constexpr int kCallers = 1000;
 constexpr int kRuns = 5;
 constexpr long long kWeekSunday = 0;  // replaced by this week's number
 
-using Clock = std::chrono::steady_clock;  // for the floor, in-process
+using WallClock = std::chrono::steady_clock;  // for the floor, in-process
 
 KeyPair keysOf(int board) {
   KeySeed seed{};
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   parseLeagueFile(config, &league, &err);
   std::vector<double> floors;
   for (int r = 0; r < kRuns; ++r) {
-    auto start = Clock::now();
+    auto start = WallClock::now();
     for (const auto& [name, bytes] : packets) {
       Snapshot snapshot;
       std::string reason;
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         note("  floor: %s", reason.c_str());
     }
     floors.push_back(
-        std::chrono::duration<double>(Clock::now() - start).count());
+        std::chrono::duration<double>(WallClock::now() - start).count());
   }
 
   std::vector<double> imports, idles, tables, importMb, idleMb, tableMb;

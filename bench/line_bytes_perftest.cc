@@ -214,7 +214,7 @@ void pipeStatus(Expected& e, int sections) {
 struct Bench {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;
@@ -228,12 +228,12 @@ struct Bench {
     config.sysopLastName = kSysopLast;
     config.portSpeed = "2400";
     config.minutesLeft = kMinutes;
-    door.clock.startTime = platform.now;
+    door.clock.startTime = platform.clock.now;
     // Half a minute into the 43rd minute: the clock check shows 42.
-    door.clock.endTime = platform.now + 42.5 * 60;
-    door.clock.idleDeadline = platform.now + 1e6;
-    door.fileFaultsEndTheVisit = true;
-    platform.serialIsOpen = true;
+    door.clock.endTime = platform.clock.now + 42.5 * 60;
+    door.clock.idleDeadline = platform.clock.now + 1e6;
+    door.fileFaults = FileFaults::kEndTheVisit;
+    platform.line.isOpen = true;
 
     LevelSettings settings = levelSettings(kLevel);
     GameState& state = game.state;
@@ -281,14 +281,14 @@ Result run(const std::string& name, Bench& bench,
   result.name = name;
   expect(result.expected);  // from the state before the drawing
   bench.platform.writes.clear();
-  bench.platform.serialOut.clear();
+  bench.platform.line.out.clear();
   try {
     act();
   } catch (const VisitEnding&) {
     // The title menu is left by a signal once it waits.
   }
-  result.line = bench.platform.serialOut;
-  for (const FakePlatform::Write& write : bench.platform.writes) {
+  result.line = bench.platform.line.out;
+  for (const FakeWrite& write : bench.platform.writes) {
     if (write.channel == 'S')
       ++result.lineWrites;
     if (write.channel == 'C')
@@ -500,7 +500,8 @@ std::vector<Result> runDrawings() {
   {  // The title menu at its first entry; a signal ends the visit once it
      // waits, which sends nothing.
     Bench b;
-    b.platform.signals.push_back({b.platform.now + 1, DoorSignal::kTerminate});
+    b.platform.signals.due.push_back(
+        {b.platform.clock.now + 1, DoorSignal::kTerminate});
     results.push_back(run(
         "title menu", b,
         [&](Expected& e) {
@@ -550,9 +551,9 @@ std::vector<Result> runDrawings() {
       storeBestScore(&record, 1, c.best);
       file += record;
     }
-    b.platform.files[kScoreFilePath] = file;
+    b.platform.files.contents[kScoreFilePath] = file;
     b.scores.levelNumber = 1;
-    b.platform.typeSerial(b.platform.now + 1, "\r");
+    b.platform.line.type(b.platform.clock.now + 1, "\r");
     results.push_back(run(
         "viewer of 3 rows", b,
         [&](Expected& e) {

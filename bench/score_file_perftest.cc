@@ -17,6 +17,7 @@
 #include "bench/bench_report.h"
 #include "door/door.h"
 #include "game/random_source.h"
+#include "platform/clock.h"
 #include "platform/posix_platform.h"
 #include "scores/score_file.h"
 #include "scores/score_ranking.h"
@@ -86,16 +87,16 @@ int main(int argc, char** argv) {
   options.handleSignals = false;
   std::unique_ptr<PosixPlatform> platform = makePosixPlatform(options);
   RandomSource random;
-  Door door(*platform);
+  Door door(platform->seams());
   ScoreState scores;
   constexpr int kLevelPlayed = kLevel;
   door.config.linkMode = LinkMode::kLocalFallback;
   // The last record: the save scans the whole file to reach it, and the
   // lookup always does.
   door.config.callerName = callerName(kCallers);
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   // A visit's clock, with its deadlines far away: the scans watch it.
-  door.clock.startTime = platform->timeOfDay();
+  door.clock.startTime = door.time.timeOfDay();
   door.clock.endTime = door.clock.startTime + 86400;
   door.clock.idleDeadline = door.clock.endTime;
   scores.bestScore = 123400;
@@ -115,8 +116,8 @@ int main(int argc, char** argv) {
   auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
       RankedTable table;
-      withScoreFile(door, [&](RecordFile& file, std::string* err) {
-        return rankLevel(file, viewed, &table, err);
+      withScoreFile(door, [&](RecordFile& file) {
+        return rankLevel(file, viewed, &table);
       });
       orderTableUpTo(table, 15);
       benchmark::DoNotOptimize(table.callers.data());

@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "door/ending.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -34,12 +38,12 @@ bool isRemote(const Door& door) {
 
 void writeConsole(Door& door, std::string_view text, bool lineEnd) {
   if (!lineEnd) {
-    door.platform.consoleWrite(text);
+    door.console.write(text);
     return;
   }
   std::string line(text);
   line += "\r\n";
-  door.platform.consoleWrite(line);
+  door.console.write(line);
 }
 
 void writeSerial(Door& door, std::string_view text, bool lineEnd) {
@@ -50,8 +54,8 @@ void writeSerial(Door& door, std::string_view text, bool lineEnd) {
   int faults = 0;
   while (done < bytes.size() && isRemote(door)) {
     size_t written = 0;
-    LineStatus status = door.platform.serialWrite(
-        std::string_view(bytes).substr(done), &written);
+    LineStatus status =
+        door.line.write(std::string_view(bytes).substr(done), &written);
     done += std::min(written, bytes.size() - done);
     if (status == LineStatus::kOk)
       break;
@@ -66,16 +70,16 @@ void writeSerial(Door& door, std::string_view text, bool lineEnd) {
 void waitForClearToSend(Door& door) {
   // A lost carrier ends the visit; a stalled modem is waited for, and the
   // interrupted line operation then carries on with what it had not sent.
-  double giveUpAt = door.platform.timeOfDay() + kClearToSendWaitSeconds;
+  double giveUpAt = door.time.timeOfDay() + kClearToSendWaitSeconds;
   for (;;) {
-    uint8_t status = door.platform.modemStatus();
+    uint8_t status = door.line.modemStatus();
     if ((status & kCarrierDetect) == 0)
       raiseEnding(Ending::kCallerGone);
     if ((status & kClearToSend) != 0)
       return;
-    if (door.platform.timeOfDay() > giveUpAt)
+    if (door.time.timeOfDay() > giveUpAt)
       raiseEnding(Ending::kCallerGone);
-    door.platform.pause(kModemPollSeconds);
+    door.time.pause(kModemPollSeconds);
     actOnSignals(door);
   }
 }
@@ -86,9 +90,9 @@ namespace {
 // kCallerGone once it has stayed low for kCarrierTimeoutSeconds; else the
 // seconds it may still stay low, or -1 while it is up.
 double carrierLeft(Door& door) {
-  double now = door.platform.timeOfDay();
+  double now = door.time.timeOfDay();
   double& lowSince = door.term.carrierLowSince;
-  if ((door.platform.modemStatus() & kCarrierDetect) != 0) {
+  if ((door.line.modemStatus() & kCarrierDetect) != 0) {
     lowSince = -1;
     return -1;
   }
@@ -103,21 +107,21 @@ double carrierLeft(Door& door) {
 }  // namespace
 
 void waitForInput(Door& door, double seconds) {
-  if (isRemote(door) && door.platform.lineHasModemLines()) {
+  if (isRemote(door) && door.line.hasModemLines()) {
     double left = carrierLeft(door);
     if (left >= 0)
       seconds = std::min(seconds, left);
     seconds = std::min(seconds, kCarrierLookSeconds);
   }
-  door.platform.waitForInput(seconds);
+  door.time.waitForInput(seconds);
 }
 
 void watchCarrier(Door& door) {
   if (!isRemote(door))
     return;
-  if (door.platform.lineHasModemLines()) {
+  if (door.line.hasModemLines()) {
     carrierLeft(door);
-  } else if ((door.platform.modemStatus() & kCarrierDetect) == 0) {
+  } else if ((door.line.modemStatus() & kCarrierDetect) == 0) {
     raiseEnding(Ending::kCallerGone);  // the line has hung up
   }
 }
@@ -126,7 +130,7 @@ std::string takeLineKey(Door& door) {
   int faults = 0;
   std::string key;
   while (isRemote(door)) {
-    LineStatus status = door.platform.serialReadKey(&key);
+    LineStatus status = door.line.readKey(&key);
     if (status == LineStatus::kOk)
       return key;  // "" when nothing waits on the line
     lineFault(door, &faults);
@@ -140,7 +144,7 @@ std::string takeInputKey(Door& door) {
     return key;
   if (door.term.keyboardClosed)
     return {};
-  switch (door.platform.readConsoleKey(&key)) {
+  switch (door.console.readKeyboard(&key)) {
   case ConsoleInput::kKey:
     return key;
   case ConsoleInput::kNone:
@@ -157,7 +161,7 @@ std::string takeInputKey(Door& door) {
 }
 
 void actOnSignals(Door& door) {
-  switch (door.platform.takeSignal()) {
+  switch (door.signals.take()) {
   case DoorSignal::kNone:
     return;
   case DoorSignal::kHangUp:

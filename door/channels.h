@@ -41,7 +41,7 @@ std::string takeInputKey(Door& door);
 std::string takeLineKey(Door& door);
 
 // Waits up to `seconds` for a key on the line or the keyboard (see
-// Platform::waitForInput). On a line with modem lines the carrier is
+// Clock::waitForInput). On a line with modem lines the carrier is
 // looked at before every wait, and a wait lasts a second at most: a
 // carrier that has stayed low for kCarrierTimeoutSeconds is a caller gone
 // (kCallerGone), also on a line that never hangs up.

@@ -1,12 +1,12 @@
 // One visit's input and output: the configuration that start-up reads, the
-// clock, the Terminal's state and the platform they all go through. The
-// game's and the scores' state are records of their own.
+// clock, the Terminal's state and the seams to the operating system they
+// go through. The game's and the scores' state are records of their own.
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/seams.h"
 
 // The door's fixed limits: a visit gets at most this many minutes, however
 // many the BBS grants, and a caller this many visits a day.
@@ -52,6 +52,16 @@ struct DoorConfig {
   int playsPerDay = kPlaysPerDay;
 };
 
+// What a data file that fails does to the visit (see fileFault). The visit
+// sets it as it goes: before the clock runs the local fallback decides
+// what a failed file means, so the operation is abandoned; while the visit
+// is played the visit ends; once an ending runs, the operation is
+// abandoned again, since the visit is ending anyway.
+enum class FileFaults {
+  kAbandonTheOperation,
+  kEndTheVisit,
+};
+
 // A caller without a keystroke for this long is dropped.
 constexpr double kIdleSeconds = 300;
 
@@ -86,18 +96,27 @@ struct Terminal {
 };
 
 struct Door {
-  explicit Door(Platform& p) : platform(p) {}
+  explicit Door(const Seams& seams)
+      : line(seams.line),
+        console(seams.console),
+        time(seams.clock),
+        files(seams.files),
+        log(seams.log),
+        signals(seams.signals) {}
 
-  Platform& platform;
+  // The seams a visit goes through; a .cc file includes the header of each
+  // one it uses (platform/line.h, ...).
+  Line& line;
+  Console& console;
+  Clock& time;
+  Files& files;
+  SystemLog& log;
+  Signals& signals;
+
   DoorConfig config;
   DoorClock clock;
   Terminal term;
-  // Once the clock runs, a file that fails ends the visit; before, the
-  // local fallback decides.
-  bool fileFaultsEndTheVisit = false;
-  // An ending runs: a file that fails now is given up quietly, since the
-  // visit is ending anyway.
-  bool endingRuns = false;
+  FileFaults fileFaults = FileFaults::kAbandonTheOperation;
   // The data file whose failure ended the visit: it is not opened again,
   // so no ending waits on it a second time.
   std::string failedFile;

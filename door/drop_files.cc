@@ -10,6 +10,9 @@
 
 #include "codecs/drop_file.h"
 #include "codecs/items.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/line.h"
 #include "screen/ansi.h"
 
 namespace {
@@ -26,13 +29,13 @@ bool isLocalFallback(const DoorConfig& config) {
   return config.linkMode == LinkMode::kLocalFallback;
 }
 
-bool readFileItems(Door& door, const std::string& path, size_t count,
-                   std::vector<std::string>* items, std::string* err) {
+Status readFileItems(Door& door, const std::string& path, size_t count,
+                     std::vector<std::string>* items) {
   std::string text;
-  if (!door.platform.readTextFile(path, kMaxFileBytes, &text, err))
-    return false;
-  *items = readItems(text, count);
-  return true;
+  Status read = door.files.readTextFile(path, kMaxFileBytes, &text);
+  if (read.ok())
+    *items = readItems(text, count);
+  return read;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -45,26 +48,31 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 // Reads the first file in `folder` whose name is `name` in any letter
 // case. The names are tried in sorted order, so an exact upper-case
-// "DOOR.SYS" wins over "door.sys" when both are there.
-bool readMatchInFolder(Door& door, const std::string& folder,
-                       const std::string& name, std::string* found,
-                       std::string* text, std::string* err) {
+// "DOOR.SYS" wins over "door.sys" when both are there. Without one that
+// could be read: the failure of the last one tried, or `none` when no name
+// matched.
+Status readMatchInFolder(Door& door, const std::string& folder,
+                         const std::string& name, std::string* found,
+                         std::string* text, Status none) {
   std::vector<std::string> names;
-  if (name.empty() || !door.platform.listFolder(folder, &names))
-    return false;
+  if (name.empty() || !door.files.listFolder(folder, &names).ok())
+    return none;
   std::sort(names.begin(), names.end());
+  Status last = std::move(none);
   for (const std::string& candidate : names) {
     if (strcasecmp(candidate.c_str(), name.c_str()) != 0)
       continue;
     std::string path = joinPath(folder, candidate);
-    if (door.platform.isFolder(path))
+    if (door.files.isFolder(path))
       continue;
-    if (door.platform.readTextFile(path, kMaxFileBytes, text, err)) {
+    Status read = door.files.readTextFile(path, kMaxFileBytes, text);
+    if (read.ok()) {
       *found = path;
-      return true;
+      return read;
     }
+    last = std::move(read);
   }
-  return false;
+  return last;
 }
 
 // A folder that holds both kinds of drop file: the newer one is the one
@@ -74,8 +82,8 @@ bool door32IsNewer(Door& door, const std::string& doorSys,
                    const std::string& door32, std::string* choice) {
   double doorSysTime = 0;
   double door32Time = 0;
-  if (!door.platform.modificationTime(doorSys, &doorSysTime) ||
-      !door.platform.modificationTime(door32, &door32Time)) {
+  if (!door.files.modificationTime(doorSys, &doorSysTime).ok() ||
+      !door.files.modificationTime(door32, &door32Time).ok()) {
     *choice = "the folder also holds " + door32 +
               ", and their times cannot be read: DOOR.SYS is taken";
     return false;
@@ -104,46 +112,48 @@ bool door32IsNewer(Door& door, const std::string& doorSys,
 // folder stands for the DOOR.SYS or DOOR32.SYS inside it, and a name that
 // is not there is matched in any letter case, since Linux file names are
 // case-sensitive and DOS ones were not.
-// *err tells why the path itself could not be read, or why the last name
-// matched in its folder could not; *choice why one of a folder's two
+// A failure tells why the path itself could not be read, or why the last
+// name matched in its folder could not; *choice why one of a folder's two
 // drop files was taken.
-bool readDropFileText(Door& door, const std::string& path, std::string* found,
-                      std::string* text, std::string* err,
-                      std::string* choice) {
-  if (door.platform.isFolder(path)) {
-    *err = path + " holds no DOOR.SYS or DOOR32.SYS (in any letter case)";
+Status readDropFileText(Door& door, const std::string& path, std::string* found,
+                        std::string* text, std::string* choice) {
+  if (door.files.isFolder(path)) {
+    Status none = Status::error(
+        path + " holds no DOOR.SYS or DOOR32.SYS (in any letter case)");
     std::string doorSys, doorSysText, door32, door32Text;
-    bool hasDoorSys = readMatchInFolder(door, path, kDoorSysName, &doorSys,
-                                        &doorSysText, err);
-    bool hasDoor32 =
-        readMatchInFolder(door, path, kDoor32Name, &door32, &door32Text, err);
-    if (hasDoorSys && hasDoor32 &&
+    Status doorSysRead = readMatchInFolder(door, path, kDoorSysName, &doorSys,
+                                           &doorSysText, none);
+    Status door32Read =
+        readMatchInFolder(door, path, kDoor32Name, &door32, &door32Text,
+                          doorSysRead.ok() ? none : doorSysRead);
+    bool hasDoorSys = doorSysRead.ok();
+    if (hasDoorSys && door32Read.ok() &&
         door32IsNewer(door, doorSys, door32, choice)) {
       hasDoorSys = false;
     }
     if (hasDoorSys) {
       *found = doorSys;
       *text = std::move(doorSysText);
-      return true;
+      return doorSysRead;
     }
-    if (hasDoor32) {
+    if (door32Read.ok()) {
       *found = door32;
       *text = std::move(door32Text);
-      return true;
     }
-    return false;
+    return door32Read;
   }
-  if (door.platform.readTextFile(path, kMaxFileBytes, text, err)) {
+  Status read = door.files.readTextFile(path, kMaxFileBytes, text);
+  if (read.ok()) {
     *found = path;
-    return true;
+    return read;
   }
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) {
-    return readMatchInFolder(door, ".", path, found, text, err);
+    return readMatchInFolder(door, ".", path, found, text, read);
   }
   std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   return readMatchInFolder(door, folder, path.substr(slash + 1), found, text,
-                           err);
+                           read);
 }
 
 // The configuration file: its fields are taken over only once all nine
@@ -151,10 +161,10 @@ bool readDropFileText(Door& door, const std::string& path, std::string* found,
 bool readConfigFile(Door& door, DoorFilesReading* reading) {
   const std::string& path = door.config.configPath;
   std::vector<std::string> items;
-  std::string err;
-  if (!readFileItems(door, path, kConfigItems, &items, &err)) {
-    reading->fallbackReason = path + " cannot be read: " + err;
-    reading->configError = err;
+  Status read = readFileItems(door, path, kConfigItems, &items);
+  if (!read.ok()) {
+    reading->fallbackReason = path + " cannot be read: " + read.message();
+    reading->configError = read.message();
     return false;
   }
   reading->configOpened = true;
@@ -270,14 +280,14 @@ bool readDropFile(Door& door, const StartOptions& options,
                   DoorFilesReading* reading) {
   const std::string& path = door.config.dropFilePath;
   std::string text;
-  std::string err;
-  if (!readDropFileText(door, path, &reading->dropFileFound, &text, &err,
-                        &reading->dropFileChoice)) {
+  Status read = readDropFileText(door, path, &reading->dropFileFound, &text,
+                                 &reading->dropFileChoice);
+  if (!read.ok()) {
     reading->fallbackReason = "the door-information file " + path +
                               " is not there (in any letter case) or cannot "
                               "be read: " +
-                              err;
-    reading->dropFileError = err;
+                              read.message();
+    reading->dropFileError = read.message();
     return false;
   }
   reading->dropFileOpened = true;
@@ -286,7 +296,7 @@ bool readDropFile(Door& door, const StartOptions& options,
   if (isDoor32(reading->dropFileFound, text)) {
     // DOOR32.SYS stands for COM1:, whose setting in the environment is a
     // line the sysop gives.
-    bool lineGiven = lineOption || door.platform.lineGivenFor("COM1:");
+    bool lineGiven = lineOption || door.line.givenFor("COM1:");
     if (!readDoor32(door, text, options, lineGiven, reading))
       return false;
     if (lineGiven) {
@@ -362,7 +372,7 @@ bool refusesPort(const DoorConfig& config) {
 }
 
 bool startedByBbs(Door& door, const StartOptions& options) {
-  return !options.line.empty() || !door.platform.keyboardIsTerminal();
+  return !options.line.empty() || !door.console.keyboardIsTerminal();
 }
 
 std::string bbsRefusal(const DoorConfig& config,

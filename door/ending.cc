@@ -1,6 +1,8 @@
 // Raising an ending, and the one rule for data files that fail.
 #include "door/ending.h"
 
+#include "platform/system_log.h"
+
 void raiseEnding(Ending ending) {
   throw VisitEnding{ending};
 }
@@ -12,9 +14,9 @@ bool fileFailedBefore(const Door& door, const std::string& path) {
 void fileFault(Door& door, const std::string& path, const std::string& reason) {
   if (door.failedFile.empty()) {
     door.failedFile = path;
-    door.platform.logProblem("the visit of " + door.config.callerName +
-                             " cannot use its file: " + reason);
+    door.log.report("the visit of " + door.config.callerName +
+                    " cannot use its file: " + reason);
   }
-  if (door.fileFaultsEndTheVisit && !door.endingRuns)
+  if (door.fileFaults == FileFaults::kEndTheVisit)
     raiseEnding(Ending::kFileFault);
 }

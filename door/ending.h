@@ -29,9 +29,9 @@ struct VisitEnding {
 
 // Where an operation on the data file `path` failed, for `reason` (its file
 // closed again by now): the reason goes to the system log once, and the
-// file is not opened again in this visit. Raises kFileFault once the clock
-// runs and no ending runs yet; otherwise returns, and the operation is
-// simply abandoned.
+// file is not opened again in this visit. Then the one rule: raises
+// kFileFault when door.fileFaults is kEndTheVisit; otherwise returns, and
+// the caller abandons the operation.
 void fileFault(Door& door, const std::string& path, const std::string& reason);
 
 // True when `path` failed earlier in this visit: an operation on it gives

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "door/watchdog.h"
+#include "platform/clock.h"
+#include "platform/console.h"
 #include "screen/door_texts.h"
 
 namespace {
@@ -55,7 +57,7 @@ void clearScreen(Door& door) {
   if (isRemote(door))
     writeSerial(door, kClearScreenText, true);
   // A whole new screen: a console that fell behind catches up from here.
-  door.platform.consoleStartScreen();
+  door.console.startScreen();
   writeConsole(door, kClearScreenText, true);
   checkDoorClockOnNewScreen(door);
   drawStatusBar(door);
@@ -73,7 +75,7 @@ void drawStatusBar(Door& door) {
 
 void ringBell(Door& door) {
   pollKey(door);
-  double start = door.platform.timeOfDay();
+  double start = door.time.timeOfDay();
   if (isRemote(door)) {
     writeSerial(door, "\a", true);
   } else {
@@ -81,10 +83,10 @@ void ringBell(Door& door) {
   }
   // No keys are read during the bell's pause; a signal still ends it.
   for (;;) {
-    double left = start + kBellSeconds - door.platform.timeOfDay();
+    double left = start + kBellSeconds - door.time.timeOfDay();
     if (left <= 0)
       break;
-    door.platform.pause(left);
+    door.time.pause(left);
     actOnSignals(door);
   }
 }
@@ -140,5 +142,5 @@ void discardWaitingInput(Door& door) {
 }
 
 double doorTime(const Door& door) {
-  return door.platform.timeOfDay();
+  return door.time.timeOfDay();
 }

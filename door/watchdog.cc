@@ -7,6 +7,7 @@
 
 #include "door/channels.h"
 #include "door/ending.h"
+#include "platform/clock.h"
 #include "screen/door_texts.h"
 
 namespace {
@@ -33,7 +34,7 @@ double clockAt(const Door& door, double time) {
 double clockNow(const Door& door) {
   // Whole ticks since the start: the start-up's own moments do not take a
   // tick off the first screens.
-  return clockAt(door, door.platform.timeOfDay());
+  return clockAt(door, door.time.timeOfDay());
 }
 
 namespace {
@@ -45,7 +46,7 @@ bool checkClock(Door& door) {
   // a reading of the time and nothing more (a flood of keys checks the
   // clock for every key).
   DoorClock& clock = door.clock;
-  double time = door.platform.timeOfDay();
+  double time = door.time.timeOfDay();
   if (time < clock.nothingDueBefore && clock.endTime == clock.endSeen &&
       clock.idleDeadline >= clock.idleSeen) {
     return false;
@@ -94,7 +95,7 @@ void checkDoorClockOnNewScreen(Door& door) {
 
 void watchLongWork(Door& door) {
   checkClock(door);
-  double now = door.platform.timeOfDay();
+  double now = door.time.timeOfDay();
   double& lookedAt = door.term.lineLookedAt;
   if (lookedAt >= 0 && now >= lookedAt && now - lookedAt < kLineLookSeconds)
     return;

@@ -21,6 +21,7 @@
 #include "scores/score_file.h"
 #include "scores/score_recording.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/seam_wrappers.h"
 #include "visit/endings.h"
 
 namespace {
@@ -86,24 +87,25 @@ UNINSTRUMENTED void checkInvariants(const Game& game, CellCopy* checked) {
   check(state.spareRigs >= -1, "spareRigs below -1");
 }
 
-// The fake platform with a hook in the door's look for a byte on the line:
-// every key the door takes passes through here first, so the engine's state
-// is checked after every command and while each screen is drawn.
-class CheckedPlatform : public FakePlatform {
+// The fake line with a hook in the door's look for a byte on it: every key
+// the door takes passes through here first, so the engine's state is
+// checked after every command and while each screen is drawn.
+class CheckedLine : public LineWrapper {
  public:
+  using LineWrapper::LineWrapper;
   const Game* game = nullptr;
   long long polls = 0;
   CellCopy checked;         // the cells as the last check found them
   long long mostMoney = 0;  // the most money a poll saw
 
-  LineStatus serialReadKey(std::string* key) override {
+  LineStatus readKey(std::string* key) override {
     ++polls;
     if (game != nullptr) {
       checkInvariants(*game, &checked);
       if (game->state.money > mostMoney)
         mostMoney = game->state.money;
     }
-    return FakePlatform::serialReadKey(key);
+    return LineWrapper::readKey(key);
   }
 };
 
@@ -117,35 +119,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t draws = data[4];
   size_t at = kHeaderBytes;
 
-  CheckedPlatform platform;
+  FakePlatform platform;
+  CheckedLine checkedLine(platform.line);
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{withSeam(platform.seams(), checkedLine), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;
-  platform.now = 30000 + (data[1] | (data[2] << 8)) / 4.0;
-  platform.giveUpAt = platform.now + 4 * 3600;
-  double start = platform.now;
+  platform.clock.now = 30000 + (data[1] | (data[2] << 8)) / 4.0;
+  platform.clock.giveUpAt = platform.clock.now + 4 * 3600;
+  double start = platform.clock.now;
   double trouble = start + 2.0 * data[3];  // when the line fails, if it does
   if (flags & 0x08)
-    platform.carrierLostAt = trouble;
+    platform.line.carrierLostAt = trouble;
   if (flags & 0x10)
-    platform.signals.push_back({trouble, DoorSignal::kHangUp});
+    platform.signals.due.push_back({trouble, DoorSignal::kHangUp});
   if (flags & 0x20) {
-    platform.signals.push_back({trouble, DoorSignal::kTerminate});
+    platform.signals.due.push_back({trouble, DoorSignal::kTerminate});
   }
   if (flags & 0x40) {
     // The modem stalls for a while: writes time out part-way, then go on.
-    platform.ctsLowUntil = trouble;
-    platform.writeFaults.push_back({data[3], LineStatus::kTimeout});
-    platform.writeFaults.push_back({1, LineStatus::kIoError});
+    platform.line.ctsLowUntil = trouble;
+    platform.line.writeFaults.push_back({data[3], LineStatus::kTimeout});
+    platform.line.writeFaults.push_back({1, LineStatus::kIoError});
   }
   for (size_t i = 0; i < draws && at < size; ++i, ++at) {
     random.scripted.push_back(data[at] / 256.0);
   }
   for (size_t i = 1; at < size; ++i, ++at) {
-    platform.typeSerial(start + kKeyGap * static_cast<double>(i),
-                        std::string(1, static_cast<char>(data[at])));
+    platform.line.type(start + kKeyGap * static_cast<double>(i),
+                       std::string(1, static_cast<char>(data[at])));
   }
 
   setUpRemoteCaller(door, platform, "FUZZ CALLER");
@@ -157,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       game.board.cells[column][row] = cellDirt;
     }
   }
-  platform.game = &game;
+  checkedLine.game = &game;
 
   bool returned = false;
   try {
@@ -168,12 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The keys ran out and the caller fell asleep, time ran out, or the
     // line or a signal ended the visit.
   }
-  platform.game = nullptr;
-  checkInvariants(game, &platform.checked);
+  checkedLine.game = nullptr;
+  checkInvariants(game, &checkedLine.checked);
   const GameState& state = game.state;
   check(state.level == level, "the game changed its level");
   if ((flags & 0x78) == 0) {
-    check(platform.polls > 0, "the game never looked for a key");
+    check(checkedLine.polls > 0, "the game never looked for a key");
   }
   if (returned) {
     // A game ends on Q or when no rig is left; the menu then records it.
@@ -185,12 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // However the game or the visit ended, the money is in the caller's
   // record: at least the final money, and never more than the game held.
-  const std::string& file = platform.files[kScoreFilePath];
+  const std::string& file = platform.files.contents[kScoreFilePath];
   check(file.size() == kScoreRecordSize, "the caller's record is not alone");
   double stored = decodeScoreRecord(file).levelBest[level];
   double money = static_cast<double>(state.money);
   check(stored >= money, "the caller's money was not recorded");
-  check(stored <= static_cast<double>(platform.mostMoney) || stored == money,
+  check(stored <= static_cast<double>(checkedLine.mostMoney) || stored == money,
         "more money recorded than the game ever held");
   return 0;
 }

@@ -77,17 +77,17 @@ std::string flipCase(std::string path) {
 void checkDoorFiles(std::string_view config, std::string_view dropFile,
                     bool hasDropFile) {
   FakePlatform platform;
-  Door door{platform};
-  platform.files["PELKORN.CFG"] = std::string(config);
+  Door door{platform.seams()};
+  platform.files.contents["PELKORN.CFG"] = std::string(config);
   std::vector<std::string> first = readItems(config, 1);
   if (hasDropFile && !first.empty()) {
     // Stored under the named path, or (for odd lengths) under the name in
     // the other letter case, which start-up is to find all the same.
     std::string path = dropFile.size() % 2 ? flipCase(first[0]) : first[0];
     if (path != "PELKORN.CFG")
-      platform.files[path] = std::string(dropFile);
+      platform.files.contents[path] = std::string(dropFile);
   }
-  size_t filesBefore = platform.files.size();
+  size_t filesBefore = platform.files.contents.size();
 
   DoorFilesReading reading;
   bool remote = readDoorFiles(door, "  PELKORN.CFG", &reading);
@@ -102,8 +102,9 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
   check(remote == reading.fallbackReason.empty(),
         "a fallback without a reason, or a reason without a fallback");
   if (reading.dropFileOpened) {
-    auto found = platform.files.find(reading.dropFileFound);
-    check(found != platform.files.end(), "read a file that is not there");
+    auto found = platform.files.contents.find(reading.dropFileFound);
+    check(found != platform.files.contents.end(),
+          "read a file that is not there");
     if (reading.door32) {
       check(reading.dropItems == readLines(found->second, kDoor32Lines),
             "the DOOR32.SYS lines differ from the line reader's");
@@ -147,9 +148,9 @@ void checkDoorFiles(std::string_view config, std::string_view dropFile,
           "the fallback is not a local run");
   }
   // Reading the files opens nothing else and writes nothing.
-  check(platform.files.size() == filesBefore, "a file was created");
-  check(platform.serialOpenCalls == 0, "the line was opened");
-  check(platform.consoleOut.empty() && platform.serialOut.empty(),
+  check(platform.files.contents.size() == filesBefore, "a file was created");
+  check(platform.line.openCalls == 0, "the line was opened");
+  check(platform.console.out.empty() && platform.line.out.empty(),
         "something was written");
 }
 

@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/telnet.h"
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
 
 namespace {
 

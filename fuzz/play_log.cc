@@ -84,34 +84,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
-  platform.giveUpAt = platform.now + 3 * 3600;
+  platform.clock.giveUpAt = platform.clock.now + 3 * 3600;
   size_t count = log.size() / kRecordSize;
   if ((flags & 0x04) && count > 0) {
     // Today is the last record's date (whatever bytes it holds).
-    platform.date = std::string(recordOf(log, count).substr(kLogNameWidth));
+    platform.clock.date =
+        std::string(recordOf(log, count).substr(kLogNameWidth));
   }
-  platform.weekdayNumber = (flags & 0x08) ? 0 : 3;
+  platform.clock.weekdayNumber = (flags & 0x08) ? 0 : 3;
   door.config.callerName = callerName(flags & 3, log, data[1]);
   door.config.bbsName = "FUZZ BBS";
   door.config.playsPerDay = 1 + data[2] % 4;
   door.config.linkMode = LinkMode::kRemote;
   door.config.commPort = "COM1:";
-  platform.serialIsOpen = true;
-  door.clock.startTime = platform.now;
-  door.clock.endTime = platform.now + 45 * 60;
-  door.clock.idleDeadline = platform.now + 300;
-  door.fileFaultsEndTheVisit = (flags & 0x10) != 0;
+  platform.line.isOpen = true;
+  door.clock.startTime = platform.clock.now;
+  door.clock.endTime = platform.clock.now + 45 * 60;
+  door.clock.idleDeadline = platform.clock.now + 300;
+  bool faultsEndTheVisit = (flags & 0x10) != 0;
+  door.fileFaults = faultsEndTheVisit ? FileFaults::kEndTheVisit
+                                      : FileFaults::kAbandonTheOperation;
   bool faulty = (flags & 0x60) != 0;
   if (flags & 0x20)
-    platform.unwritable.insert(kLogPath);
+    platform.files.unwritable.insert(kLogPath);
   if (flags & 0x40)
-    platform.unopenable.insert(kLogPath);
-  platform.files[kLogPath] = log;
+    platform.files.unopenable.insert(kLogPath);
+  platform.files.contents[kLogPath] = log;
   const std::string scores = "scores of the week";
-  platform.files[kScorePath] = scores;
-  platform.typeSerial(platform.now + 1, "\r");
+  platform.files.contents[kScorePath] = scores;
+  platform.line.type(platform.clock.now + 1, "\r");
 
   bool refused = false;
   try {
@@ -121,24 +124,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     endVisit(visit, ending.ending);
   }
 
-  const std::string& after = platform.files[kLogPath];
+  const std::string& after = platform.files.contents[kLogPath];
   if (faulty) {
-    check(!refused || door.fileFaultsEndTheVisit,
+    // (The ending, if one ran, gives file faults up by now.)
+    check(!refused || faultsEndTheVisit,
           "a failing log ended a visit before its clock ran");
     if (flags & 0x40)
       check(after == log, "an unopenable log was changed");
     return 0;
   }
 
-  std::string today = field(platform.date, kDateWidth);
+  std::string today = field(platform.clock.date, kDateWidth);
   bool newDay = count > 0 &&
                 recordOf(log, count).substr(kLogNameWidth, kDateWidth) != today;
   std::string mine = field(door.config.callerName, kLogNameWidth) + today;
-  bool scoresDeleted = platform.files.count(kScorePath) == 0;
-  check(scoresDeleted == (newDay && platform.weekdayNumber == 0),
+  bool scoresDeleted = platform.files.contents.count(kScorePath) == 0;
+  check(scoresDeleted == (newDay && platform.clock.weekdayNumber == 0),
         "the high scores were deleted on the wrong visit");
   if (!scoresDeleted) {
-    check(platform.files[kScorePath] == scores, "the high scores changed");
+    check(platform.files.contents[kScorePath] == scores,
+          "the high scores changed");
   }
   if (newDay || count == 0) {
     // A new day's log (or an empty one, partial bytes and all) holds this
@@ -158,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "the refusal does not follow the count");
   if (refused) {
     std::string number = "This is number\x1b[37;1m " + std::to_string(visits);
-    check(platform.serialOut.find(number) != std::string::npos,
+    check(platform.line.out.find(number) != std::string::npos,
           "the refusal does not show the visit's number");
   }
   return 0;

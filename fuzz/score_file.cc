@@ -78,12 +78,12 @@ std::string callerName(uint8_t how, std::string_view file, uint8_t pick) {
 // the level of the game it saves.
 struct ScoreVisit {
   FakePlatform platform;
-  Door door{platform};
+  Door door{platform.seams()};
   ScoreState scores;
   int level = 1;
   bool faulty = false;  // file operations fail
 
-  std::string& file() { return platform.files[kScoreFilePath]; }
+  std::string& file() { return platform.files.contents[kScoreFilePath]; }
 };
 
 void checkLookup(ScoreVisit& v, const std::string& before, int levelWanted) {
@@ -245,9 +245,10 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   std::vector<NamedScore> first;
   size_t total = 0;
   size_t limit = 1 + header[4] % 20;
-  bool ranked = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankLevel(file, viewed, &table, err) &&
-           rankFirstOfTable(file, viewed, limit, &first, &total, err);
+  bool ranked = withScoreFile(door, [&](RecordFile& file) {
+    Status read = rankLevel(file, viewed, &table);
+    return read.ok() ? rankFirstOfTable(file, viewed, limit, &first, &total)
+                     : read;
   });
   if (!v.faulty && ranked) {
     checkRanking(table, before, viewed, 1 + header[1] % 32);
@@ -276,18 +277,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScoreVisit v;
   FakePlatform& platform = v.platform;
   Door& door = v.door;
-  platform.giveUpAt = platform.now + 3 * 3600;
+  platform.clock.giveUpAt = platform.clock.now + 3 * 3600;
   door.config.callerName = callerName(header[0] & 3, bytes, header[1]);
   door.config.bbsName = "FUZZ BBS";
-  door.clock.startTime = platform.now;
-  door.clock.endTime = platform.now + 45 * 60;
-  door.clock.idleDeadline = platform.now + 300;
-  door.fileFaultsEndTheVisit = (header[0] & 0x04) != 0;
+  door.clock.startTime = platform.clock.now;
+  door.clock.endTime = platform.clock.now + 45 * 60;
+  door.clock.idleDeadline = platform.clock.now + 300;
+  door.fileFaults = (header[0] & 0x04) != 0 ? FileFaults::kEndTheVisit
+                                            : FileFaults::kAbandonTheOperation;
   v.file() = std::string(bytes);
   if (header[0] & 0x08)
-    platform.unwritable.insert(kScoreFilePath);
+    platform.files.unwritable.insert(kScoreFilePath);
   if (header[0] & 0x10)
-    platform.unopenable.insert(kScoreFilePath);
+    platform.files.unopenable.insert(kScoreFilePath);
   v.faulty = (header[0] & 0x18) != 0;
   const std::string original = v.file();
 
@@ -295,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runScoreVisit(v, header);
   } catch (const VisitEnding& raised) {
     // A file failure once the clock runs ends the visit: a file fault.
-    check(v.faulty && door.fileFaultsEndTheVisit &&
+    check(v.faulty && door.fileFaults == FileFaults::kEndTheVisit &&
               raised.ending == Ending::kFileFault,
           "the visit ended without a fault");
   }

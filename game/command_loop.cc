@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "codecs/key_decoder.h"
 #include "door/key_table.h"
 #include "door/terminal.h"
 #include "game/drilling.h"
@@ -13,7 +14,6 @@
 #include "game/hazards.h"
 #include "game/pumping.h"
 #include "game/rigs.h"
-#include "platform/key_decoder.h"
 #include "screen/game_screen.h"
 #include "screen/rig_drawing.h"
 

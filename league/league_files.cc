@@ -1,8 +1,9 @@
-// The league's files through the Platform's operations.
+// The league's files through the Files seam.
 #include "league/league_files.h"
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "scores/score_file.h"
 
 namespace {
@@ -21,102 +22,94 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// A parser's verdict as a file operation's: `parsed`, or why not.
+Status parsedOr(bool parsed, const std::string& why) {
+  return parsed ? Status() : Status::error(why);
+}
+
 }  // namespace
 
-std::unique_ptr<RecordFile> lockLeague(Platform& platform, std::string* err) {
-  return platform.openRecordFile(kLeagueLockPath, 1, err);
+Status lockLeague(Files& files, std::unique_ptr<RecordFile>* lock) {
+  return files.openRecordFile(kLeagueLockPath, 1, lock);
 }
 
-bool readLeagueFile(Platform& platform, LeagueConfig* config, bool* missing,
-                    std::string* err) {
+Status readLeagueFile(Files& files, LeagueConfig* config) {
   std::string text;
-  if (!platform.readDataFile(kLeagueFilePath, kLongestLeagueFile + 1, &text,
-                             missing, err)) {
-    if (*missing) {
-      *err = std::string("no league file ") + kLeagueFilePath +
-             " (pelkorn --league init makes one)";
-    }
-    return false;
+  Status read =
+      files.readDataFile(kLeagueFilePath, kLongestLeagueFile + 1, &text);
+  if (read.isNotFound()) {
+    return Status::notFound(std::string("no league file ") + kLeagueFilePath +
+                            " (pelkorn --league init makes one)");
   }
+  if (!read.ok())
+    return read;
   if (text.size() > kLongestLeagueFile) {
-    *err = std::string(kLeagueFilePath) + " is longer than " +
-           std::to_string(kLongestLeagueFile) + " bytes";
-    return false;
+    return Status::error(std::string(kLeagueFilePath) + " is longer than " +
+                         std::to_string(kLongestLeagueFile) + " bytes");
   }
-  return parseLeagueFile(text, config, err);
+  std::string why;
+  return parsedOr(parseLeagueFile(text, config, &why), why);
 }
 
-bool writeNewLeagueFile(Platform& platform, std::string* err) {
-  return platform.writeWholeFile(kLeagueFilePath, leagueFileTemplate(), err);
+Status writeNewLeagueFile(Files& files) {
+  return files.writeWholeFile(kLeagueFilePath, leagueFileTemplate());
 }
 
-bool readKeySeed(Platform& platform, KeySeed* seed, bool* missing,
-                 std::string* err) {
+Status readKeySeed(Files& files, KeySeed* seed) {
   std::string text;
-  if (!platform.readDataFile(kLeagueKeyPath, 256, &text, missing, err))
-    return false;
+  Status read = files.readDataFile(kLeagueKeyPath, 256, &text);
+  if (!read.ok())
+    return read;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
     text.pop_back();
-  if (!parseHex(text, seed->data(), seed->size())) {
-    *err = std::string(kLeagueKeyPath) + " holds no key of 64 hex digits";
-    return false;
-  }
-  return true;
+  return parsedOr(
+      parseHex(text, seed->data(), seed->size()),
+      std::string(kLeagueKeyPath) + " holds no key of 64 hex digits");
 }
 
-bool createKeyFile(Platform& platform, const KeySeed& seed, std::string* err) {
-  return platform.createPrivateFile(
-      kLeagueKeyPath, hexText(seed.data(), seed.size()) + "\n", err);
+Status createKeyFile(Files& files, const KeySeed& seed) {
+  return files.createPrivateFile(kLeagueKeyPath,
+                                 hexText(seed.data(), seed.size()) + "\n");
 }
 
-bool readLeagueState(Platform& platform, LeagueState* state, bool* missing,
-                     std::string* err) {
+Status readLeagueState(Files& files, LeagueState* state) {
   std::string text;
-  if (!platform.readDataFile(kLeagueStatePath, kLongestLeagueState + 1, &text,
-                             missing, err)) {
-    return false;
-  }
-  if (text.size() > kLongestLeagueState) {
-    *err = std::string(kLeagueStatePath) + " is too large";
-    return false;
-  }
-  return decodeLeagueState(text, state, err);
+  Status read =
+      files.readDataFile(kLeagueStatePath, kLongestLeagueState + 1, &text);
+  if (!read.ok())
+    return read;
+  if (text.size() > kLongestLeagueState)
+    return Status::error(std::string(kLeagueStatePath) + " is too large");
+  std::string why;
+  return parsedOr(decodeLeagueState(text, state, &why), why);
 }
 
-bool writeLeagueState(Platform& platform, const LeagueState& state,
-                      std::string* err) {
-  return platform.writeWholeFile(kLeagueStatePath, encodeLeagueState(state),
-                                 err);
+Status writeLeagueState(Files& files, const LeagueState& state) {
+  return files.writeWholeFile(kLeagueStatePath, encodeLeagueState(state));
 }
 
-bool readOwnCallers(Platform& platform, std::vector<LeagueCaller>* callers,
-                    std::string* err) {
+Status readOwnCallers(Files& files, std::vector<LeagueCaller>* callers) {
   callers->clear();
-  bool missing = false;
-  std::unique_ptr<RecordFile> file = platform.openRecordFileToRead(
-      kScoreFilePath, kScoreRecordSize, &missing, err);
-  if (file == nullptr && missing) {
-    err->clear();
+  std::unique_ptr<RecordFile> file;
+  Status opened =
+      files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
+  if (opened.isNotFound())
+    return Status();
+  if (!opened.ok())
+    return opened;
+  Status read = scanScoreRecords(*file, [&](size_t, std::string_view bytes) {
+    ScoreRecord record = decodeScoreRecord(bytes);
+    LeagueCaller caller;
+    caller.name = leagueCallerName(record.playerName);
+    for (int level = 1; level <= kLevelCount; ++level) {
+      caller.best[static_cast<size_t>(level - 1)] =
+          leagueMoney(scoreOnLevel(record, level));
+    }
+    callers->push_back(std::move(caller));
     return true;
-  }
-  if (file == nullptr)
-    return false;
-  bool read = scanScoreRecords(
-      *file,
-      [&](size_t, std::string_view bytes) {
-        ScoreRecord record = decodeScoreRecord(bytes);
-        LeagueCaller caller;
-        caller.name = leagueCallerName(record.playerName);
-        for (int level = 1; level <= kLevelCount; ++level) {
-          caller.best[static_cast<size_t>(level - 1)] =
-              leagueMoney(scoreOnLevel(record, level));
-        }
-        callers->push_back(std::move(caller));
-        return true;
-      },
-      err);
-  if (!read)
-    return false;
+  });
+  if (!read.ok())
+    return read;
   canonicalCallers(callers);
   if (callers->size() > kMostCallersPerBoard) {
     auto best = [](const LeagueCaller& c) {
@@ -130,7 +123,7 @@ bool readOwnCallers(Platform& platform, std::vector<LeagueCaller>* callers,
     callers->resize(kMostCallersPerBoard);
     canonicalCallers(callers);
   }
-  return true;
+  return Status();
 }
 
 std::string packetName(const Snapshot& snapshot) {
@@ -138,46 +131,46 @@ std::string packetName(const Snapshot& snapshot) {
          std::to_string(snapshot.sequence) + std::string(kPacketSuffix);
 }
 
-bool makeOutbox(Platform& platform, const std::string& outbound,
-                const FidoAddress& to, std::string* err) {
-  return platform.makeFolder(joined(outbound, addressFolder(to)), err);
+Status makeOutbox(Files& files, const std::string& outbound,
+                  const FidoAddress& to) {
+  return files.makeFolder(joined(outbound, addressFolder(to)));
 }
 
-bool sendPacket(Platform& platform, const std::string& outbound,
-                const FidoAddress& to, const std::string& name,
-                const std::string& bytes, std::string* err) {
+Status sendPacket(Files& files, const std::string& outbound,
+                  const FidoAddress& to, const std::string& name,
+                  const std::string& bytes) {
   std::string box = joined(outbound, addressFolder(to));
-  if (!makeOutbox(platform, outbound, to, err))
-    return false;
+  Status made = makeOutbox(files, outbound, to);
+  if (!made.ok())
+    return made;
   // writeWholeFile's temporary name begins with a dot, which mailers do
   // not send (binkd sends no ".*" from a file box).
-  if (!platform.writeWholeFile(joined(box, name), bytes, err))
-    return false;
+  Status written = files.writeWholeFile(joined(box, name), bytes);
+  if (!written.ok())
+    return written;
   // Each packet holds the whole snapshot, so an older one still waiting
-  // for the mailer is of no more use.
+  // for the mailer is of no more use; one that cannot be removed is sent
+  // over by the next.
   std::vector<std::string> names;
-  if (platform.listFolder(box, &names)) {
+  if (files.listFolder(box, &names).ok()) {
     for (const std::string& other : names) {
-      std::string ignored;
       if (other != name && isPacketName(other))
-        platform.removeFile(joined(box, other), &ignored);
+        (void)files.removeFile(joined(box, other));
     }
   }
-  return true;
+  return Status();
 }
 
-bool arrivedPackets(Platform& platform, const std::string& inbound, size_t most,
-                    std::vector<std::string>* names, size_t* more,
-                    std::string* err) {
+Status arrivedPackets(Files& files, const std::string& inbound, size_t most,
+                      std::vector<std::string>* names, size_t* more) {
   names->clear();
   *more = 0;
   std::vector<std::string> all;
-  if (!platform.makeFolder(inbound, err))
-    return false;
-  if (!platform.listFolder(inbound, &all)) {
-    *err = "cannot list the inbound folder " + inbound;
-    return false;
-  }
+  Status made = files.makeFolder(inbound);
+  if (!made.ok())
+    return made;
+  if (!files.listFolder(inbound, &all).ok())
+    return Status::error("cannot list the inbound folder " + inbound);
   std::erase_if(all, [](const std::string& n) { return !isPacketName(n); });
   std::sort(all.begin(), all.end());
   if (all.size() > most) {
@@ -185,34 +178,33 @@ bool arrivedPackets(Platform& platform, const std::string& inbound, size_t most,
     all.resize(most);
   }
   *names = std::move(all);
-  return true;
+  return Status();
 }
 
-bool readPacketFile(Platform& platform, const std::string& path,
-                    std::string* bytes, std::string* err) {
-  bool missing = false;
-  return platform.readDataFile(path, kLongestPacket + 1, bytes, &missing, err);
+Status readPacketFile(Files& files, const std::string& path,
+                      std::string* bytes) {
+  return files.readDataFile(path, kLongestPacket + 1, bytes);
 }
 
-bool setPacketAside(Platform& platform, const std::string& inbound,
-                    const std::string& name, std::string* where,
-                    std::string* err) {
+Status setPacketAside(Files& files, const std::string& inbound,
+                      const std::string& name, std::string* where) {
   std::string aside = joined(inbound, kRefusedFolder);
-  if (!platform.makeFolder(aside, err))
-    return false;
+  Status moved = files.makeFolder(aside);
+  if (!moved.ok())
+    return moved;
   std::string from = joined(inbound, name);
   for (int n = 0; n < kMostAsideNames; ++n) {
     std::string to =
         joined(aside, n == 0 ? name : name + "." + std::to_string(n));
-    if (platform.moveFile(from, to, err)) {
+    moved = files.moveFile(from, to);
+    if (moved.ok()) {
       *where = to;
-      return true;
+      return moved;
     }
   }
-  return false;
+  return moved;
 }
 
-bool removePacket(Platform& platform, const std::string& path,
-                  std::string* err) {
-  return platform.removeFile(path, err);
+Status removePacket(Files& files, const std::string& path) {
+  return files.removeFile(path);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "codecs/cp437.h"
 
 namespace {
 

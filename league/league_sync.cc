@@ -6,13 +6,16 @@
 #include <limits>
 #include <memory>
 
+#include "codecs/cp437.h"
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
 #include "league/league_merge.h"
 #include "league/signing.h"
 #include "league/snapshot.h"
-#include "platform/cp437.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/system_log.h"
 #include "scores/score_bulletin.h"
 
 namespace {
@@ -27,35 +30,36 @@ std::vector<FidoAddress> countedBoards(const LeagueConfig& config) {
   return boards;
 }
 
-bool todayWeek(Platform& platform, long long* week, std::string* err) {
-  if (!leagueWeekOf(platform.todayDate(), week)) {
-    *err = "cannot read today's date " + platform.todayDate();
-    return false;
-  }
-  return true;
+Status todayWeek(Clock& clock, long long* week) {
+  if (!leagueWeekOf(clock.todayDate(), week))
+    return Status::error("cannot read today's date " + clock.todayDate());
+  return Status();
 }
 
 class Sync {
  public:
-  Sync(Platform& platform, SyncOutcome& outcome)
-      : platform_(platform), out_(outcome) {}
+  Sync(Files& files, Clock& clock, SystemLog& log, SyncOutcome& outcome)
+      : files_(files), clock_(clock), log_(log), out_(outcome) {}
 
   bool run();
 
  private:
   void problem(const std::string& line) {
-    platform_.logProblem("league: " + line);
+    log_.report("league: " + line);
     out_.problems.push_back(line);
   }
   bool fail(const std::string& line) {
     problem(line);
     return false;
   }
+  bool fail(const Status& status) { return fail(status.message()); }
   void exportOwn(const std::vector<LeagueCaller>& file, long long week,
                  long long now);
   void importArrived();
 
-  Platform& platform_;
+  Files& files_;
+  Clock& clock_;
+  SystemLog& log_;
   SyncOutcome& out_;
   LeagueConfig config_;
   KeyPair keys_;
@@ -64,20 +68,18 @@ class Sync {
 };
 
 bool Sync::run() {
-  std::string err;
-  bool missing = false;
-  std::unique_ptr<RecordFile> lock = lockLeague(platform_, &err);
-  if (lock == nullptr)
-    return fail(err);
-  if (!readLeagueFile(platform_, &config_, &missing, &err))
-    return fail(err);
+  std::unique_ptr<RecordFile> lock;
+  if (Status locked = lockLeague(files_, &lock); !locked.ok())
+    return fail(locked);
+  if (Status read = readLeagueFile(files_, &config_); !read.ok())
+    return fail(read);
   if (std::string gaps = leagueFileGaps(config_); !gaps.empty())
     return fail(gaps);
   KeySeed seed{};
-  if (!readKeySeed(platform_, &seed, &missing, &err)) {
-    return fail(missing ? std::string("no key ") + kLeagueKeyPath +
-                              " (pelkorn --league init makes one)"
-                        : err);
+  if (Status read = readKeySeed(files_, &seed); !read.ok()) {
+    return fail(read.isNotFound() ? std::string("no key ") + kLeagueKeyPath +
+                                        " (pelkorn --league init makes one)"
+                                  : read.message());
   }
   if (!signingReady())
     return fail("libsodium cannot start");
@@ -87,9 +89,10 @@ bool Sync::run() {
     return fail("the roster's key of " + addressText(config_.address) +
                 " (this board) is not the key in " + kLeagueKeyPath);
   }
-  bool noState = false;
-  if (!readLeagueState(platform_, &state_, &noState, &err) && !noState)
-    return fail(err);
+  Status stateRead = readLeagueState(files_, &state_);
+  bool noState = stateRead.isNotFound();
+  if (!stateRead.ok() && !noState)
+    return fail(stateRead);
   const LeagueState before = state_;
   if (state_.league != config_.league) {
     // Another league (or the first sync): nothing held counts any more.
@@ -99,20 +102,22 @@ bool Sync::run() {
     state_.sequence = sequence;
   }
   long long week = 0, now = 0;
-  if (!todayWeek(platform_, &week, &err) ||
-      !leagueSeconds(platform_.todayDate(), platform_.timeOfDay(), &now)) {
-    return fail(err.empty() ? "cannot read the time" : err);
-  }
+  if (Status dated = todayWeek(clock_, &week); !dated.ok())
+    return fail(dated);
+  if (!leagueSeconds(clock_.todayDate(), clock_.timeOfDay(), &now))
+    return fail("cannot read the time");
   std::vector<LeagueCaller> file;
-  if (!readOwnCallers(platform_, &file, &err))
-    return fail(err);
+  if (Status read = readOwnCallers(files_, &file); !read.ok())
+    return fail(read);
 
   // Every member's file box, also when nothing goes out now: the mailer
   // needs them to start.
   for (const LeagueMember& member : config_.members) {
-    if (member.address != config_.address &&
-        !makeOutbox(platform_, config_.outbound, member.address, &err)) {
-      problem(err);
+    if (member.address == config_.address)
+      continue;
+    if (Status made = makeOutbox(files_, config_.outbound, member.address);
+        !made.ok()) {
+      problem(made.message());
     }
   }
   exportOwn(file, week, now);
@@ -127,13 +132,15 @@ bool Sync::run() {
                         });
   });
   // A sync that changed nothing leaves the file as it is.
-  if ((noState || !(state_ == before)) &&
-      !writeLeagueState(platform_, state_, &err)) {
-    return fail(err);
+  if (noState || !(state_ == before)) {
+    if (Status written = writeLeagueState(files_, state_); !written.ok())
+      return fail(written);
   }
   for (const std::string& path : taken_) {
-    if (!removePacket(platform_, path, &err))
-      problem(err + " (its snapshot is held; it will count as a duplicate)");
+    if (Status removed = removePacket(files_, path); !removed.ok()) {
+      problem(removed.message() +
+              " (its snapshot is held; it will count as a duplicate)");
+    }
   }
   return out_.problems.empty();
 }
@@ -162,12 +169,13 @@ void Sync::exportOwn(const std::vector<LeagueCaller>& file, long long week,
   for (const LeagueMember& member : config_.members) {
     if (member.address == config_.address)
       continue;
-    std::string err;
-    if (sendPacket(platform_, config_.outbound, member.address, name, packet,
-                   &err)) {
+    Status sent =
+        sendPacket(files_, config_.outbound, member.address, name, packet);
+    if (sent.ok()) {
       ++out_.boardsSentTo;
     } else {
-      problem("cannot send to " + addressText(member.address) + ": " + err);
+      problem("cannot send to " + addressText(member.address) + ": " +
+              sent.message());
       sentToAll = false;
     }
   }
@@ -182,18 +190,20 @@ void Sync::exportOwn(const std::vector<LeagueCaller>& file, long long week,
 void Sync::importArrived() {
   std::vector<std::string> names;
   size_t more = 0;
-  std::string err;
-  if (!arrivedPackets(platform_, config_.inbound, kMostPacketsPerSync, &names,
-                      &more, &err)) {
-    problem(err);
+  Status listed = arrivedPackets(files_, config_.inbound, kMostPacketsPerSync,
+                                 &names, &more);
+  if (!listed.ok()) {
+    problem(listed.message());
     return;
   }
   for (const std::string& name : names) {
     std::string path = config_.inbound + "/" + name;
     std::string bytes, why;
     Snapshot snapshot;
-    if (readPacketFile(platform_, path, &bytes, &why) &&
-        decodePacket(bytes, config_, &snapshot, &why)) {
+    Status read = readPacketFile(files_, path, &bytes);
+    if (!read.ok())
+      why = read.message();
+    if (read.ok() && decodePacket(bytes, config_, &snapshot, &why)) {
       if (snapshot.board == config_.address) {
         why = "this board's own packet";
       } else {
@@ -207,12 +217,13 @@ void Sync::importArrived() {
     }
     ++out_.refused;
     std::string where;
-    if (setPacketAside(platform_, config_.inbound, name, &where, &err)) {
+    Status aside = setPacketAside(files_, config_.inbound, name, &where);
+    if (aside.ok()) {
       problem("packet " + name + " refused: " + why + "; set aside as " +
               where);
     } else {
       problem("packet " + name + " refused: " + why +
-              "; it cannot be set aside: " + err);
+              "; it cannot be set aside: " + aside.message());
     }
   }
   if (more > 0) {
@@ -224,66 +235,60 @@ void Sync::importArrived() {
 
 }  // namespace
 
-bool initLeague(Platform& platform, InitOutcome* outcome, std::string* err) {
-  std::unique_ptr<RecordFile> lock = lockLeague(platform, err);
-  if (lock == nullptr)
-    return false;
-  if (!signingReady()) {
-    *err = "libsodium cannot start";
-    return false;
-  }
+Status initLeague(Files& files, InitOutcome* outcome) {
+  std::unique_ptr<RecordFile> lock;
+  if (Status locked = lockLeague(files, &lock); !locked.ok())
+    return locked;
+  if (!signingReady())
+    return Status::error("libsodium cannot start");
   KeySeed seed{};
-  bool missing = false;
-  if (!readKeySeed(platform, &seed, &missing, err)) {
-    if (!missing)
-      return false;
-    if (!newKeySeed(&seed)) {
-      *err = "no randomness for a new key";
-      return false;
-    }
-    if (!createKeyFile(platform, seed, err))
-      return false;
+  if (Status read = readKeySeed(files, &seed); !read.ok()) {
+    if (!read.isNotFound())
+      return read;
+    if (!newKeySeed(&seed))
+      return Status::error("no randomness for a new key");
+    if (Status made = createKeyFile(files, seed); !made.ok())
+      return made;
     outcome->keyMade = true;
   }
   LeagueConfig config;
-  if (!readLeagueFile(platform, &config, &missing, err)) {
-    if (!missing)
-      return false;
-    if (!writeNewLeagueFile(platform, err))
-      return false;
+  if (Status read = readLeagueFile(files, &config); !read.ok()) {
+    if (!read.isNotFound())
+      return read;
+    if (Status written = writeNewLeagueFile(files); !written.ok())
+      return written;
     outcome->fileMade = true;
     config = LeagueConfig{};
   }
   // The mailer is set up to send from and receive into these: they are
   // there before it first runs.
-  if (!platform.makeFolder(config.outbound, err) ||
-      !platform.makeFolder(config.inbound, err)) {
-    return false;
+  for (const std::string& folder : {config.outbound, config.inbound}) {
+    if (Status made = files.makeFolder(folder); !made.ok())
+      return made;
   }
   outcome->memberLine = memberLine(config, keyPairOf(seed).publicKey);
-  return true;
+  return Status();
 }
 
-bool syncLeague(Platform& platform, SyncOutcome* outcome) {
-  Sync sync(platform, *outcome);
+bool syncLeague(Files& files, Clock& clock, SystemLog& log,
+                SyncOutcome* outcome) {
+  Sync sync(files, clock, log, *outcome);
   return sync.run();
 }
 
-bool readLeagueTables(Platform& platform, int level, std::string* league,
-                      std::string* weekStart,
-                      std::vector<BulletinLevel>* levels, std::string* err) {
+Status readLeagueTables(Files& files, Clock& clock, int level,
+                        std::string* league, std::string* weekStart,
+                        std::vector<BulletinLevel>* levels) {
   LeagueConfig config;
-  bool missing = false;
   long long week = 0;
-  if (!readLeagueFile(platform, &config, &missing, err) ||
-      !todayWeek(platform, &week, err)) {
-    return false;
-  }
+  if (Status read = readLeagueFile(files, &config); !read.ok())
+    return read;
+  if (Status dated = todayWeek(clock, &week); !dated.ok())
+    return dated;
   LeagueState state;
-  if (!readLeagueState(platform, &state, &missing, err)) {
-    if (!missing)
-      return false;
-    err->clear();
+  if (Status read = readLeagueState(files, &state);
+      !read.ok() && !read.isNotFound()) {
+    return read;
   }
   if (state.league != config.league)
     state.boards.clear();
@@ -294,5 +299,5 @@ bool readLeagueTables(Platform& platform, int level, std::string* league,
       level == 0 ? kBulletinRowsPerLevel : std::numeric_limits<size_t>::max();
   *levels =
       leagueTables(state.boards, countedBoards(config), week, level, limit);
-  return true;
+  return Status();
 }

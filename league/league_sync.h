@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "screen/score_bulletin.h"
+
+class Clock;
+class Files;
+class SystemLog;
 
 struct InitOutcome {
   bool keyMade = false;    // LEAGUE.KEY is new; false: the one there is kept
@@ -21,8 +25,8 @@ struct InitOutcome {
 // Makes LEAGUE.KEY (a new key pair's seed, readable by its owner alone)
 // unless there is one, and LEAGUE.CFG (leagueFileTemplate) unless there is
 // one, makes the outbound and inbound folders it names, and gives the
-// roster's line of this board. False + *err.
-bool initLeague(Platform& platform, InitOutcome* outcome, std::string* err);
+// roster's line of this board.
+Status initLeague(Files& files, InitOutcome* outcome);
 
 struct SyncOutcome {
   bool exported = false;   // a new snapshot went out
@@ -40,16 +44,17 @@ struct SyncOutcome {
 // every other member when it differs from the one sent last; takes every
 // packet in the inbound folder (at most kMostPacketsPerSync), removing
 // those it took and setting aside, with the reason in the log, those it
-// refuses; keeps the result in LEAGUE.DAT. True when nothing failed and
-// nothing was refused.
-bool syncLeague(Platform& platform, SyncOutcome* outcome);
+// refuses; keeps the result in LEAGUE.DAT. Every problem also goes to the
+// system log. True when nothing failed and nothing was refused.
+bool syncLeague(Files& files, Clock& clock, SystemLog& log,
+                SyncOutcome* outcome);
 
 // The league's tables of this week for a bulletin, as readBulletinLevels
 // gives the board's own (`level` 1-8, or 0 for every level's best 10), with
 // the league's name and the Sunday the week began. No LEAGUE.DAT yet gives
-// empty tables. False + *err when LEAGUE.CFG or LEAGUE.DAT cannot be read.
-bool readLeagueTables(Platform& platform, int level, std::string* league,
-                      std::string* weekStart,
-                      std::vector<BulletinLevel>* levels, std::string* err);
+// empty tables. An error when LEAGUE.CFG or LEAGUE.DAT cannot be read.
+Status readLeagueTables(Files& files, Clock& clock, int level,
+                        std::string* league, std::string* weekStart,
+                        std::vector<BulletinLevel>* levels);
 
 #endif  // LEAGUE_LEAGUE_SYNC_H_

@@ -3,6 +3,7 @@
 // fails at once with its reason; every lock wait is bounded.
 #include "platform/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -63,32 +64,46 @@ std::string followsNoLink(const std::string& path) {
          "its data files";
 }
 
-// Opens `path` without blocking; -1 + *err with the reason when it cannot
-// be opened or is no regular file.
-int openRegular(const std::string& path, int flags, std::string* err) {
+// Opens `path` without blocking; -1 + *status with the reason when it
+// cannot be opened or is no regular file.
+int openRegular(const std::string& path, int flags, Status* status) {
   int fd = openRetrying(path, flags | kOpenFlags, 0644);
   if (fd < 0) {
     if (errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
-      *err = followsNoLink(path);
+      *status = Status::error(followsNoLink(path));
     } else if (errno == EISDIR) {
-      *err = notRegular(path, S_IFDIR);
+      *status = Status::error(notRegular(path, S_IFDIR));
     } else {
-      *err = posixError("cannot open " + path, errno);
+      *status = posixFailure("cannot open " + path, errno);
     }
     return -1;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0) {
-    *err = posixError("cannot open " + path, errno);
+    *status = posixFailure("cannot open " + path, errno);
     closeFd(fd);
     return -1;
   }
   if (!S_ISREG(st.st_mode)) {
-    *err = notRegular(path, st.st_mode);
+    *status = Status::error(notRegular(path, st.st_mode));
     closeFd(fd);
     return -1;
   }
   return fd;
+}
+
+// Nothing at `path`, not even a dangling link: a failure to open it is
+// then the file's absence.
+bool nothingAt(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The failure to open `path` as the caller hears of it: nothing there, or
+// the error itself.
+Status openFailure(const std::string& path, const Status& failed) {
+  return nothingAt(path) ? Status::notFound(failed.message())
+                         : Status::error(failed.message());
 }
 
 // Sleeps up to `seconds` in a lock wait: false at once when a door signal
@@ -123,8 +138,8 @@ bool napInLockWait(double seconds, int hangUpFd, std::string* why) {
 // description" lock) rather than to the process: a classic POSIX lock
 // would vanish as soon as any other descriptor of the same file in this
 // process is closed. Both kinds exclude each other between processes.
-bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
-                   std::string* err, short type = F_WRLCK, int hangUpFd = -1) {
+Status lockWholeFile(int fd, const std::string& path, double waitSeconds,
+                     short type = F_WRLCK, int hangUpFd = -1) {
 #ifdef F_OFD_SETLK
   constexpr int kTryLock = F_OFD_SETLK;
 #else
@@ -140,23 +155,20 @@ bool lockWholeFile(int fd, const std::string& path, double waitSeconds,
   double nap = kFirstLockNap;
   for (;;) {
     if (fcntl(fd, kTryLock, &lock) == 0)
-      return true;
-    if (errno != EINTR && errno != EAGAIN && errno != EACCES) {
-      *err = posixError("cannot lock " + path, errno);
-      return false;
-    }
+      return Status();
+    if (errno != EINTR && errno != EAGAIN && errno != EACCES)
+      return posixFailure("cannot lock " + path, errno);
     double left = giveUpAt - monotonicSeconds();
     if (left <= 0) {
       char seconds[32];
       std::snprintf(seconds, sizeof seconds, "%g", waitSeconds);
-      *err = path + " stayed locked by another process for " + seconds +
-             " seconds";
-      return false;
+      return Status::error(path + " stayed locked by another process for " +
+                           seconds + " seconds");
     }
     std::string why;
     if (!napInLockWait(std::min(nap, left), hangUpFd, &why)) {
-      *err = path + ": the wait for its lock was cut short by " + why;
-      return false;
+      return Status::error(path + ": the wait for its lock was cut short by " +
+                           why);
     }
     nap = std::min(nap * 2, kLongestLockNap);
   }
@@ -251,18 +263,18 @@ class PosixRecordFile : public RecordFile {
     return static_cast<size_t>(st.st_size) / recordSize_;
   }
 
-  bool readRecord(size_t n, std::string* bytes, std::string* err) override {
-    return readRecords(n, 1, bytes, err);
+  Status readRecord(size_t n, std::string* bytes) override {
+    return readRecords(n, 1, bytes);
   }
 
-  bool readRecords(size_t first, size_t count, std::string* bytes,
-                   std::string* err) override {
-    if (takesTurns_ && !takeTurn(err))
-      return false;
-    if (first < 1) {
-      *err = path_ + ": no record 0";
-      return false;
+  Status readRecords(size_t first, size_t count, std::string* bytes) override {
+    if (takesTurns_) {
+      Status turn = takeTurn();
+      if (!turn.ok())
+        return turn;
     }
+    if (first < 1)
+      return Status::error(path_ + ": no record 0");
     // One positioned read for the whole run of records, and no look at the
     // file's length (a scan reads thousands of runs): a run past the last
     // whole record comes short, and fails.
@@ -274,36 +286,31 @@ class PosixRecordFile : public RecordFile {
       if (r > 0) {
         got += static_cast<size_t>(r);
       } else if (r == 0) {
-        *err = path_ + ": records from " + std::to_string(first) + " are short";
-        return false;
+        return Status::error(path_ + ": records from " + std::to_string(first) +
+                             " are short");
       } else if (errno != EINTR) {
-        *err = posixError("cannot read " + path_, errno);
-        return false;
+        return posixFailure("cannot read " + path_, errno);
       }
     }
-    return true;
+    return Status();
   }
 
-  bool writeRecord(size_t n, std::string_view bytes,
-                   std::string* err) override {
+  Status writeRecord(size_t n, std::string_view bytes) override {
     if (bytes.size() != recordSize_) {
-      *err = path_ + ": a record of " + std::to_string(bytes.size()) +
-             " bytes, not " + std::to_string(recordSize_);
-      return false;
+      return Status::error(path_ + ": a record of " +
+                           std::to_string(bytes.size()) + " bytes, not " +
+                           std::to_string(recordSize_));
     }
     const size_t appendAt = recordCount() + 1;
-    if (n < 1 || n > appendAt) {
-      *err = path_ + ": no place for record " + std::to_string(n);
-      return false;
-    }
+    if (n < 1 || n > appendAt)
+      return Status::error(path_ + ": no place for record " +
+                           std::to_string(n));
     ssize_t r;
     do {
       r = pwrite(fd_, bytes.data(), bytes.size(), offsetOf(n));
     } while (r < 0 && errno == EINTR);
-    if (r < 0) {
-      *err = posixError("cannot write " + path_, errno);
-      return false;
-    }
+    if (r < 0)
+      return posixFailure("cannot write " + path_, errno);
     if (static_cast<size_t>(r) != bytes.size()) {
       // A full filesystem took part of a new record: take it back, so no
       // partial record is left behind (one in place keeps its old tail).
@@ -313,23 +320,21 @@ class PosixRecordFile : public RecordFile {
           t = ftruncate(fd_, offsetOf(n));
         } while (t != 0 && errno == EINTR);
       }
-      *err = path_ + ": short write, " + std::to_string(r) + " of " +
-             std::to_string(bytes.size()) + " bytes (is the filesystem full?)";
-      return false;
+      return Status::error(path_ + ": short write, " + std::to_string(r) +
+                           " of " + std::to_string(bytes.size()) +
+                           " bytes (is the filesystem full?)");
     }
-    return true;
+    return Status();
   }
 
-  bool truncate(std::string* err) override {
+  Status truncate() override {
     int r;
     do {
       r = ftruncate(fd_, 0);
     } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      *err = posixError("cannot empty " + path_, errno);
-      return false;
-    }
-    return true;
+    if (r != 0)
+      return posixFailure("cannot empty " + path_, errno);
+    return Status();
   }
 
  private:
@@ -340,18 +345,16 @@ class PosixRecordFile : public RecordFile {
   // Once the shared lock has been held long, lets it go for long enough
   // that a waiting node gets it, and takes it again. Records read before
   // and after are each whole, as they were when read.
-  bool takeTurn(std::string* err) {
+  Status takeTurn() {
     if (monotonicSeconds() - lockedAt_ < kLongestSharedHold)
-      return true;
+      return Status();
     unlockWholeFile(fd_);
-    if (!sleepUnlessSignalled(kSharedLockYield)) {
-      *err = path_ + ": the reading was cut short by a signal";
-      return false;
-    }
-    if (!lockWholeFile(fd_, path_, lockWaitSeconds_, err, F_RDLCK))
-      return false;
-    lockedAt_ = monotonicSeconds();
-    return true;
+    if (!sleepUnlessSignalled(kSharedLockYield))
+      return Status::error(path_ + ": the reading was cut short by a signal");
+    Status locked = lockWholeFile(fd_, path_, lockWaitSeconds_, F_RDLCK);
+    if (locked.ok())
+      lockedAt_ = monotonicSeconds();
+    return locked;
   }
 
   int fd_;
@@ -370,23 +373,20 @@ mode_t newFileMode() {
 }
 
 // Writes `bytes` to a new temporary file beside `path`, with `mode`,
-// flushed to disk and closed; *temporary names it. False + *err (about
-// `path`) with nothing left behind.
-bool writeTemporaryBeside(const std::string& path, std::string_view bytes,
-                          mode_t mode, std::string* temporary,
-                          std::string* err) {
+// flushed to disk and closed; *temporary names it. A failure (about
+// `path`) leaves nothing behind.
+Status writeTemporaryBeside(const std::string& path, std::string_view bytes,
+                            mode_t mode, std::string* temporary) {
   std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *err = posixError("cannot create a file in " + folderOf(path), errno);
-    return false;
-  }
+  if (fd < 0)
+    return posixFailure("cannot create a file in " + folderOf(path), errno);
   auto fail = [&](const std::string& what) {
-    *err = posixError(what, errno);
+    Status failed = posixFailure(what, errno);
     if (fd >= 0)
       closeFd(fd);
     unlink(pattern.c_str());
-    return false;
+    return failed;
   };
   if (!writeAll(fd, bytes))
     return fail("cannot write " + path);
@@ -399,7 +399,7 @@ bool writeTemporaryBeside(const std::string& path, std::string_view bytes,
   if (closed != 0)
     return fail("cannot write " + path);
   *temporary = pattern;
-  return true;
+  return Status();
 }
 
 }  // namespace
@@ -407,11 +407,11 @@ bool writeTemporaryBeside(const std::string& path, std::string_view bytes,
 namespace {
 
 // Reads at most maxBytes of the regular file open on fd, and closes it.
-bool readOpenFile(int fd, const std::string& path, size_t maxBytes,
-                  std::string* text, std::string* err) {
+Status readOpenFile(int fd, const std::string& path, size_t maxBytes,
+                    std::string* text) {
   std::string content;
   char buffer[4096];
-  bool ok = true;
+  Status result;
   while (content.size() < maxBytes) {
     size_t want = std::min(sizeof buffer, maxBytes - content.size());
     ssize_t n = read(fd, buffer, want);
@@ -420,175 +420,157 @@ bool readOpenFile(int fd, const std::string& path, size_t maxBytes,
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      *err = posixError("cannot read " + path, errno);
-      ok = false;
+      result = posixFailure("cannot read " + path, errno);
       break;
     }
   }
   closeFd(fd);
-  if (ok)
+  if (result.ok())
     *text = std::move(content);
-  return ok;
+  return result;
 }
 
 }  // namespace
 
-bool readPosixTextFile(const std::string& path, size_t maxBytes,
-                       std::string* text, std::string* err) {
-  int fd = openRegular(path, O_RDONLY, err);
-  return fd >= 0 && readOpenFile(fd, path, maxBytes, text, err);
+Status readPosixTextFile(const std::string& path, size_t maxBytes,
+                         std::string* text) {
+  Status opened;
+  int fd = openRegular(path, O_RDONLY, &opened);
+  if (fd < 0)
+    return opened;
+  return readOpenFile(fd, path, maxBytes, text);
 }
 
-bool readPosixDataFile(const std::string& path, size_t maxBytes,
-                       std::string* bytes, bool* missing, std::string* err) {
-  int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, err);
-  if (fd < 0) {
-    struct stat st {};
-    *missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-    return false;
-  }
-  *missing = false;
-  return readOpenFile(fd, path, maxBytes, bytes, err);
+Status readPosixDataFile(const std::string& path, size_t maxBytes,
+                         std::string* bytes) {
+  Status opened;
+  int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, &opened);
+  if (fd < 0)
+    return openFailure(path, opened);
+  return readOpenFile(fd, path, maxBytes, bytes);
 }
 
-bool createPosixPrivateFile(const std::string& path, std::string_view bytes,
-                            std::string* err) {
+Status createPosixPrivateFile(const std::string& path, std::string_view bytes) {
   // O_EXCL fails on anything at the path, a dangling link included, so the
   // key can never be written where a link points.
   int fd = openRetrying(
       path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, 0600);
-  if (fd < 0) {
-    *err = posixError("cannot create " + path, errno);
-    return false;
-  }
+  if (fd < 0)
+    return posixFailure("cannot create " + path, errno);
   bool ok = writeAll(fd, bytes) && fsync(fd) == 0;
   int saved = errno;
   if (close(fd) != 0 && ok) {
     ok = false;
     saved = errno;
   }
-  if (!ok) {
-    *err = posixError("cannot write " + path, saved);
-    unlink(path.c_str());
-  }
-  return ok;
+  if (ok)
+    return Status();
+  unlink(path.c_str());
+  return posixFailure("cannot write " + path, saved);
 }
 
-bool movePosixFile(const std::string& from, const std::string& to,
-                   std::string* err) {
+Status movePosixFile(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
                 RENAME_NOREPLACE) == 0) {
-    return true;
+    return Status();
   }
-  if (errno != EINVAL && errno != ENOSYS) {
-    *err = posixError("cannot move " + from + " to " + to, errno);
-    return false;
-  }
+  if (errno != EINVAL && errno != ENOSYS)
+    return posixFailure("cannot move " + from + " to " + to, errno);
   // A filesystem without RENAME_NOREPLACE: a hard link never replaces
   // anything either, and the old name goes once the new one is there.
-  if (link(from.c_str(), to.c_str()) != 0 || unlink(from.c_str()) != 0) {
-    *err = posixError("cannot move " + from + " to " + to, errno);
-    return false;
-  }
-  return true;
+  if (link(from.c_str(), to.c_str()) != 0 || unlink(from.c_str()) != 0)
+    return posixFailure("cannot move " + from + " to " + to, errno);
+  return Status();
 }
 
-bool removePosixFile(const std::string& path, std::string* err) {
+Status removePosixFile(const std::string& path) {
   if (unlink(path.c_str()) == 0)
-    return true;
-  *err = posixError("cannot remove " + path, errno);
-  return false;
+    return Status();
+  return posixFailure("cannot remove " + path, errno);
 }
 
-bool makePosixFolder(const std::string& path, std::string* err) {
+Status makePosixFolder(const std::string& path) {
   if (mkdir(path.c_str(), 0777) == 0)
-    return true;
+    return Status();
   if (errno == ENOENT) {
     // The folder above is missing as well: made first, as mkdir -p does.
     std::string above = folderOf(path);
     if (above != path && above != "." && above != "/") {
-      if (!makePosixFolder(above, err))
-        return false;
+      Status made = makePosixFolder(above);
+      if (!made.ok())
+        return made;
       if (mkdir(path.c_str(), 0777) == 0)
-        return true;
+        return Status();
     }
   }
   int saved = errno;
   struct stat st {};
   if (saved == EEXIST && lstat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode))
-      return true;
-    *err = path + " is " + kindOf(st.st_mode) + ", not a folder";
-    return false;
+      return Status();
+    return Status::error(path + " is " + kindOf(st.st_mode) + ", not a folder");
   }
-  *err = posixError("cannot make the folder " + path, saved);
-  return false;
+  return posixFailure("cannot make the folder " + path, saved);
 }
 
-std::unique_ptr<RecordFile> openPosixRecordFile(const std::string& path,
-                                                size_t recordSize,
-                                                std::string* err,
-                                                double lockWaitSeconds,
-                                                int hangUpFd) {
-  if (recordSize == 0) {
-    *err = path + ": records of 0 bytes";
-    return nullptr;
-  }
+Status openPosixRecordFile(const std::string& path, size_t recordSize,
+                           std::unique_ptr<RecordFile>* file,
+                           double lockWaitSeconds, int hangUpFd) {
+  file->reset();
+  if (recordSize == 0)
+    return Status::error(path + ": records of 0 bytes");
   // Another node may delete the file while this one waits for the lock;
   // the lock is then on a file no one will see, so start again.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, err);
+    Status opened;
+    int fd = openRegular(path, O_RDWR | O_CREAT | O_NOFOLLOW, &opened);
     if (fd < 0)
-      return nullptr;
-    if (!lockWholeFile(fd, path, lockWaitSeconds, err, F_WRLCK, hangUpFd)) {
+      return opened;
+    Status locked = lockWholeFile(fd, path, lockWaitSeconds, F_WRLCK, hangUpFd);
+    if (!locked.ok()) {
       closeFd(fd);
-      return nullptr;
+      return locked;
     }
     if (pathNamesFile(path, fd)) {
-      return std::make_unique<PosixRecordFile>(fd, path, recordSize);
+      *file = std::make_unique<PosixRecordFile>(fd, path, recordSize);
+      return Status();
     }
     closeFd(fd);
   }
-  *err = path + ": keeps being deleted while it is opened";
-  return nullptr;
+  return Status::error(path + ": keeps being deleted while it is opened");
 }
 
-std::unique_ptr<RecordFile> openPosixRecordFileToRead(const std::string& path,
-                                                      size_t recordSize,
-                                                      bool* missing,
-                                                      std::string* err,
-                                                      double lockWaitSeconds) {
-  *missing = false;
-  if (recordSize == 0) {
-    *err = path + ": records of 0 bytes";
-    return nullptr;
-  }
+Status openPosixRecordFileToRead(const std::string& path, size_t recordSize,
+                                 std::unique_ptr<RecordFile>* file,
+                                 double lockWaitSeconds) {
+  file->reset();
+  if (recordSize == 0)
+    return Status::error(path + ": records of 0 bytes");
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, err);
-    if (fd < 0) {
-      struct stat st {};
-      *missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-      return nullptr;
-    }
+    Status opened;
+    int fd = openRegular(path, O_RDONLY | O_NOFOLLOW, &opened);
+    if (fd < 0)
+      return openFailure(path, opened);
     // A shared lock: readers go together, and a visit's operation, which
     // holds the exclusive one, is waited for.
-    if (!lockWholeFile(fd, path, lockWaitSeconds, err, F_RDLCK)) {
+    Status locked = lockWholeFile(fd, path, lockWaitSeconds, F_RDLCK);
+    if (!locked.ok()) {
       closeFd(fd);
-      return nullptr;
+      return locked;
     }
     if (pathNamesFile(path, fd)) {
-      auto file = std::make_unique<PosixRecordFile>(fd, path, recordSize);
-      file->shareTakingTurns(lockWaitSeconds);
-      return file;
+      auto reading = std::make_unique<PosixRecordFile>(fd, path, recordSize);
+      reading->shareTakingTurns(lockWaitSeconds);
+      *file = std::move(reading);
+      return Status();
     }
     closeFd(fd);
   }
-  *err = path + ": keeps being deleted while it is opened";
-  return nullptr;
+  return Status::error(path + ": keeps being deleted while it is opened");
 }
 
-bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
-                              std::string* err) {
+Status writePosixFileAtomically(const std::string& path,
+                                std::string_view bytes) {
   // The new text goes to a temporary file beside the old one and takes
   // its name in one rename: a reader sees the old file or the new one,
   // never a part. It gets the mode of the file replaced, or the one an
@@ -597,101 +579,136 @@ bool writePosixFileAtomically(const std::string& path, std::string_view bytes,
   mode_t mode =
       stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
   std::string temporary;
-  if (!writeTemporaryBeside(path, bytes, mode, &temporary, err))
-    return false;
+  Status written = writeTemporaryBeside(path, bytes, mode, &temporary);
+  if (!written.ok())
+    return written;
   if (rename(temporary.c_str(), path.c_str()) != 0) {
-    *err = posixError("cannot replace " + path, errno);
+    Status failed = posixFailure("cannot replace " + path, errno);
     unlink(temporary.c_str());
-    return false;
+    return failed;
   }
-  return true;
+  return Status();
 }
 
-bool createPosixFile(const std::string& path, std::string_view bytes,
-                     bool* existed, std::string* err) {
-  *existed = false;
+Status createPosixFile(const std::string& path, std::string_view bytes) {
   // Written beside its place and linked there once whole: link() never
   // replaces a name, so whatever is at `path` stays as it was.
   std::string temporary;
-  if (!writeTemporaryBeside(path, bytes, newFileMode(), &temporary, err))
-    return false;
+  Status written = writeTemporaryBeside(path, bytes, newFileMode(), &temporary);
+  if (!written.ok())
+    return written;
   bool linked = link(temporary.c_str(), path.c_str()) == 0;
   int linkError = errno;
   unlink(temporary.c_str());
   if (linked)
-    return true;
-  *existed = linkError == EEXIST;
-  *err = *existed ? path + " is there already"
-                  : posixError("cannot create " + path, linkError);
-  return false;
+    return Status();
+  if (linkError == EEXIST)
+    return Status::alreadyThere(path + " is there already");
+  return Status::error(posixError("cannot create " + path, linkError));
 }
 
-std::string posixOutputFileProblem(const std::string& path,
-                                   const std::vector<std::string>& ownFiles) {
+Status posixOutputFileProblem(const std::string& path,
+                              const std::vector<std::string>& ownFiles) {
   struct stat st {};
   bool there = lstat(path.c_str(), &st) == 0;
   if (!there && errno != ENOENT)
-    return posixError("cannot look at " + path, errno);
+    return posixFailure("cannot look at " + path, errno);
   if (there && S_ISLNK(st.st_mode))
-    return path + " is a symbolic link, not a regular file";
+    return Status::error(path + " is a symbolic link, not a regular file");
   if (there && !S_ISREG(st.st_mode))
-    return notRegular(path, st.st_mode);
+    return Status::error(notRegular(path, st.st_mode));
   for (const std::string& own : ownFiles) {
     if (own.empty() || !isOwnFile(path, there ? &st : nullptr, own))
       continue;
     if (own == path)
-      return path + " is one of the door's own files";
-    return path + " is the door's own file " + own;
+      return Status::error(path + " is one of the door's own files");
+    return Status::error(path + " is the door's own file " + own);
   }
-  return "";
+  return Status();
 }
 
 void deletePosixFile(const std::string& path, double lockWaitSeconds,
                      int hangUpFd) {
-  std::string ignored;
+  Status ignored;
   int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &ignored);
   if (fd < 0)
     return;  // missing, a link, or not ours to delete: silent
   // Under the lock no other node is inside an operation on the file. When
   // the path names another file by now, someone deleted ours already and
   // made a fresh one, which stays.
-  if (lockWholeFile(fd, path, lockWaitSeconds, &ignored, F_WRLCK, hangUpFd) &&
+  if (lockWholeFile(fd, path, lockWaitSeconds, F_WRLCK, hangUpFd).ok() &&
       pathNamesFile(path, fd))
     unlink(path.c_str());
   closeFd(fd);
 }
 
-std::string posixDataFileProblem(const std::string& path,
-                                 double lockWaitSeconds) {
+Status posixDataFileProblem(const std::string& path, double lockWaitSeconds) {
   std::string folder = folderOf(path);
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT)
-      return posixError("cannot look at " + path, errno);
+      return posixFailure("cannot look at " + path, errno);
     // Missing: the first visit creates it in the folder.
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-      return posixError(path + " is missing and cannot be created in " + folder,
-                        errno);
+      return Status::error(posixError(
+          path + " is missing and cannot be created in " + folder, errno));
     }
   } else if (S_ISLNK(st.st_mode)) {
-    return followsNoLink(path);
+    return Status::error(followsNoLink(path));
   } else if (!S_ISREG(st.st_mode)) {
-    return notRegular(path, st.st_mode);
+    return Status::error(notRegular(path, st.st_mode));
   } else {
-    std::string err;
-    int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &err);
+    Status opened;
+    int fd = openRegular(path, O_RDWR | O_NOFOLLOW, &opened);
     if (fd < 0)
-      return err;
-    bool locked = lockWholeFile(fd, path, lockWaitSeconds, &err);
+      return opened;
+    Status locked = lockWholeFile(fd, path, lockWaitSeconds);
     closeFd(fd);
-    if (!locked)
-      return err;
+    if (!locked.ok())
+      return locked;
   }
   struct statvfs fs {};
   if (statvfs(folder.c_str(), &fs) == 0) {
     unsigned long long blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
     if (blocks * fs.f_frsize < kLeastFreeBytes)
-      return "the filesystem that holds " + path + " is full";
+      return Status::error("the filesystem that holds " + path + " is full");
   }
-  return "";
+  return Status();
+}
+
+Status PosixFiles::listFolder(const std::string& path,
+                              std::vector<std::string>* names) {
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr)
+    return posixFailure("cannot list " + path, errno);
+  std::vector<std::string> found;
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure only by errno
+    dirent* entry = readdir(folder);
+    if (entry == nullptr)
+      break;
+    std::string name = entry->d_name;
+    if (name != "." && name != "..")
+      found.push_back(std::move(name));
+  }
+  Status listed =
+      errno == 0 ? Status() : posixFailure("cannot list " + path, errno);
+  closedir(folder);
+  if (listed.ok())
+    *names = std::move(found);
+  return listed;
+}
+
+bool PosixFiles::isFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixFiles::modificationTime(const std::string& path, double* seconds) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0)
+    return posixFailure("cannot look at " + path, errno);
+  *seconds = static_cast<double>(st.st_mtim.tv_sec) +
+             static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+  return Status();
 }

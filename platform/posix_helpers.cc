@@ -16,6 +16,15 @@ std::string posixError(const std::string& context, int errorNumber) {
   return context + ": " + std::strerror(errorNumber);
 }
 
+Status posixFailure(const std::string& context, int errorNumber) {
+  std::string message = posixError(context, errorNumber);
+  if (errorNumber == ENOENT)
+    return Status::notFound(std::move(message));
+  if (errorNumber == EEXIST)
+    return Status::alreadyThere(std::move(message));
+  return Status::error(std::move(message));
+}
+
 // A multiplication rather than a division: the clock is read for every
 // key of a flood, and this is most of what a reading costs.
 constexpr double kSecondsPerNanosecond = 1e-9;

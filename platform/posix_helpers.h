@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
+#include "platform/status.h"
 
 // The one helper that turns errno into a message: "context: reason".
 std::string posixError(const std::string& context, int errorNumber);
+// The same as a file operation's failure: isNotFound() for ENOENT,
+// isAlreadyThere() for EEXIST, else an error.
+Status posixFailure(const std::string& context, int errorNumber);
 // CLOCK_MONOTONIC in seconds.
 double monotonicSeconds();
 // CLOCK_MONOTONIC_COARSE in seconds: the same clock to the kernel's tick (a

@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key_decoder.h"
-#include "platform/platform.h"
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
+#include "platform/line.h"
 #include "platform/posix_helpers.h"
-#include "platform/telnet.h"
 
 // ---- Settings ---------------------------------------------------------------
 

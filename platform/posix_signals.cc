@@ -14,6 +14,13 @@
 
 namespace {
 
+// How long the door may go without a wait before it looks for a signal
+// the kernel holds for it: well within the 50 ms in which it must see one.
+// The door asks for signals twice a key, so the clock that tells is read
+// only every few asks.
+constexpr double kSignalLookInterval = 0.01;
+constexpr unsigned kSignalAsksPerClockRead = 8;
+
 // 0 none, else a DoorSignal value: the first signal tells why we end.
 volatile sig_atomic_t gPendingSignal = 0;
 
@@ -145,4 +152,23 @@ bool sleepUnlessSignalled(double seconds) {
     // Any other interruption goes round again with the time that is left.
     pollWithSignals(nullptr, 0, left);
   }
+}
+
+DoorSignal PosixSignals::take() {
+  // Only a wait lets the signals in, or sees one that waits: a moment
+  // after the last wait or look, input that keeps the door from waiting
+  // (a flood of keys that each take long) has a signal that waits taken
+  // here, so the door sees it within that moment at any input rate.
+  if (++asks_ % kSignalAsksPerClockRead == 0) {
+    double now = coarseMonotonicSeconds();
+    if (now - lastLook_ >= kSignalLookInterval) {
+      lastLook_ = now;
+      takeBlockedDoorSignal();
+    }
+  }
+  return takeDoorSignal();
+}
+
+void PosixSignals::noteWaitLooked() {
+  lastLook_ = coarseMonotonicSeconds();
 }

@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 
-#include "platform/platform.h"
+#include "platform/signals.h"
 
 // Installs the handlers (SIGPIPE ignored) and blocks the three signals
 // outside waits. Returns false and installs nothing when they are already
@@ -42,5 +42,29 @@ int pollWithSignals(pollfd* fds, nfds_t count, double seconds);
 // Sleeps up to `seconds`; returns false at once when a door signal is
 // pending or arrives meanwhile, true once the time has passed.
 bool sleepUnlessSignalled(double seconds);
+
+// The door's Signals: installs the handlers while it lives, when asked to
+// (one at a time in a process), and takes the flag.
+class PosixSignals : public Signals {
+ public:
+  explicit PosixSignals(bool install)
+      : installed_(install && installDoorSignals()) {}
+  ~PosixSignals() override {
+    if (installed_)
+      restoreDoorSignals();
+  }
+  PosixSignals(const PosixSignals&) = delete;
+  PosixSignals& operator=(const PosixSignals&) = delete;
+
+  DoorSignal take() override;
+  // A wait has looked for a signal (its poll lets them in): the next looks
+  // of take() need not ask the kernel for a while.
+  void noteWaitLooked();
+
+ private:
+  bool installed_;
+  double lastLook_ = -1;  // coarse monotonic seconds
+  unsigned asks_ = 0;     // calls of take
+};
 
 #endif  // PLATFORM_POSIX_SIGNALS_H_

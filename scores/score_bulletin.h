@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "screen/score_bulletin.h"
+
+class Files;
 
 // A bulletin of every level shows each one's best this many.
 constexpr size_t kBulletinRowsPerLevel = 10;
@@ -19,9 +21,9 @@ constexpr size_t kBulletinRowsPerLevel = 10;
 // kBulletinRowsPerLevel. Every table is in the order a viewer opened on
 // that level shows. The file is read under a shared lock, which a long
 // reading lets visits take in turn: once for every level, twice for one
-// level's callers and their names. A missing file gives empty tables.
-// False + *err when the file cannot be read.
-bool readBulletinLevels(Platform& platform, int level,
-                        std::vector<BulletinLevel>* levels, std::string* err);
+// level's callers and their names. A missing file gives empty tables. An
+// error when the file cannot be read.
+Status readBulletinLevels(Files& files, int level,
+                          std::vector<BulletinLevel>* levels);
 
 #endif  // SCORES_SCORE_BULLETIN_H_

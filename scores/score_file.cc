@@ -11,6 +11,7 @@
 
 #include "door/ending.h"
 #include "door/watchdog.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ constexpr size_t kRecordsPerChunk = 1024;
 // comparison of every record's name runs inline, chunk by chunk: the
 // caller may be the last of a million.
 template <typename Found>
-bool scanForName(RecordFile& file, std::string_view name, Found found,
-                 std::string* err, const ScanWatch& watch = {}) {
+Status scanForName(RecordFile& file, std::string_view name, Found found,
+                   const ScanWatch& watch = {}) {
   assert(name.size() == kNameWidth);
   return scanScoreChunks(
       file,
@@ -40,36 +41,36 @@ bool scanForName(RecordFile& file, std::string_view name, Found found,
         }
         return true;
       },
-      err, watch);
+      watch);
 }
 
 }  // namespace
 
-bool scanScoreChunks(RecordFile& file,
-                     const std::function<bool(size_t, std::string_view)>& visit,
-                     std::string* err, const ScanWatch& watch) {
+Status scanScoreChunks(
+    RecordFile& file,
+    const std::function<bool(size_t, std::string_view)>& visit,
+    const ScanWatch& watch) {
   const size_t count = file.recordCount();
   std::string chunk;
   for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
     if (watch)
       watch();
     size_t n = std::min(kRecordsPerChunk, count - first + 1);
-    if (!file.readRecords(first, n, &chunk, err))
-      return false;
-    if (chunk.size() != n * kScoreRecordSize) {
-      *err = std::string(kScoreFilePath) + ": a short read";
-      return false;
-    }
+    Status read = file.readRecords(first, n, &chunk);
+    if (!read.ok())
+      return read;
+    if (chunk.size() != n * kScoreRecordSize)
+      return Status::error(std::string(kScoreFilePath) + ": a short read");
     if (!visit(first, chunk))
-      return true;
+      return Status();
   }
-  return true;
+  return Status();
 }
 
-bool scanScoreRecords(
+Status scanScoreRecords(
     RecordFile& file,
     const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err, const ScanWatch& watch) {
+    const ScanWatch& watch) {
   return scanScoreChunks(
       file,
       [&](size_t first, std::string_view records) {
@@ -81,25 +82,25 @@ bool scanScoreRecords(
         }
         return true;
       },
-      err, watch);
+      watch);
 }
 
-bool withScoreFile(Door& door,
-                   const std::function<bool(RecordFile&, std::string*)>& use) {
-  std::string err;
-  bool ok = false;
+bool withScoreFile(Door& door, const std::function<Status(RecordFile&)>& use) {
+  Status status;
   if (fileFailedBefore(door, kScoreFilePath)) {
-    err = std::string(kScoreFilePath) + " failed earlier in this visit";
+    status = Status::error(std::string(kScoreFilePath) +
+                           " failed earlier in this visit");
   } else {
     // The file is closed, and its lock let go, before any failure is
     // handled: the ending opens it again for the viewer.
-    std::unique_ptr<RecordFile> file =
-        door.platform.openRecordFile(kScoreFilePath, kScoreRecordSize, &err);
-    ok = file != nullptr && use(*file, &err);
+    std::unique_ptr<RecordFile> file;
+    status = door.files.openRecordFile(kScoreFilePath, kScoreRecordSize, &file);
+    if (status.ok())
+      status = use(*file);
   }
-  if (!ok)
-    fileFault(door, kScoreFilePath, err);
-  return ok;
+  if (!status.ok())
+    fileFault(door, kScoreFilePath, status.message());
+  return status.ok();
 }
 
 void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
@@ -109,8 +110,8 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
   bool found = false;
   int levelNumber = scores.levelNumber;
   double bestScore = scores.bestScore;
-  bool ok = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    bool read = scanForName(
+  bool ok = withScoreFile(door, [&](RecordFile& file) {
+    Status read = scanForName(
         file, name,
         [&](size_t, std::string_view record) {
           // Every record is examined: with several of the caller's, the
@@ -122,11 +123,11 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
           bestScore = scoreOnLevel(decoded, levelNumber);
           return true;
         },
-        err, [&door] { watchLongWork(door); });
-    if (!read || found)
+        [&door] { watchLongWork(door); });
+    if (!read.ok() || found)
       return read;
     return file.writeRecord(file.recordCount() + 1,
-                            newScoreRecord(door.config.callerName), err);
+                            newScoreRecord(door.config.callerName));
   });
   // A lookup that failed part of the way leaves both as they were.
   if (!ok)
@@ -138,17 +139,15 @@ void lookupScoreRecord(Door& door, ScoreState& scores, int levelWanted) {
 void saveBestScore(Door& door, ScoreState& scores, int level) {
   scores.levelNumber = level;
   const std::string name = storedName(door.config.callerName);
-  withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    bool written = true;
-    bool read = scanForName(
-        file, name,
-        [&](size_t r, std::string_view found) {
+  withScoreFile(door, [&](RecordFile& file) {
+    Status written;
+    Status read =
+        scanForName(file, name, [&](size_t r, std::string_view found) {
           std::string record(found);
           storeBestScore(&record, scores.levelNumber, scores.bestScore);
-          written = file.writeRecord(r, record, err);
+          written = file.writeRecord(r, record);
           return false;  // only the first of the caller's records is updated
-        },
-        err);
-    return read && written;
+        });
+    return read.ok() ? written : read;
   });
 }

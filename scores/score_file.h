@@ -10,7 +10,9 @@
 
 #include "codecs/score_record.h"
 #include "door/door.h"
-#include "platform/platform.h"
+#include "platform/status.h"
+
+class RecordFile;
 
 constexpr const char* kScoreFilePath = "PELKORN.DAT";
 
@@ -29,27 +31,27 @@ using ScanWatch = std::function<void()>;
 // Calls visit(first, records) for records 1 to N of an open score file in
 // order, a chunk of whole records at a time (record `first` the chunk's
 // first), until it returns false: the memory used stays the same however
-// long the file is. `watch` (when set) runs before each chunk. False +
-// *err when a chunk cannot be read whole.
-bool scanScoreChunks(RecordFile& file,
-                     const std::function<bool(size_t, std::string_view)>& visit,
-                     std::string* err, const ScanWatch& watch = {});
+// long the file is. `watch` (when set) runs before each chunk. An error
+// when a chunk cannot be read whole.
+Status scanScoreChunks(
+    RecordFile& file,
+    const std::function<bool(size_t, std::string_view)>& visit,
+    const ScanWatch& watch = {});
 
 // Calls visit(r, record) for records 1 to N of an open score file in order,
 // until it returns false, reading them a chunk at a time so the memory
 // used stays the same however long the file is; `watch` (when set) runs
-// before each chunk. False + *err when a chunk cannot be read whole.
-bool scanScoreRecords(
+// before each chunk. An error when a chunk cannot be read whole.
+Status scanScoreRecords(
     RecordFile& file,
     const std::function<bool(size_t, std::string_view)>& visit,
-    std::string* err, const ScanWatch& watch = {});
+    const ScanWatch& watch = {});
 
 // Opens the score file for one operation, runs `use` on it, and closes it
 // again; false after the failure went to fileFault (the file closed by
 // then) when it cannot be opened, `use` fails, or it failed earlier in this
 // visit.
-bool withScoreFile(Door& door,
-                   const std::function<bool(RecordFile&, std::string*)>& use);
+bool withScoreFile(Door& door, const std::function<Status(RecordFile&)>& use);
 
 // Finds the caller's record, appending a new one (as record N + 1, over a
 // partial record at the end if there is one) on the first visit.

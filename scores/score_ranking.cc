@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "codecs/game_limits.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -99,12 +100,12 @@ bool markRuns(std::vector<RankedCaller>& callers) {
 }
 
 // Reads each caller's score on `level` into its money, the callers sorted
-// by position. False + *err when the file cannot be read, or no longer
-// holds them all.
-bool readScores(RecordFile& file, int level, std::vector<RankedCaller>& callers,
-                std::string* err, const ScanWatch& watch) {
+// by position. An error when the file cannot be read, or no longer holds
+// them all.
+Status readScores(RecordFile& file, int level,
+                  std::vector<RankedCaller>& callers, const ScanWatch& watch) {
   size_t next = 0;
-  bool read = scanScoreRecords(
+  Status read = scanScoreRecords(
       file,
       [&](size_t r, std::string_view bytes) {
         if (next == callers.size())
@@ -113,28 +114,28 @@ bool readScores(RecordFile& file, int level, std::vector<RankedCaller>& callers,
           callers[next++].money = storedScore(bytes, level);
         return true;
       },
-      err, watch);
-  if (read && next < callers.size()) {
-    *err = std::string(kScoreFilePath) + " lost records while it was ranked";
-    return false;
+      watch);
+  if (read.ok() && next < callers.size()) {
+    return Status::error(std::string(kScoreFilePath) +
+                         " lost records while it was ranked");
   }
   return read;
 }
 
 // Puts the whole table in the order of `viewed`, ties on viewed.front()
 // broken by each level after it in turn.
-bool breakTies(RecordFile& file, const ViewedLevels& viewed,
-               std::vector<RankedCaller>& callers, std::string* err,
-               const ScanWatch& watch) {
+Status breakTies(RecordFile& file, const ViewedLevels& viewed,
+                 std::vector<RankedCaller>& callers, const ScanWatch& watch) {
   SortWatch sw{watch};
   sortCallers(callers, sw, ranksAbove);
   bool tied = markRuns(callers);
   if (!tied)
-    return true;
+    return Status();
   for (size_t v = 1; v < viewed.size() && tied; ++v) {
     sortByPosition(callers, sw);
-    if (!readScores(file, viewed[v], callers, err, watch))
-      return false;
+    Status read = readScores(file, viewed[v], callers, watch);
+    if (!read.ok())
+      return read;
     sortCallers(callers, sw, [](const RankedCaller& a, const RankedCaller& b) {
       if (a.order != b.order)
         return a.order < b.order;
@@ -147,13 +148,14 @@ bool breakTies(RecordFile& file, const ViewedLevels& viewed,
   for (size_t i = 0; i < callers.size(); ++i)
     callers[i].order = static_cast<uint32_t>(i);
   sortByPosition(callers, sw);
-  if (!readScores(file, viewed.front(), callers, err, watch))
-    return false;
+  Status read = readScores(file, viewed.front(), callers, watch);
+  if (!read.ok())
+    return read;
   for (size_t i = 0; i < callers.size(); ++i) {
     while (callers[i].order != i)
       std::swap(callers[i], callers[callers[i].order]);
   }
-  return true;
+  return Status();
 }
 
 }  // namespace
@@ -165,20 +167,20 @@ void noteLevelViewed(ViewedLevels& viewed, int level) {
   viewed.insert(viewed.begin(), level);
 }
 
-bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
-               std::string* err, const ScanWatch& watch) {
+Status rankLevel(RecordFile& file, const ViewedLevels& viewed,
+                 RankedTable* table, const ScanWatch& watch) {
   std::vector<RankedCaller>& callers = table->callers;
   callers.clear();
   table->ordered = 0;
   if (viewed.empty() || !isLevel(viewed.front()))
-    return true;
+    return Status();
   const int level = viewed.front();
   // A caller in each record at most: reserved whole, the table never
   // grows by doubling.
   callers.reserve(std::min(file.recordCount(), kMostRankedRecords));
   const uint64_t aDollar = scoreOrderKeyOf(1);
   const size_t offset = kLevelBestOffset[level];
-  bool read = scanScoreChunks(
+  Status read = scanScoreChunks(
       file,
       [&](size_t first, std::string_view records) {
         return eachRecord(
@@ -191,12 +193,12 @@ bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
                     {scoreOfWord(word), static_cast<uint32_t>(r), 0});
             });
       },
-      err, watch);
-  if (read && viewed.size() > 1) {
-    read = breakTies(file, viewed, callers, err, watch);
+      watch);
+  if (read.ok() && viewed.size() > 1) {
+    read = breakTies(file, viewed, callers, watch);
     table->ordered = callers.size();
   }
-  if (!read) {
+  if (!read.ok()) {
     callers.clear();
     table->ordered = 0;
   }
@@ -231,14 +233,14 @@ void orderTableUpTo(RankedTable& table, size_t end, const ScanWatch& watch) {
   table.ordered = upTo;
 }
 
-bool rankLevelWithNames(
+Status rankLevelWithNames(
     RecordFile& file, int level,
     const std::function<void(size_t rank, std::string_view storedName,
-                             double money)>& row,
-    std::string* err) {
+                             double money)>& row) {
   RankedTable table;
-  if (!rankLevel(file, {level}, &table, err))
-    return false;
+  Status ranked = rankLevel(file, {level}, &table);
+  if (!ranked.ok())
+    return ranked;
   std::vector<RankedCaller>& callers = table.callers;
   orderTableUpTo(table, callers.size());
   for (size_t i = 0; i < callers.size(); ++i)
@@ -248,18 +250,15 @@ bool rankLevelWithNames(
               return a.position < b.position;
             });
   size_t next = 0;
-  return scanScoreRecords(
-      file,
-      [&](size_t r, std::string_view bytes) {
-        if (next == callers.size())
-          return false;
-        if (callers[next].position == r) {
-          const RankedCaller& c = callers[next++];
-          row(c.order, bytes.substr(kNameOffset, kNameWidth), c.money);
-        }
-        return true;
-      },
-      err);
+  return scanScoreRecords(file, [&](size_t r, std::string_view bytes) {
+    if (next == callers.size())
+      return false;
+    if (callers[next].position == r) {
+      const RankedCaller& c = callers[next++];
+      row(c.order, bytes.substr(kNameOffset, kNameWidth), c.money);
+    }
+    return true;
+  });
 }
 
 namespace {
@@ -357,9 +356,9 @@ struct BestInMaking {
 };
 
 // Makes the tables of the best from one reading of the file.
-bool rankBest(RecordFile& file, std::vector<BestInMaking>& making,
-              std::string* err, const ScanWatch& watch) {
-  bool read = scanScoreChunks(
+Status rankBest(RecordFile& file, std::vector<BestInMaking>& making,
+                const ScanWatch& watch) {
+  Status read = scanScoreChunks(
       file,
       [&](size_t first, std::string_view records) {
         // A level at a time: the chunk is at hand, and each pass is a
@@ -368,12 +367,12 @@ bool rankBest(RecordFile& file, std::vector<BestInMaking>& making,
           t.offerAll(first, records);
         return first + records.size() / kScoreRecordSize <= kMostRankedRecords;
       },
-      err, watch);
-  if (!read)
-    return false;
+      watch);
+  if (!read.ok())
+    return read;
   for (BestInMaking& t : making)
     t.finish();
-  return true;
+  return Status();
 }
 
 std::vector<NamedScore> namedScores(const std::vector<Candidate>& kept) {
@@ -386,28 +385,28 @@ std::vector<NamedScore> namedScores(const std::vector<Candidate>& kept) {
 
 }  // namespace
 
-bool rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
-                      size_t limit, std::vector<NamedScore>* first,
-                      size_t* total, std::string* err, const ScanWatch& watch) {
+Status rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
+                        size_t limit, std::vector<NamedScore>* first,
+                        size_t* total, const ScanWatch& watch) {
   first->clear();
   *total = 0;
   if (viewed.empty() || !isLevel(viewed.front()) || limit == 0)
-    return true;
+    return Status();
   std::vector<Candidate> kept;
   std::vector<BestInMaking> making = {{&viewed, limit, &kept}};
   making.front().total = total;
-  if (!rankBest(file, making, err, watch)) {
+  Status read = rankBest(file, making, watch);
+  if (!read.ok()) {
     *total = 0;
-    return false;
+    return read;
   }
   *first = namedScores(kept);
-  return true;
+  return Status();
 }
 
-bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
-                         size_t limit,
-                         std::vector<std::vector<NamedScore>>* tables,
-                         std::string* err) {
+Status rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
+                           size_t limit,
+                           std::vector<std::vector<NamedScore>>* tables) {
   tables->assign(levels.size(), {});
   std::vector<ViewedLevels> viewed;
   viewed.reserve(levels.size());
@@ -419,10 +418,11 @@ bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
       making.push_back({&viewed.back(), limit, &kept[i]});
   }
   if (making.empty())
-    return true;
-  if (!rankBest(file, making, err, {}))
-    return false;
+    return Status();
+  Status read = rankBest(file, making, {});
+  if (!read.ok())
+    return read;
   for (size_t i = 0; i < levels.size(); ++i)
     (*tables)[i] = namedScores(kept[i]);
-  return true;
+  return Status();
 }

@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
 #include "scores/score_file.h"
+
+class RecordFile;
 
 // The levels a viewer has shown since it read the file, the latest first,
 // each once. A table is sorted by the latest, ties by the one before it,
@@ -48,10 +50,9 @@ struct RankedTable {
 // the chunks of records read and now and then while the callers are
 // sorted; it may raise the visit's ending, which leaves the table
 // unfinished. The callers of a file's records past the 4,294,967,295th are
-// not ranked. False + *err, and an empty table, when the file cannot be
-// read.
-bool rankLevel(RecordFile& file, const ViewedLevels& viewed, RankedTable* table,
-               std::string* err, const ScanWatch& watch = {});
+// not ranked. An error, and an empty table, when the file cannot be read.
+Status rankLevel(RecordFile& file, const ViewedLevels& viewed,
+                 RankedTable* table, const ScanWatch& watch = {});
 
 // Puts the table's first `end` callers (at most all of them) in order;
 // `watch` as for rankLevel.
@@ -62,13 +63,12 @@ void orderTableUpTo(RankedTable& table, size_t end,
 // record stores: row(rank, storedName, money) for each of them, rank 0
 // for the best, in file order. The table costs 16 bytes a caller and two
 // readings of the file; a caller whose record is gone by the second (the
-// scores were reset meanwhile) gets no call. False + *err when the file
+// scores were reset meanwhile) gets no call. An error when the file
 // cannot be read.
-bool rankLevelWithNames(
+Status rankLevelWithNames(
     RecordFile& file, int level,
     const std::function<void(size_t rank, std::string_view storedName,
-                             double money)>& row,
-    std::string* err);
+                             double money)>& row);
 
 // One caller of a table that keeps only its best, with its stored name.
 struct NamedScore {
@@ -79,20 +79,18 @@ struct NamedScore {
 // The first `limit` callers of the table of viewed.front(), in its order,
 // with their stored names, and in *total how many callers the whole table
 // holds: one reading of the file in memory that does not grow with it,
-// for a table's first page. `watch` as for rankLevel. False + *err when
-// the file cannot be read.
-bool rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
-                      size_t limit, std::vector<NamedScore>* first,
-                      size_t* total, std::string* err,
-                      const ScanWatch& watch = {});
+// for a table's first page. `watch` as for rankLevel. An error when the
+// file cannot be read.
+Status rankFirstOfTable(RecordFile& file, const ViewedLevels& viewed,
+                        size_t limit, std::vector<NamedScore>* first,
+                        size_t* total, const ScanWatch& watch = {});
 
 // For each of `levels`, in *tables at the same place, the best `limit`
 // callers of its table viewed alone, in order: all from one reading of the
-// file, in memory that does not grow with it. False + *err, and every table
+// file, in memory that does not grow with it. An error, and every table
 // empty, when the file cannot be read.
-bool rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
-                         size_t limit,
-                         std::vector<std::vector<NamedScore>>* tables,
-                         std::string* err);
+Status rankBestOfEachLevel(RecordFile& file, const std::vector<int>& levels,
+                           size_t limit,
+                           std::vector<std::vector<NamedScore>>* tables);
 
 #endif  // SCORES_SCORE_RANKING_H_

@@ -11,6 +11,7 @@
 #include "door/key_table.h"
 #include "door/terminal.h"
 #include "door/watchdog.h"
+#include "platform/files.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
 
@@ -54,9 +55,8 @@ void writeScoreRow(Door& door, size_t rank, std::string_view storedName,
 // The names of the table's rows from `start`, a page of them at most, as
 // the records hold them now: fewer when the file has lost records since it
 // was ranked (the scores were reset).
-bool readPageNames(RecordFile& file, RankedTable& table, size_t start,
-                   const ScanWatch& watch, std::vector<std::string>* names,
-                   std::string* err) {
+Status readPageNames(RecordFile& file, RankedTable& table, size_t start,
+                     const ScanWatch& watch, std::vector<std::string>* names) {
   names->clear();
   size_t end = std::min(start + kRowsPerPage, table.callers.size());
   orderTableUpTo(table, end, watch);
@@ -65,12 +65,13 @@ bool readPageNames(RecordFile& file, RankedTable& table, size_t start,
   for (size_t j = start; j < end; ++j) {
     size_t position = table.callers[j].position;
     if (position > count)
-      return true;
-    if (!file.readRecord(position, &record, err))
-      return false;
+      return Status();
+    Status read = file.readRecord(position, &record);
+    if (!read.ok())
+      return read;
     names->push_back(record.substr(kNameOffset, kNameWidth));
   }
-  return true;
+  return Status();
 }
 
 // Reads the table of viewed.front() afresh and shows it, a page at a time.
@@ -82,8 +83,8 @@ void showLevel(Door& door, const ViewedLevels& viewed, int level) {
   std::vector<NamedScore> firstPage;
   size_t size = 0;
   ScanWatch watch = [&door] { watchLongWork(door); };
-  bool read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-    return rankFirstOfTable(file, viewed, kRowsPerPage, &firstPage, &size, err,
+  bool read = withScoreFile(door, [&](RecordFile& file) {
+    return rankFirstOfTable(file, viewed, kRowsPerPage, &firstPage, &size,
                             watch);
   });
   sendHeading(door, level);
@@ -95,10 +96,13 @@ void showLevel(Door& door, const ViewedLevels& viewed, int level) {
   std::vector<std::string> names;
   for (size_t start = kRowsPerPage; start < size; start += kRowsPerPage) {
     breakPage(door, level);
-    read = withScoreFile(door, [&](RecordFile& file, std::string* err) {
-      if (start == kRowsPerPage && !rankLevel(file, viewed, &table, err, watch))
-        return false;
-      return readPageNames(file, table, start, watch, &names, err);
+    read = withScoreFile(door, [&](RecordFile& file) {
+      if (start == kRowsPerPage) {
+        Status ranked = rankLevel(file, viewed, &table, watch);
+        if (!ranked.ok())
+          return ranked;
+      }
+      return readPageNames(file, table, start, watch, &names);
     });
     if (!read)
       break;

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "codecs/cp437.h"
 #include "codecs/game_limits.h"
-#include "platform/cp437.h"
 #include "screen/ansi.h"
 #include "screen/html_bulletin.h"
 #include "screen/score_texts.h"

@@ -15,6 +15,8 @@ cd "${1:-$(dirname "$0")/..}"
 # The order, bottom first: a folder may include the folders of the lines
 # above its own. Folders on one line are peers and include nothing of each
 # other. The files at the top of the tree (main.cc) stand above them all.
+# codecs/ holds the pure codecs (code page 437, the keys, telnet) that
+# every layer may use; platform/ is the operating system alone.
 layers=(
   "codecs"
   "platform screen"
@@ -32,15 +34,6 @@ apart=(
   "game platform"
 )
 
-# Includes against the order that are known and let pass until the pure
-# codecs (code page 437, the key codes and their decoder) leave platform/
-# for a bottom folder of their own. Each is "file include"; one that the
-# tree no longer has fails, so the list only shrinks.
-known=(
-  "screen/score_bulletin.cc platform/cp437.h"
-  "game/command_loop.cc platform/key_decoder.h"
-)
-
 declare -A level=()
 for i in "${!layers[@]}"; do
   for folder in ${layers[$i]}; do
@@ -48,12 +41,9 @@ for i in "${!layers[@]}"; do
   done
 done
 
-declare -A is_apart=() is_known=() seen_known=()
+declare -A is_apart=()
 for pair in "${apart[@]}"; do
   is_apart[$pair]=1
-done
-for pair in "${known[@]}"; do
-  is_known[$pair]=1
 done
 declare -A includes=()  # "file included" of the includes within a folder
 breaches=0
@@ -104,10 +94,6 @@ while IFS=: read -r file line included; do
   if [ "${level[$to]}" -lt "${level[$from]}" ] && [ -z "${is_apart["$from $to"]+set}" ]; then
     continue
   fi
-  if [ -n "${is_known["$file $included"]+set}" ]; then
-    seen_known["$file $included"]=1
-    continue
-  fi
   if [ -n "${is_apart["$from $to"]+set}" ]; then
     breach "$file:$line: includes $included: $from/ stays apart from $to/"
   elif [ "${level[$to]}" -eq "${level[$from]}" ]; then
@@ -124,13 +110,8 @@ for pair in "${!includes[@]}"; do
   fi
 done
 
-for pair in "${known[@]}"; do
-  [ -n "${seen_known[$pair]+set}" ] ||
-    breach "tools/check-layers.sh: the known include '$pair' is gone; take it off the list"
-done
-
 if [ "$breaches" -gt 0 ]; then
   echo "tools/check-layers.sh: $breaches include(s) against the folder rule" >&2
   exit 1
 fi
-echo "folder rule kept: ${#sources[@]} files, ${#known[@]} known include(s) let pass"
+echo "folder rule kept: ${#sources[@]} files"

@@ -8,6 +8,9 @@
 
 #include "door/door.h"
 #include "door/drop_files.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/line.h"
 #include "scores/score_file.h"
 #include "screen/ansi.h"
 #include "screen/door_texts.h"
@@ -40,12 +43,13 @@ std::string field(const std::string& label, const std::string& value) {
 }
 
 // A report line for each data file: ready, or what is in the way.
-std::string dataFilesSection(Platform& platform) {
+std::string dataFilesSection(Files& files) {
   std::string text = "Data files (in the working folder):\n";
   for (const char* path : {kPlayLogPath, kScoreFilePath}) {
-    std::string problem = platform.dataFileProblem(path);
+    Status problem = files.dataFileProblem(path);
     text += "  " + fieldText(path, 13) +
-            (problem.empty() ? "ready" : "cannot be used: " + problem) + "\n";
+            (problem.ok() ? "ready" : "cannot be used: " + problem.message()) +
+            "\n";
   }
   return text;
 }
@@ -277,8 +281,8 @@ std::string lineField(const DoorConfig& config, const DoorFilesReading& reading,
 
 }  // namespace
 
-std::string checkReport(Platform& platform, const StartOptions& options) {
-  Door door(platform);
+std::string checkReport(const Seams& seams, const StartOptions& options) {
+  Door door(seams);
   DoorFilesReading reading;
   bool fallback = !readDoorFiles(door, options, &reading);
   DoorConfig& config = door.config;
@@ -304,7 +308,7 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
   // The line a visit would open, and where its setting comes from.
   std::string line;
   if (remote) {
-    line = config.lineSetting.empty() ? platform.lineTarget(config.commPort)
+    line = config.lineSetting.empty() ? door.line.target(config.commPort)
                                       : config.lineSetting;
   }
   text += runField(config, reading, fallback, line, !options.line.empty());
@@ -318,7 +322,7 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
         "Node", config.nodeName + " (" +
                     (options.node.empty() ? "DOOR32.SYS line 11" : "-n") + ")");
   }
-  std::string encoding = platform.consoleEncoding(remote ? line : "");
+  std::string encoding = door.console.encoding(remote ? line : "");
   std::string meaning = " (code page 437 is sent as it is)";
   if (encoding == "utf8")
     meaning = " (code page 437 is shown as UTF-8)";
@@ -329,6 +333,6 @@ std::string checkReport(Platform& platform, const StartOptions& options) {
                     "PELKORN_CONSOLE asks for one)";
   }
   text += field("Console", encoding + meaning);
-  text += "\n" + dataFilesSection(platform);
+  text += "\n" + dataFilesSection(door.files);
   return printableReport(text);
 }

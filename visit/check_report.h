@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/drop_files.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 
 // Reads the configuration file and the door-information file the options
 // name, as start-up does, and returns a text for the sysop, one line end
@@ -18,6 +18,6 @@
 // falls back to a local one and why, the line setting it would open and
 // where that comes from, the node, the console's encoding, and whether
 // each data file is ready. Opens, writes and changes nothing.
-std::string checkReport(Platform& platform, const StartOptions& options);
+std::string checkReport(const Seams& seams, const StartOptions& options);
 
 #endif  // VISIT_CHECK_REPORT_H_

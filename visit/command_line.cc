@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "door/key_table.h"
+#include "platform/standard_streams.h"
 #include "screen/door_texts.h"
 #include "screen/score_bulletin.h"
 #include "visit/check_report.h"
@@ -435,24 +436,24 @@ std::string versionText() {
   return std::string(kVersionText) + "\n";
 }
 
-int runSysopCommand(const CommandLine& line, Platform& platform) {
+int runSysopCommand(const CommandLine& line, const Seams& seams) {
   std::string text;
   switch (line.command) {
   case Command::kCheck:
-    text = checkReport(platform, line.start);
+    text = checkReport(seams, line.start);
     break;
   case Command::kScores:
     if (line.scoresLeague) {
-      return printLeagueBulletin(platform, line.scoresLevel, line.scoresFormat,
+      return printLeagueBulletin(seams, line.scoresLevel, line.scoresFormat,
                                  line.scoresOutput, line.start,
                                  line.scoresLook);
     }
-    return printScoreBulletin(platform, line.scoresLevel, line.scoresFormat,
+    return printScoreBulletin(seams, line.scoresLevel, line.scoresFormat,
                               line.scoresOutput, line.start, line.scoresLook);
   case Command::kInit:
-    return initDoorFolder(platform, line.init);
+    return initDoorFolder(seams.files, seams.streams, line.init);
   case Command::kLeague:
-    return runLeagueCommand(platform, line.leagueAction);
+    return runLeagueCommand(seams, line.leagueAction);
   case Command::kHelp:
     text = usageText();
     break;
@@ -463,6 +464,6 @@ int runSysopCommand(const CommandLine& line, Platform& platform) {
     assert(false && "a visit is no sysop's command");
     break;
   }
-  platform.writeStandardOutput(text);
+  seams.streams.writeOutput(text);
   return 0;
 }

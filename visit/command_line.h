@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/drop_files.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 #include "visit/init_command.h"
 #include "visit/score_command.h"
 
@@ -88,6 +88,6 @@ std::string versionText();
 // the exit status: 0, or 1 when --scores cannot read the scores or write its
 // text, or --init cannot make its folder and file (the reason on standard
 // error). REQUIRES: line.command is not kPlay, and line.error is empty.
-int runSysopCommand(const CommandLine& line, Platform& platform);
+int runSysopCommand(const CommandLine& line, const Seams& seams);
 
 #endif  // VISIT_COMMAND_LINE_H_

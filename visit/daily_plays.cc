@@ -11,6 +11,8 @@
 #include "codecs/play_log_record.h"
 #include "door/ending.h"
 #include "door/terminal.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "scores/score_file.h"
 #include "screen/door_texts.h"
 
@@ -29,78 +31,78 @@ constexpr int kSunday = 0;
 constexpr size_t kRecordsPerChunk = 512;
 
 // Reads records first to first + count - 1 whole into *bytes.
-bool readWhole(RecordFile& log, size_t first, size_t count, std::string* bytes,
-               std::string* err) {
-  if (!log.readRecords(first, count, bytes, err))
-    return false;
-  if (bytes->size() != count * kPlayLogRecordSize) {
-    *err = std::string(kPlayLogPath) + ": a short read";
-    return false;
-  }
-  return true;
+Status readWhole(RecordFile& log, size_t first, size_t count,
+                 std::string* bytes) {
+  Status read = log.readRecords(first, count, bytes);
+  if (read.ok() && bytes->size() != count * kPlayLogRecordSize)
+    return Status::error(std::string(kPlayLogPath) + ": a short read");
+  return read;
 }
 
-// Day change, count and append, all under the one lock of `log`. Returns
-// the visit counter, or 0 with *err when the log failed.
-int logVisit(Door& door, RecordFile& log, std::string* err) {
+// Day change, count and append, all under the one lock of `log`. *visits
+// is the visit counter once the log took this visit.
+Status logVisit(Door& door, RecordFile& log, int* visits) {
   std::string records;
-  std::string today = playDateField(door.platform.todayDate());
+  std::string today = playDateField(door.time.todayDate());
 
   size_t count = log.recordCount();
   if (count > 0) {
-    if (!readWhole(log, count, 1, &records, err))
-      return 0;
+    Status read = readWhole(log, count, 1, &records);
+    if (!read.ok())
+      return read;
     if (playDateOf(records) != today) {
       // Emptied in place rather than deleted and created again, so another
       // node never finds the log missing in between.
-      if (!log.truncate(err))
-        return 0;
-      if (door.platform.weekday() == kSunday) {
-        door.platform.deleteFile(kScoreFilePath);
+      Status emptied = log.truncate();
+      if (!emptied.ok())
+        return emptied;
+      if (door.time.weekday() == kSunday) {
+        door.files.deleteFile(kScoreFilePath);
       }
       count = 0;
     }
   }
 
-  int visits = 1;  // this visit
+  int found = 1;  // this visit
   const std::string& caller = door.config.callerName;
   for (size_t first = 1; first <= count; first += kRecordsPerChunk) {
     size_t n = std::min(kRecordsPerChunk, count - first + 1);
-    if (!readWhole(log, first, n, &records, err))
-      return 0;
+    Status read = readWhole(log, first, n, &records);
+    if (!read.ok())
+      return read;
     for (size_t i = 0; i < n; ++i) {
       std::string_view record = std::string_view(records).substr(
           i * kPlayLogRecordSize, kPlayLogRecordSize);
       if (loggedFor(record, caller))
-        ++visits;
+        ++found;
     }
   }
 
   // Lands at the aligned offset after the whole records, over any partial
   // tail a damaged log may have.
-  if (!log.writeRecord(count + 1,
-                       playLogRecord(caller, door.platform.todayDate()), err)) {
-    return 0;
-  }
-  return visits;
+  Status written =
+      log.writeRecord(count + 1, playLogRecord(caller, door.time.todayDate()));
+  if (written.ok())
+    *visits = found;
+  return written;
 }
 
 }  // namespace
 
 void checkDailyPlays(Door& door) {
-  std::string err;
   int visits = 0;
+  Status logged;
   {
-    std::unique_ptr<RecordFile> log =
-        door.platform.openRecordFile(kPlayLogPath, kPlayLogRecordSize, &err);
-    if (log)
-      visits = logVisit(door, *log, &err);
+    std::unique_ptr<RecordFile> log;
+    logged = door.files.openRecordFile(kPlayLogPath, kPlayLogRecordSize, &log);
+    if (logged.ok())
+      logged = logVisit(door, *log, &visits);
     // Released before anything is shown: a refused caller may sit at the
     // Enter prompt for minutes, other nodes must not wait for the lock,
     // and the ending of a file fault opens the score file.
   }
-  if (visits == 0) {
-    fileFault(door, kPlayLogPath, err);
+  if (!logged.ok()) {
+    fileFault(door, kPlayLogPath, logged.message());
     return;
   }
   if (visits > door.config.playsPerDay)

@@ -59,7 +59,8 @@ int runEnding(Visit& visit, Ending ending) {
 }  // namespace
 
 int endVisit(Visit& visit, Ending ending) {
-  visit.door.endingRuns = true;
+  // A file that fails now is given up quietly: the visit is ending anyway.
+  visit.door.fileFaults = FileFaults::kAbandonTheOperation;
   std::set<Ending> ran;
   for (;;) {
     ran.insert(ending);

@@ -3,6 +3,8 @@
 
 #include "codecs/items.h"
 #include "door/drop_files.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -38,36 +40,37 @@ std::string doorConfigText(const DoorFolderSetup& setup) {
          "\n0\n0\n0\n0\nno\n";
 }
 
-int initDoorFolder(Platform& platform, const DoorFolderSetup& setup) {
-  std::string err;
-  if (!platform.makeFolder(setup.folder, &err)) {
-    platform.writeStandardError("pelkorn: " + err + "\n");
+int initDoorFolder(Files& files, StandardStreams& streams,
+                   const DoorFolderSetup& setup) {
+  Status made = files.makeFolder(setup.folder);
+  if (!made.ok()) {
+    streams.writeError("pelkorn: " + made.message() + "\n");
     return 1;
   }
   std::string path = setup.folder;
   if (!path.ends_with('/'))
     path += '/';
   path += kConfigFileName;
-  bool existed = false;
-  if (!platform.createNewFile(path, doorConfigText(setup), &existed, &err)) {
-    if (existed) {
-      err = path +
+  Status written = files.createNewFile(path, doorConfigText(setup));
+  if (!written.ok()) {
+    std::string why = written.message();
+    if (written.isAlreadyThere()) {
+      why = path +
             " is there already; --init leaves it as it is (edit it, or "
             "remove it first)";
     }
-    platform.writeStandardError("pelkorn: " + err + "\n");
+    streams.writeError("pelkorn: " + why + "\n");
     return 1;
   }
   std::string bbs = setup.bbsName.empty() ? "(from DOOR32.SYS)" : setup.bbsName;
   std::string sysop = setup.sysopFirstName;
   if (!setup.sysopLastName.empty())
     sysop += " " + setup.sysopLastName;
-  platform.writeStandardOutput("Made " + path + "\n  BBS: " + bbs +
-                               "\n  Sysop: " + sysop + "\nStart the door in " +
-                               setup.folder +
-                               " with the node's drop file,\n"
-                               "  pelkorn -d DROPFILE_OR_ITS_FOLDER\n"
-                               "and see what a visit there would use with\n"
-                               "  pelkorn --check -d DROPFILE_OR_ITS_FOLDER\n");
+  streams.writeOutput("Made " + path + "\n  BBS: " + bbs + "\n  Sysop: " +
+                      sysop + "\nStart the door in " + setup.folder +
+                      " with the node's drop file,\n"
+                      "  pelkorn -d DROPFILE_OR_ITS_FOLDER\n"
+                      "and see what a visit there would use with\n"
+                      "  pelkorn --check -d DROPFILE_OR_ITS_FOLDER\n");
   return 0;
 }

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+class Files;
+class StandardStreams;
 
 // What --init writes, from its options.
 struct DoorFolderSetup {
@@ -32,6 +33,7 @@ std::string doorConfigText(const DoorFolderSetup& setup);
 // there. Returns 0, or 1 with the reason on standard error when the folder
 // cannot be made or the file written; a PELKORN.CFG (or anything of that
 // name) already there is left as it is.
-int initDoorFolder(Platform& platform, const DoorFolderSetup& setup);
+int initDoorFolder(Files& files, StandardStreams& streams,
+                   const DoorFolderSetup& setup);
 
 #endif  // VISIT_INIT_COMMAND_H_

@@ -2,6 +2,8 @@
 // message that says so.
 #include "visit/league_command.h"
 
+#include "platform/standard_streams.h"
+
 #ifdef PELKORN_LEAGUE
 #include <vector>
 
@@ -13,8 +15,8 @@
 namespace {
 
 #ifndef PELKORN_LEAGUE
-int withoutLeague(Platform& platform) {
-  platform.writeStandardError(
+int withoutLeague(StandardStreams& streams) {
+  streams.writeError(
       "pelkorn: this door was built without league support (it needs "
       "nlohmann-json3-dev and libsodium-dev)\n");
   return 1;
@@ -29,12 +31,12 @@ bool leagueBuiltIn() {
   return true;
 }
 
-int runLeagueCommand(Platform& platform, const std::string& action) {
+int runLeagueCommand(const Seams& seams, const std::string& action) {
   if (action == "init") {
     InitOutcome outcome;
-    std::string err;
-    if (!initLeague(platform, &outcome, &err)) {
-      platform.writeStandardError("pelkorn: " + err + "\n");
+    Status made = initLeague(seams.files, &outcome);
+    if (!made.ok()) {
+      seams.streams.writeError("pelkorn: " + made.message() + "\n");
       return 1;
     }
     std::string text =
@@ -48,19 +50,19 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
                 : "Kept LEAGUE.CFG.\n";
     text += "Send this line to the league's coordinator:\n" +
             outcome.memberLine + "\n";
-    return platform.writeStandardOutput(text) ? 0 : 1;
+    return seams.streams.writeOutput(text) ? 0 : 1;
   }
   SyncOutcome outcome;
-  bool ok = syncLeague(platform, &outcome);
+  bool ok = syncLeague(seams.files, seams.clock, seams.log, &outcome);
   for (const std::string& problem : outcome.problems)
-    platform.writeStandardError("pelkorn: league: " + problem + "\n");
-  if (platform.standardOutputIsTerminal()) {
+    seams.streams.writeError("pelkorn: league: " + problem + "\n");
+  if (seams.streams.outputIsTerminal()) {
     std::string sent =
         outcome.exported
             ? "sent sequence " + std::to_string(outcome.sequence) + " to " +
                   std::to_string(outcome.boardsSentTo) + " boards"
             : "nothing new to send";
-    platform.writeStandardOutput(
+    seams.streams.writeOutput(
         "League sync: " + sent + "; took " + std::to_string(outcome.taken) +
         " packets, " + std::to_string(outcome.duplicates) +
         " duplicates, refused " + std::to_string(outcome.refused) + "\n");
@@ -68,28 +70,30 @@ int runLeagueCommand(Platform& platform, const std::string& action) {
   return ok ? 0 : 1;
 }
 
-int printLeagueBulletin(Platform& platform, const std::string& level,
+int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
                         const StartOptions& start,
                         const BulletinLookOptions& look) {
-  BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
+  BulletinFormat chosen =
+      chosenBulletinFormat(seams.streams, format, outputPath);
   // "all" is level 0: every level.
   const int* picked = findKey(kLevelKeys, level);
   int levelNumber = picked != nullptr ? *picked : 0;
   BulletinLook chosenLook;
-  if (!readBulletinLook(platform, look, &chosenLook))
+  if (!readBulletinLook(seams.files, seams.streams, look, &chosenLook))
     return 1;
-  std::string league, weekStart, why;
+  std::string league, weekStart;
   std::vector<BulletinLevel> levels;
-  if (!readLeagueTables(platform, levelNumber, &league, &weekStart, &levels,
-                        &why)) {
-    platform.writeStandardError(
-        "pelkorn: cannot read the league's scores: " + why + "\n");
+  Status read = readLeagueTables(seams.files, seams.clock, levelNumber, &league,
+                                 &weekStart, &levels);
+  if (!read.ok()) {
+    seams.streams.writeError(
+        "pelkorn: cannot read the league's scores: " + read.message() + "\n");
     return 1;
   }
   return deliverBulletin(
-      platform, leagueBulletin(league, weekStart, levels, chosen, chosenLook),
+      seams, leagueBulletin(league, weekStart, levels, chosen, chosenLook),
       outputPath, start, look);
 }
 
@@ -99,12 +103,12 @@ bool leagueBuiltIn() {
   return false;
 }
 
-int runLeagueCommand(Platform& platform, const std::string& action) {
+int runLeagueCommand(const Seams& seams, const std::string& action) {
   (void)action;
-  return withoutLeague(platform);
+  return withoutLeague(seams.streams);
 }
 
-int printLeagueBulletin(Platform& platform, const std::string& level,
+int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
                         const StartOptions& start,
@@ -114,7 +118,7 @@ int printLeagueBulletin(Platform& platform, const std::string& level,
   (void)outputPath;
   (void)start;
   (void)look;
-  return withoutLeague(platform);
+  return withoutLeague(seams.streams);
 }
 
 #endif

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/drop_files.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 #include "visit/score_command.h"
 
 // True when the door was built with the league (nlohmann-json and
@@ -19,12 +19,12 @@ bool leagueBuiltIn();
 // summary only to a terminal, every fault on standard error (and the
 // system log). Returns 0, or 1 when anything failed or a packet was
 // refused. REQUIRES: action is "init" or "sync".
-int runLeagueCommand(Platform& platform, const std::string& action);
+int runLeagueCommand(const Seams& seams, const std::string& action);
 
 // `--scores league`: the league's tables of this week, as printScoreBulletin
 // prints the board's own (level "1" to "8" or "all", format, -o file,
 // look). Returns 0, or 1 with the reason on standard error.
-int printLeagueBulletin(Platform& platform, const std::string& level,
+int printLeagueBulletin(const Seams& seams, const std::string& level,
                         const std::string& format,
                         const std::string& outputPath,
                         const StartOptions& start,

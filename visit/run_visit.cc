@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "door/ending.h"
+#include "platform/line.h"
 #include "visit/endings.h"
 #include "visit/start_up.h"
 #include "visit/title_menu.h"
@@ -23,9 +24,9 @@ int runVisit(Visit& visit, const StartOptions& options) {
   // Back to the BBS: the caller's terminal gets the time to take the last
   // screen before the line closes; a signal to end is obeyed at once.
   if (ending == Ending::kTerminated) {
-    visit.door.platform.serialClose();
+    visit.door.line.close();
   } else {
-    visit.door.platform.serialFinish();
+    visit.door.line.finish();
   }
   return status;
 }

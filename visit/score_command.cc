@@ -10,6 +10,8 @@
 #include "league/league_file.h"
 #include "league/league_files.h"
 #include "league/league_json.h"
+#include "platform/files.h"
+#include "platform/standard_streams.h"
 #include "scores/score_bulletin.h"
 #include "scores/score_file.h"
 #include "screen/score_bulletin.h"
@@ -20,10 +22,10 @@ namespace {
 // The files a bulletin must never take the place of: the configuration,
 // the drop file as named (by -d even where the configuration cannot be
 // read) and as found, the data files and the league's.
-std::vector<std::string> doorOwnFiles(Platform& platform,
+std::vector<std::string> doorOwnFiles(const Seams& seams,
                                       const StartOptions& start,
                                       const BulletinLookOptions& look) {
-  Door door(platform);
+  Door door(seams);
   DoorFilesReading reading;
   readDoorFiles(door, start, &reading);
   std::vector<std::string> own = {
@@ -44,18 +46,18 @@ std::vector<std::string> doorOwnFiles(Platform& platform,
 
 // One of the look's files, whole: a regular file no longer than
 // kLongestHtmlPart. False with the reason on standard error.
-bool readLookFile(Platform& platform, const std::string& path,
-                  std::string* text) {
-  std::string why;
-  if (!platform.readTextFile(path, kLongestHtmlPart + 1, text, &why)) {
-    platform.writeStandardError("pelkorn: the bulletin is not written: " + why +
-                                "\n");
+bool readLookFile(Files& files, StandardStreams& streams,
+                  const std::string& path, std::string* text) {
+  Status read = files.readTextFile(path, kLongestHtmlPart + 1, text);
+  if (!read.ok()) {
+    streams.writeError(
+        "pelkorn: the bulletin is not written: " + read.message() + "\n");
     return false;
   }
   if (text->size() > kLongestHtmlPart) {
-    platform.writeStandardError(
-        "pelkorn: the bulletin is not written: " + path + " is over " +
-        std::to_string(kLongestHtmlPart / 1024) + " KiB\n");
+    streams.writeError("pelkorn: the bulletin is not written: " + path +
+                       " is over " + std::to_string(kLongestHtmlPart / 1024) +
+                       " KiB\n");
     return false;
   }
   return true;
@@ -63,14 +65,14 @@ bool readLookFile(Platform& platform, const std::string& path,
 
 }  // namespace
 
-BulletinFormat chosenBulletinFormat(Platform& platform,
+BulletinFormat chosenBulletinFormat(StandardStreams& streams,
                                     const std::string& format,
                                     const std::string& outputPath) {
   BulletinFormat chosen = BulletinFormat::kAnsi;
   if (format.empty()) {
     // A sysop at a terminal reads it there; a file or a pipe gets what a
     // BBS shows.
-    if (outputPath.empty() && platform.standardOutputIsTerminal())
+    if (outputPath.empty() && streams.outputIsTerminal())
       chosen = BulletinFormat::kUtf8;
   } else {
     bulletinFormatNamed(format, &chosen);
@@ -78,73 +80,74 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
   return chosen;
 }
 
-bool readBulletinLook(Platform& platform, const BulletinLookOptions& options,
-                      BulletinLook* look) {
+bool readBulletinLook(Files& files, StandardStreams& streams,
+                      const BulletinLookOptions& options, BulletinLook* look) {
   *look = {};
   if (!options.begin.empty())
     bulletinStartNamed(options.begin, &look->start);
   if (!options.headerPath.empty() &&
-      !readLookFile(platform, options.headerPath, &look->header)) {
+      !readLookFile(files, streams, options.headerPath, &look->header)) {
     return false;
   }
   if (!options.footerPath.empty() &&
-      !readLookFile(platform, options.footerPath, &look->footer)) {
+      !readLookFile(files, streams, options.footerPath, &look->footer)) {
     return false;
   }
   if (!options.stylePath.empty()) {
     std::string sheet;
-    if (!readLookFile(platform, options.stylePath, &sheet))
+    if (!readLookFile(files, streams, options.stylePath, &sheet))
       return false;
     look->styleSheet = std::move(sheet);
   }
   return true;
 }
 
-int deliverBulletin(Platform& platform, const std::string& bulletin,
+int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath, const StartOptions& start,
                     const BulletinLookOptions& look) {
-  std::string why;
   if (!outputPath.empty()) {
-    std::string problem = platform.outputFileProblem(
-        outputPath, doorOwnFiles(platform, start, look));
-    if (!problem.empty()) {
-      platform.writeStandardError(
-          "pelkorn: the bulletin is not written: " + problem + "\n");
+    Status problem = seams.files.outputFileProblem(
+        outputPath, doorOwnFiles(seams, start, look));
+    if (!problem.ok()) {
+      seams.streams.writeError(
+          "pelkorn: the bulletin is not written: " + problem.message() + "\n");
       return 1;
     }
-    if (!platform.writeWholeFile(outputPath, bulletin, &why)) {
-      platform.writeStandardError("pelkorn: " + why + "\n");
+    Status written = seams.files.writeWholeFile(outputPath, bulletin);
+    if (!written.ok()) {
+      seams.streams.writeError("pelkorn: " + written.message() + "\n");
       return 1;
     }
     return 0;
   }
-  if (!platform.writeStandardOutput(bulletin)) {
-    platform.writeStandardError(
+  if (!seams.streams.writeOutput(bulletin)) {
+    seams.streams.writeError(
         "pelkorn: cannot write the bulletin to standard output\n");
     return 1;
   }
   return 0;
 }
 
-int printScoreBulletin(Platform& platform, const std::string& level,
+int printScoreBulletin(const Seams& seams, const std::string& level,
                        const std::string& format, const std::string& outputPath,
                        const StartOptions& start,
                        const BulletinLookOptions& look) {
-  BulletinFormat chosen = chosenBulletinFormat(platform, format, outputPath);
+  BulletinFormat chosen =
+      chosenBulletinFormat(seams.streams, format, outputPath);
   // "all" is level 0: every level.
   const int* picked = findKey(kLevelKeys, level);
   int levelNumber = picked != nullptr ? *picked : 0;
   BulletinLook chosenLook;
-  if (!readBulletinLook(platform, look, &chosenLook))
+  if (!readBulletinLook(seams.files, seams.streams, look, &chosenLook))
     return 1;
 
   std::vector<BulletinLevel> levels;
-  std::string why;
-  if (!readBulletinLevels(platform, levelNumber, &levels, &why)) {
-    platform.writeStandardError("pelkorn: cannot read the high scores: " + why +
-                                "\n");
+  Status read = readBulletinLevels(seams.files, levelNumber, &levels);
+  if (!read.ok()) {
+    seams.streams.writeError(
+        "pelkorn: cannot read the high scores: " + read.message() + "\n");
     return 1;
   }
-  return deliverBulletin(platform, scoreBulletin(levels, chosen, chosenLook),
+  return deliverBulletin(seams, scoreBulletin(levels, chosen, chosenLook),
                          outputPath, start, look);
 }

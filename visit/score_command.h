@@ -7,7 +7,7 @@
 #include <string>
 
 #include "door/drop_files.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 #include "screen/score_bulletin.h"
 
 // The sysop's choices of a bulletin's look, as the command line names
@@ -33,7 +33,7 @@ constexpr size_t kLongestHtmlPart = size_t{256} * 1024;
 // standard error when the scores or the look's files cannot be read or the
 // bulletin cannot, or may not, be written.
 // REQUIRES: level, format and look.begin are among the names above.
-int printScoreBulletin(Platform& platform, const std::string& level,
+int printScoreBulletin(const Seams& seams, const std::string& level,
                        const std::string& format, const std::string& outputPath,
                        const StartOptions& start = {},
                        const BulletinLookOptions& look = {});
@@ -42,13 +42,13 @@ int printScoreBulletin(Platform& platform, const std::string& level,
 // style sheet read from their files, each a regular file of at most
 // kLongestHtmlPart bytes. False with the reason on standard error.
 // REQUIRES: options.begin is "" or among the names above.
-bool readBulletinLook(Platform& platform, const BulletinLookOptions& options,
-                      BulletinLook* look);
+bool readBulletinLook(Files& files, StandardStreams& streams,
+                      const BulletinLookOptions& options, BulletinLook* look);
 
 // The format a bulletin is made in: the one named, or for "" utf8 when
 // it goes to a terminal (no outputPath) and ansi otherwise.
 // REQUIRES: format is "" or among the names above.
-BulletinFormat chosenBulletinFormat(Platform& platform,
+BulletinFormat chosenBulletinFormat(StandardStreams& streams,
                                     const std::string& format,
                                     const std::string& outputPath);
 // Writes the bulletin to standard output, or to the file outputPath in one
@@ -56,7 +56,7 @@ BulletinFormat chosenBulletinFormat(Platform& platform,
 // is none of the door's own (the configuration and the drop file that
 // `start` leads to, the data files, the league's files) nor one of the
 // files `look` names. 0, or 1 with the reason on standard error.
-int deliverBulletin(Platform& platform, const std::string& bulletin,
+int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath,
                     const StartOptions& start = {},
                     const BulletinLookOptions& look = {});

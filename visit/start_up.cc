@@ -10,6 +10,9 @@
 #include "door/ending.h"
 #include "door/terminal.h"
 #include "door/watchdog.h"
+#include "platform/clock.h"
+#include "platform/line.h"
+#include "platform/system_log.h"
 #include "scores/score_file.h"
 #include "screen/door_texts.h"
 #include "visit/daily_plays.h"
@@ -23,7 +26,7 @@ void startClock(Door& door) {
   capMinutes(config);
   DoorClock& clock = door.clock;
   // The clock counts its ticks from this very moment.
-  clock.startTime = door.platform.timeOfDay();
+  clock.startTime = door.time.timeOfDay();
   clock.endTime =
       clock.startTime + leadingNumber(config.minutesLeft) * 60 - 120;
   clock.idleDeadline = clock.startTime + kIdleSeconds;
@@ -35,13 +38,12 @@ bool openLine(Door& door) {
   DoorConfig& config = door.config;
   if (!isRemote(door))
     return true;
-  std::string err;
-  if (door.platform.serialOpen(config.commPort, config.lineSetting,
-                               config.portSpeed, &err)) {
+  Status opened =
+      door.line.open(config.commPort, config.lineSetting, config.portSpeed);
+  if (opened.ok())
     return true;
-  }
   config.linkMode = LinkMode::kLocalCall;
-  writeConsole(door, lineUnopenableText(err), true);
+  writeConsole(door, lineUnopenableText(opened.message()), true);
   return false;
 }
 
@@ -51,24 +53,22 @@ bool openLine(Door& door) {
 // on a line given gets one line, and the time to read it.
 void refuseTheCaller(Door& door, const StartOptions& options,
                      const std::string& reason) {
-  door.platform.logProblem(notStartedLogText(reason));
+  door.log.report(notStartedLogText(reason));
   const DoorConfig& config = door.config;
-  std::string ignored;
   if (options.line.empty() ||
-      !door.platform.serialOpen(config.commPort, options.line, config.portSpeed,
-                                &ignored)) {
+      !door.line.open(config.commPort, options.line, config.portSpeed).ok()) {
     return;
   }
   std::string_view text = kNotStartedText;
   // One try within the line's own time bounds: the caller may be gone.
   while (!text.empty()) {
     size_t written = 0;
-    LineStatus status = door.platform.serialWrite(text, &written);
+    LineStatus status = door.line.write(text, &written);
     text.remove_prefix(std::min(written, text.size()));
     if (status != LineStatus::kOk)
       break;
   }
-  door.platform.serialFinish();
+  door.line.finish();
 }
 
 // A caller without ANSI graphics is asked whether to go on.
@@ -107,7 +107,7 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   }
   startClock(door);
   // From here on a data file that fails ends the visit.
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   applySpeedOverride(door.config);
   if (!openLine(door))
     return 1;

@@ -7,14 +7,13 @@
 #include "door/door.h"
 #include "game/game_state.h"
 #include "game/random_source.h"
-#include "platform/platform.h"
+#include "platform/seams.h"
 #include "scores/score_file.h"
 
 // Everything of one visit: its input and output, the game in play and the
 // caller's scores.
 struct Visit {
-  Visit(Platform& platform, RandomSource& random)
-      : door(platform), game(random) {}
+  Visit(const Seams& seams, RandomSource& random) : door(seams), game(random) {}
 
   Door door;
   Game game;

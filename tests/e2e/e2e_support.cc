@@ -30,7 +30,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "platform/cp437.h"
+#include "codecs/cp437.h"
 
 extern char** environ;
 

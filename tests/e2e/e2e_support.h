@@ -26,7 +26,7 @@
 // into 7-bit character sets and treats 128-159 as C1 controls, so a code
 // page 437 byte could not be read back from it. A kCp437 screen therefore
 // translates the bytes it is fed the way a code page 437 terminal shows
-// them (platform/cp437.h: ESC, CR, LF, BEL, FF stay controls, every other
+// them (codecs/cp437.h: ESC, CR, LF, BEL, FF stay controls, every other
 // byte its glyph) and feeds libvterm UTF-8. So cell(r, c) gives the
 // glyph's code point (U+2588 for byte 219, U+263B for byte 2, 'A' for 'A')
 // and cp437At(r, c) gives the byte back (219, 2, 'A'). A kUtf8 screen takes

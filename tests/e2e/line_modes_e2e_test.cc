@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/telnet.h"
+#include "codecs/telnet.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {

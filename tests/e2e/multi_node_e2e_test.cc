@@ -80,10 +80,10 @@ bool makeNode(Node* node, int consoleFd) {
   node->platform = makePosixPlatform(options);
   if (!node->platform)
     return false;
-  node->visit = std::make_unique<Visit>(*node->platform, node->random);
+  node->visit = std::make_unique<Visit>(node->platform->seams(), node->random);
   Door& door = node->visit->door;
   door.config.linkMode = LinkMode::kLocalCall;  // no line
-  door.fileFaultsEndTheVisit = true;
+  door.fileFaults = FileFaults::kEndTheVisit;
   door.clock.endTime = -1e9;
   door.clock.idleDeadline = -1e9;
   return true;
@@ -95,7 +95,7 @@ int scoreVisits(Visit& visit, int node) {
   ScoreState& scores = visit.scores;
   // A scan of the score file watches the visit's clock: it runs here, the
   // deadlines far away. A file that fails ends the visit all the same.
-  door.clock.endTime = door.platform.timeOfDay() + 86400;
+  door.clock.endTime = door.time.timeOfDay() + 86400;
   door.clock.idleDeadline = door.clock.endTime;
   for (int round = 0; round < kRounds; ++round) {
     door.config.callerName = scoreCallerName(node, round);

@@ -91,7 +91,7 @@ TEST_F(NewBoardTest, EveryLevelDealsItsOilAndRocksInTheirBands) {
       LevelSettings settings = levelSettings(level);
       useLevel(level);
       game.board = boardFromPicture({"~~~~", "oooo", "  S#"});  // leftovers
-      platform.now = seed;
+      platform.clock.now = seed;
       platform.writes.clear();
       newBoard(door, game);
 

@@ -91,7 +91,7 @@ TEST_P(KeyTableTest, KeyDoesWhatItsRowSaysAndNothingElse) {
   }
   commandLoop(door, game);
   EXPECT_EQ(rig(), c.after);
-  EXPECT_TRUE(platform.serialIn.empty()) << "the loop took every key";
+  EXPECT_TRUE(platform.line.in.empty()) << "the loop took every key";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +153,8 @@ TEST_P(IgnoredKeyTest, LeavesEverythingAsItWasAndSendsNothing) {
   setRig(c.rig);
   std::string board = boardPicture(game.board);
   if (c.key.size() == 2) {
-    platform.typeKey(36001, c.key);  // extended keys come from the keyboard
+    platform.console.type(36001,
+                          c.key);  // extended keys come from the keyboard
     typeKeys({"Q"}, 36021);
   } else {
     typeKeys({c.key, "Q"});
@@ -161,9 +162,9 @@ TEST_P(IgnoredKeyTest, LeavesEverythingAsItWasAndSendsNothing) {
   commandLoop(door, game);
   EXPECT_EQ(rig(), c.rig);
   EXPECT_EQ(boardPicture(game.board), board);
-  EXPECT_EQ(platform.serialOut, "");
-  EXPECT_TRUE(platform.serialIn.empty());
-  EXPECT_TRUE(platform.consoleKeys.empty());
+  EXPECT_EQ(platform.line.out, "");
+  EXPECT_TRUE(platform.line.in.empty());
+  EXPECT_TRUE(platform.console.keys.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +210,7 @@ TEST_F(CommandLoopTest, RigStepsOneColumnAndStopsAtTheEdges) {
   commandLoop(door, game);
   EXPECT_EQ(game.state.rigColumn, 11);
   // Right to column 13 (left edge 39), then left to 12 (36) and 11 (33).
-  EXPECT_EQ(platform.serialOut,
+  EXPECT_EQ(platform.line.out,
             "\x1b[4;37H\x1b[37;40;1m   \xD1\x1b[1A\x1b[2D   \xB3 \x1b[1B"
             "\x1b[3D\xCD\xCA\xCA\xD1 \x1b[5;3H"
             "\x1b[4;36H\x1b[37;40;1m \xD1\x1b[1A \xB3   \x1b[1B\x1b[5D"
@@ -217,7 +218,7 @@ TEST_F(CommandLoopTest, RigStepsOneColumnAndStopsAtTheEdges) {
             "\x1b[4;33H\x1b[37;40;1m \xD1\x1b[1A \xB3   \x1b[1B\x1b[5D"
             "\xCD\xCA\xCA\xD1   \x1b[5;3H");
 
-  platform.serialOut.clear();
+  platform.line.out.clear();
   typeKeys({"6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6", "6",
             "6", "Q"},
            36200);
@@ -225,7 +226,7 @@ TEST_F(CommandLoopTest, RigStepsOneColumnAndStopsAtTheEdges) {
   EXPECT_EQ(game.state.rigColumn, 24);
   EXPECT_EQ(sentCount("\x1b[37;40;1m   \xD1"), 13) << "13 steps from 11 to 24";
 
-  platform.serialOut.clear();
+  platform.line.out.clear();
   setRig({2, 0, 10, 2, 4, 0});
   typeKeys({"4", "4", "4", "Q"}, 36500);
   commandLoop(door, game);
@@ -268,7 +269,7 @@ TEST_F(CommandLoopTest, RefreshPullsThePipeUpEvenOnABoardWithoutOil) {
 
 TEST_F(CommandLoopTest, KeyTypedDuringTheRedrawIsNoCommand) {
   setRig(kSurface);
-  platform.typeSerial(36001, "R6");  // the 6 waits while the screen redraws
+  platform.line.type(36001, "R6");  // the 6 waits while the screen redraws
   typeKeys({"Q"}, 36100);
   commandLoop(door, game);
   EXPECT_EQ(game.state.rigColumn, 12);
@@ -279,7 +280,7 @@ TEST_F(CommandLoopTest, QuitMidDrillingEndsTheGameAtOnce) {
   typeKeys({"2", "Q", "2", "2"});
   commandLoop(door, game);
   EXPECT_EQ(rig(), (Rig{12, 4, 9, 2, 4, 4500}));
-  EXPECT_EQ(platform.serialIn.size(), 2u) << "keys after Q are not taken";
+  EXPECT_EQ(platform.line.in.size(), 2u) << "keys after Q are not taken";
 }
 
 }  // namespace

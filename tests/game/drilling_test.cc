@@ -65,7 +65,7 @@ TEST_F(DrillingTest, SectionIsGroundUpOnRockSmileyAndBelowTheBottom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform.serialOut.clear();
+    platform.line.out.clear();
     useBoard({});
     if (c.column12Row != 0)
       game.board.cells[12][c.column12Row] = c.obstacle;
@@ -101,7 +101,7 @@ TEST_F(DrillingTest, GasExplodesOnlyInEmptiedCavernsBelowRowThree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform.serialOut.clear();
+    platform.line.out.clear();
     useBoard({"", "", "o"});  // oil left elsewhere: no free rig
     int target = c.pipeLength + 1;
     game.board.cells[12][target] = cellEmpty;
@@ -200,15 +200,15 @@ TEST_F(DrillingTest, PipeUpFromABoardWithoutOilGivesARigAndANewBoardOnce) {
   EXPECT_EQ(game.state.dynamite, 1);
   EXPECT_EQ(game.state.pipeLength, 0);
   // The status line (money first) comes before the new ground.
-  size_t money = platform.serialOut.find("\x1b[1;66H");
-  size_t ground = platform.serialOut.find("\x1b[5;1H\x1b[40m  ");
+  size_t money = platform.line.out.find("\x1b[1;66H");
+  size_t ground = platform.line.out.find("\x1b[5;1H\x1b[40m  ");
   ASSERT_NE(money, std::string::npos);
   ASSERT_NE(ground, std::string::npos);
   EXPECT_LT(money, ground);
-  EXPECT_LT(platform.serialOut.find("\a"), money) << "bells first";
+  EXPECT_LT(platform.line.out.find("\a"), money) << "bells first";
 
   // Down and up again at once: the fresh board has oil, so nothing more.
-  platform.serialOut.clear();
+  platform.line.out.clear();
   drillSection(door, game);
   withdrawSection(door, game);
   EXPECT_EQ(game.state.spareRigs, 3);

@@ -46,7 +46,7 @@ class EngineTest : public ::testing::Test, public DoorFixture {
                 double start = 36001, double gap = 20) {
     double at = start;
     for (std::string_view key : keys) {
-      platform.typeSerial(at, std::string(key));
+      platform.line.type(at, std::string(key));
       at += gap;
     }
   }
@@ -60,14 +60,14 @@ class EngineTest : public ::testing::Test, public DoorFixture {
   // Bells the caller heard: each is a BEL and a CR on the line.
   int bells() const {
     return static_cast<int>(
-        std::count(platform.serialOut.begin(), platform.serialOut.end(), '\a'));
+        std::count(platform.line.out.begin(), platform.line.out.end(), '\a'));
   }
 
   // How often a text went to the caller.
   int sentCount(std::string_view text) const {
     int count = 0;
-    for (size_t at = platform.serialOut.find(text); at != std::string::npos;
-         at = platform.serialOut.find(text, at + 1)) {
+    for (size_t at = platform.line.out.find(text); at != std::string::npos;
+         at = platform.line.out.find(text, at + 1)) {
       ++count;
     }
     return count;

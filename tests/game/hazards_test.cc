@@ -81,7 +81,7 @@ TEST_F(HazardsTest, DynamiteFramesShowTheStickOneRowAtATime) {
   dropDynamite(door, game);
   std::string park = "\x1b[5;3H";
   EXPECT_EQ(
-      platform.serialOut.substr(0, platform.serialOut.find("\x1b[1;19H")),
+      platform.line.out.substr(0, platform.line.out.find("\x1b[1;19H")),
       "\x1b[4;39H\x1b[31;40;1m\xCE" + park +      // the head flickers red
           "\x1b[4;39H\x1b[37;40;1m\xCE" + park +  // and white again
           "\x1b[5;39H\x1b[31m\xDB" + park + "\x1b[5;39H\x1b[47;37m\xBA" + park +
@@ -107,8 +107,8 @@ TEST_F(HazardsTest, BlowOutClimbsThePipeAndTheNextRigTakesOver) {
   std::string park = "\x1b[5;3H";
   std::string flare = "\x1b[1A\x1b[3D\x1b[47;31m\xF0\xBA\xF0" + park;
   EXPECT_EQ(
-      platform.serialOut.substr(
-          0, platform.serialOut.find("\x1b[4;36H\x1b[40;1m")),
+      platform.line.out.substr(0,
+                               platform.line.out.find("\x1b[4;36H\x1b[40;1m")),
       "\x1b[8;38H\x1b[46;36;1m\xDB\xDB\xDB" + flare +      // emptied cavern
           "\x1b[7;38H\x1b[40;33m   " + flare +             // oil
           "\x1b[6;38H\x1b[43;33;1m\xB0\xB0\xB0" + flare +  // dirt
@@ -154,7 +154,7 @@ TEST_F(HazardsTest, NewRigKeyWithNoSpareRigEndsTheGameAfterOneBell) {
   EXPECT_EQ(game.state.money, 2500) << "kept for the title menu to record";
   EXPECT_EQ(bells(), 1);
   EXPECT_FALSE(sent("\x1b[37;40;1m \xD1")) << "no rig is drawn";
-  EXPECT_EQ(platform.serialIn.size(), 1u) << "the game is over before the 6";
+  EXPECT_EQ(platform.line.in.size(), 1u) << "the game is over before the 6";
 }
 
 TEST_F(HazardsTest, RigLostOnABoardWithoutOilGivesOneFreeRigAndKeepsTheBoard) {
@@ -171,7 +171,7 @@ TEST_F(HazardsTest, RigLostOnABoardWithoutOilGivesOneFreeRigAndKeepsTheBoard) {
   EXPECT_EQ(countCells(game.board, cellOil), 0);
 
   // The next rig's pipe, pulled fully up with 8, finds the board empty.
-  platform.serialOut.clear();
+  platform.line.out.clear();
   typeKeys({"2", "8", "Q"}, 36300);
   commandLoop(door, game);
   EXPECT_EQ(game.state.spareRigs, 2);
@@ -185,23 +185,23 @@ TEST_F(HazardsTest, KeysTypedDuringTheBlowOutAreThrownAway) {
   pipeDownTo(4, 10, 2);
   random.scripted = {0.0};
   // The 2 sets off the gas; the sixes wait on the line during the blow-out.
-  platform.typeSerial(36001, "2" + std::string(60, '6'));
+  platform.line.type(36001, "2" + std::string(60, '6'));
   typeKeys({"Q"}, 36100);
   commandLoop(door, game);
   EXPECT_EQ(game.state.spareRigs, 1);
   EXPECT_EQ(game.state.rigColumn, 12) << "no six moved the new rig";
-  EXPECT_TRUE(platform.serialIn.empty());
+  EXPECT_TRUE(platform.line.in.empty());
 }
 
 TEST_F(HazardsTest, LocalKeysWaitingForTheNextRigAreThrownAway) {
   door.config.linkMode = LinkMode::kLocalFallback;
-  platform.serialIsOpen = false;
+  platform.line.isOpen = false;
   useBoard({"", "", "o"});
   game.state.spareRigs = 2;
   for (int i = 0; i < 15; ++i)
-    platform.typeKey(36000, "6");
+    platform.console.type(36000, "6");
   placeNewRig(door, game);
-  platform.typeKey(36050, "Q");
+  platform.console.type(36050, "Q");
   commandLoop(door, game);
   EXPECT_EQ(game.state.rigColumn, 12);
 }
@@ -209,7 +209,7 @@ TEST_F(HazardsTest, LocalKeysWaitingForTheNextRigAreThrownAway) {
 TEST_F(HazardsTest, QuitEndsTheGameAtOnceAndSilently) {
   typeKeys({"Q"});
   commandLoop(door, game);
-  EXPECT_EQ(platform.serialOut, "");
+  EXPECT_EQ(platform.line.out, "");
 }
 
 }  // namespace

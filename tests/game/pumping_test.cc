@@ -60,7 +60,7 @@ TEST_F(PumpingTest, PipeEndingInDirtOrSeaDoesNothingAtAll) {
     game.state.money = 700;
     scriptDraws(0);
     EXPECT_EQ(pumpOil(door, game), GameFlow::kPlaying);
-    EXPECT_EQ(platform.serialOut, "") << "no bell, no drawing";
+    EXPECT_EQ(platform.line.out, "") << "no bell, no drawing";
     EXPECT_EQ(game.state.money, 700);
     EXPECT_EQ(boardPicture(game.board), board);
     expectOnlyMarkerLeft();
@@ -86,7 +86,7 @@ TEST_F(PumpingTest, LShapedCavernIsDrainedWholeAndPaidFromTheTop) {
   EXPECT_TRUE(sent("\x1b[8;35H\x1b[46;36m\xDB\xDB\xDB\x1b[5;3H"));
   EXPECT_EQ(bells(), 1);
   EXPECT_TRUE(sent("\x1b[1;66H\x1b[40;32;1m$ 2300\x1b[5;3H"));
-  EXPECT_LT(platform.serialOut.find("\a"), platform.serialOut.find("$ 2300"));
+  EXPECT_LT(platform.line.out.find("\a"), platform.line.out.find("$ 2300"));
   expectOnlyMarkerLeft();
 }
 
@@ -143,7 +143,7 @@ TEST_F(PumpingTest, CellValueGrowsWithDepthAndThePipeColumnDrawsNoChance) {
   };
   for (Case c : {Case{3, 100}, Case{4, 200}, Case{12, 1000}, Case{19, 1700}}) {
     SCOPED_TRACE(c.row);
-    platform.serialOut.clear();
+    platform.line.out.clear();
     useBoard({});
     game.board.cells[12][c.row] = cellOil;
     pipeDownTo(c.row);
@@ -173,7 +173,7 @@ TEST_F(PumpingTest, SmileyBesideOrAboveAReachedCellBlowsTheRigUpFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform.serialOut.clear();
+    platform.line.out.clear();
     useBoard({"", "", "o", "", "............o", "...........oo"});
     game.board.cells[c.column][c.row] = cellSmiley;
     std::string board = boardPicture(game.board);
@@ -221,8 +221,8 @@ TEST_F(PumpingTest, SmileyShowingUpEndsThePumpAndTakesItsPayBack) {
   EXPECT_EQ(bells(), 1) << "no pump bell, only the next rig's";
   EXPECT_TRUE(sent("$ 1000"));
   // The smiley is drawn before the blow-out climbs the pipe.
-  EXPECT_LT(platform.serialOut.find("\x02"),
-            platform.serialOut.find("\x1b[47;31m\xF0\xBA\xF0"));
+  EXPECT_LT(platform.line.out.find("\x02"),
+            platform.line.out.find("\x1b[47;31m\xF0\xBA\xF0"));
 }
 
 TEST_F(PumpingTest, ADrawOfExactlyTheChanceFindsNoSmiley) {
@@ -255,15 +255,15 @@ TEST_F(PumpingTest, EveryTwoHundredThousandDollarsEarnOneFreeRig) {
   EXPECT_EQ(game.state.spareRigs, 2);
   EXPECT_EQ(bells(), 4) << "the pump's bell and three for the rig";
   // Money, the three bells, then the rigs field with the new rig.
-  size_t money = platform.serialOut.find("\x1b[1;66H\x1b[40;32;1m$ 200200");
+  size_t money = platform.line.out.find("\x1b[1;66H\x1b[40;32;1m$ 200200");
   size_t rigs =
-      platform.serialOut.find("\x1b[1;3H\x1b[40;37;1m\xE3\xE3 \x1b[5;3H");
+      platform.line.out.find("\x1b[1;3H\x1b[40;37;1m\xE3\xE3 \x1b[5;3H");
   ASSERT_NE(money, std::string::npos);
   ASSERT_NE(rigs, std::string::npos);
-  EXPECT_EQ(platform.serialOut.substr(money, rigs - money).find("\a\r\a\r\a\r"),
-            platform.serialOut.substr(money, rigs - money).find('\a'));
+  EXPECT_EQ(platform.line.out.substr(money, rigs - money).find("\a\r\a\r\a\r"),
+            platform.line.out.substr(money, rigs - money).find('\a'));
 
-  platform.serialOut.clear();
+  platform.line.out.clear();
   game.state.money = 399900;  // short of the next bonus
   updateStatusLine(door, game);
   EXPECT_EQ(game.state.moneyBonuses, 1);

@@ -27,7 +27,7 @@ struct InstructionsTest : testing::Test, DoorFixture {
   // clear-screen; the status bar's share of each page is dropped.
   std::vector<std::vector<std::string>> pagesSent() const {
     std::vector<std::vector<std::string>> pages;
-    for (const FakePlatform::Write& write : platform.writes) {
+    for (const FakeWrite& write : platform.writes) {
       if (write.channel != 'S')
         continue;
       if (write.bytes == kClear) {
@@ -42,9 +42,9 @@ struct InstructionsTest : testing::Test, DoorFixture {
 
   // Runs the pages to the end with a key for each, 10 seconds apart.
   void readAllPages() {
-    platform.typeSerial(platform.now + 10, "\r");
-    platform.typeSerial(platform.now + 20, "7");
-    platform.typeKey(platform.now + 30, "Q");
+    platform.line.type(platform.clock.now + 10, "\r");
+    platform.line.type(platform.clock.now + 20, "7");
+    platform.console.type(platform.clock.now + 30, "Q");
     showInstructions(door);
   }
 };
@@ -263,22 +263,22 @@ TEST_F(InstructionsTest, QuotedNumbersFollowTheLevelTable) {
 }
 
 TEST_F(InstructionsTest, AnyKeyTurnsAPageAndTheLastReturns) {
-  double start = platform.now;
+  double start = platform.clock.now;
   readAllPages();
-  EXPECT_EQ(platform.now, start + 30);
-  EXPECT_TRUE(platform.serialIn.empty());
-  EXPECT_TRUE(platform.consoleKeys.empty());
+  EXPECT_EQ(platform.clock.now, start + 30);
+  EXPECT_TRUE(platform.line.in.empty());
+  EXPECT_TRUE(platform.console.keys.empty());
   EXPECT_EQ(door.clock.idleDeadline, start + 30 + 300);
 }
 
 TEST_F(InstructionsTest, KeyTypedWhileAPageIsDrawnDoesNotTurnIt) {
-  double start = platform.now;
-  platform.typeSerial(start, "x");  // already waiting when the page starts
+  double start = platform.clock.now;
+  platform.line.type(start, "x");  // already waiting when the page starts
   readAllPages();
   // Page 1 still waited for the key at +10: all three keys were needed.
-  EXPECT_EQ(platform.now, start + 30);
-  EXPECT_TRUE(platform.serialIn.empty());
-  EXPECT_TRUE(platform.consoleKeys.empty());
+  EXPECT_EQ(platform.clock.now, start + 30);
+  EXPECT_TRUE(platform.line.in.empty());
+  EXPECT_TRUE(platform.console.keys.empty());
 }
 
 TEST_F(InstructionsTest, UnansweredPageEndsTheVisit) {
@@ -292,13 +292,13 @@ TEST_F(InstructionsTest, UnansweredPageEndsTheVisit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform.takeSerial();
+    platform.line.take();
     platform.writes.clear();
-    door.clock.idleDeadline = platform.now + c.idleAfter;
-    door.clock.endTime = platform.now + c.endAfter;
-    platform.typeSerial(platform.now + 10, " ");  // turns page 1 only
+    door.clock.idleDeadline = platform.clock.now + c.idleAfter;
+    door.clock.endTime = platform.clock.now + c.endAfter;
+    platform.line.type(platform.clock.now + 10, " ");  // turns page 1 only
     EXPECT_EQ(runToTheEnd([&] { showInstructions(door); }), 0);
-    std::string sent = platform.takeSerial();
+    std::string sent = platform.line.take();
     EXPECT_NE(sent.find(c.message + kPark), std::string::npos);
     EXPECT_EQ(pagesSent().size(), 2u);  // page 3 never came
   }

@@ -30,12 +30,12 @@ CommandRun run(FakePlatform& platform, std::vector<std::string> args) {
   args.insert(args.begin(), "pelkorn");
   CommandLine line = parseCommandLine(args);
   EXPECT_EQ(line.error, "");
-  platform.standardOutput.clear();
-  platform.standardError.clear();
+  platform.streams.output.clear();
+  platform.streams.error.clear();
   CommandRun result;
-  result.status = runSysopCommand(line, platform);
-  result.out = platform.standardOutput;
-  result.err = platform.standardError;
+  result.status = runSysopCommand(line, platform.seams());
+  result.out = platform.streams.output;
+  result.err = platform.streams.error;
   return result;
 }
 
@@ -60,15 +60,15 @@ std::string leagueFile(int self, int boards) {
 // A door folder of the league.
 struct Board {
   explicit Board(int number, int boards = 3) : n(number) {
-    platform.date = "12-22-2026";  // a Tuesday
-    platform.files["LEAGUE.CFG"] = leagueFile(n, boards);
-    platform.files["LEAGUE.KEY"] = seedHex(n);
+    platform.clock.date = "12-22-2026";  // a Tuesday
+    platform.files.contents["LEAGUE.CFG"] = leagueFile(n, boards);
+    platform.files.contents["LEAGUE.KEY"] = seedHex(n);
   }
   void scores(const std::vector<std::string>& records) {
     std::string bytes;
     for (const std::string& r : records)
       bytes += r;
-    platform.files["PELKORN.DAT"] = bytes;
+    platform.files.contents["PELKORN.DAT"] = bytes;
   }
   std::string outbox(int to) const {
     return "league/out/1.100." + std::to_string(to) + ".0/";
@@ -85,10 +85,11 @@ void carry(std::vector<Board*> boards) {
       if (from == to)
         continue;
       std::string box = from->outbox(to->n);
-      auto& files = from->platform.files;
+      auto& files = from->platform.files.contents;
       for (auto it = files.begin(); it != files.end();) {
         if (it->first.starts_with(box)) {
-          to->platform.files["league/in/" + it->first.substr(box.size())] =
+          to->platform.files
+              .contents["league/in/" + it->first.substr(box.size())] =
               it->second;
           it = files.erase(it);
         } else {
@@ -103,7 +104,7 @@ void carry(std::vector<Board*> boards) {
 std::vector<std::string> filesIn(FakePlatform& platform,
                                  const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& [path, bytes] : platform.files) {
+  for (const auto& [path, bytes] : platform.files.contents) {
     if (path.starts_with(folder) &&
         path.find('/', folder.size()) == std::string::npos)
       names.push_back(path.substr(folder.size()));
@@ -117,20 +118,20 @@ TEST(LeagueInit, MakesAPrivateKeyAndALeagueFileToFillIn) {
   FakePlatform platform;
   CommandRun init = run(platform, {"--league", "init"});
   EXPECT_EQ(init.status, 0) << init.err;
-  ASSERT_EQ(platform.privateFiles.count("LEAGUE.KEY"), 1u);
-  std::string key = platform.files["LEAGUE.KEY"];
+  ASSERT_EQ(platform.files.privateFiles.count("LEAGUE.KEY"), 1u);
+  std::string key = platform.files.contents["LEAGUE.KEY"];
   EXPECT_EQ(key.size(), 65u);
-  EXPECT_EQ(platform.files["LEAGUE.CFG"], leagueFileTemplate());
+  EXPECT_EQ(platform.files.contents["LEAGUE.CFG"], leagueFileTemplate());
   EXPECT_NE(init.out.find("Made LEAGUE.KEY"), std::string::npos) << init.out;
   size_t line = init.out.find("member = YOUR-ADDRESS ");
   ASSERT_NE(line, std::string::npos) << init.out;
 
   // Run again, with the address filled in: the key stays, and the line
   // names the board.
-  platform.files["LEAGUE.CFG"] = "address = 1:100/7\n";
+  platform.files.contents["LEAGUE.CFG"] = "address = 1:100/7\n";
   CommandRun again = run(platform, {"--league", "init"});
   EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(platform.files["LEAGUE.KEY"], key);
+  EXPECT_EQ(platform.files.contents["LEAGUE.KEY"], key);
   EXPECT_NE(again.out.find("Kept the key in LEAGUE.KEY.\nKept LEAGUE.CFG.\n"),
             std::string::npos)
       << again.out;
@@ -140,7 +141,7 @@ TEST(LeagueInit, MakesAPrivateKeyAndALeagueFileToFillIn) {
       << again.out;
 
   // No member yet: an empty table; a sync says what the file still lacks.
-  platform.files["LEAGUE.CFG"] = leagueFileTemplate();
+  platform.files.contents["LEAGUE.CFG"] = leagueFileTemplate();
   CommandRun scores = run(platform, {"--scores", "league", "--format", "csv"});
   EXPECT_EQ(scores.status, 0) << scores.err;
   EXPECT_EQ(scores.out, "level,rank,name,board,money\r\n");
@@ -148,7 +149,7 @@ TEST(LeagueInit, MakesAPrivateKeyAndALeagueFileToFillIn) {
   EXPECT_EQ(sync.status, 1);
   EXPECT_EQ(sync.err,
             "pelkorn: league: LEAGUE.CFG gives no league, board, address\n");
-  EXPECT_EQ(platform.logged,
+  EXPECT_EQ(platform.log.lines,
             std::vector<std::string>{
                 "league: LEAGUE.CFG gives no league, board, address"});
 }
@@ -222,16 +223,16 @@ TEST(LeagueSync, RefusedPacketsAreSetAsideWithTheirReasons) {
   EXPECT_EQ(run(two.platform, {"--league", "sync"}).status, 0);
   std::vector<std::string> sent = filesIn(two.platform, two.outbox(1));
   ASSERT_EQ(sent.size(), 1u);
-  std::string good = two.platform.files[two.outbox(1) + sent[0]];
+  std::string good = two.platform.files.contents[two.outbox(1) + sent[0]];
   std::string forged = good;
   forged.replace(forged.find("\"ADA\",500"), 9, "\"ADA\",900");
-  auto& inbound = one.platform.files;
+  auto& inbound = one.platform.files.contents;
   inbound["league/in/" + sent[0]] = good;
   inbound["league/in/pelkorn-forged.json"] = forged;
   inbound["league/in/pelkorn-garbage.json"] = "{\"scores\": ";
   inbound["league/in/pelkorn-foreign.json"] = encodePacket(
       "Reef", snapshotOf(2, 1, 1, {caller("X", {1})}), boardKeys(2));
-  one.platform.links.insert("league/in/pelkorn-link.json");
+  one.platform.files.links.insert("league/in/pelkorn-link.json");
   inbound["league/in/netmail.pkt"] = "not ours";
   inbound["league/in/refused/pelkorn-garbage.json"] = "set aside before";
 
@@ -247,33 +248,34 @@ TEST(LeagueSync, RefusedPacketsAreSetAsideWithTheirReasons) {
       "league: packet pelkorn-link.json refused: league/in/pelkorn-link.json "
       "is a symbolic link; set aside as league/in/refused/pelkorn-link.json",
   };
-  EXPECT_EQ(one.platform.logged, expected);
+  EXPECT_EQ(one.platform.log.lines, expected);
   EXPECT_EQ(filesIn(one.platform, "league/in/"),
             std::vector<std::string>{"netmail.pkt"});
   EXPECT_EQ(inbound["league/in/refused/pelkorn-forged.json"], forged);
-  EXPECT_EQ(one.platform.links.count("league/in/refused/pelkorn-link.json"),
-            1u);
+  EXPECT_EQ(
+      one.platform.files.links.count("league/in/refused/pelkorn-link.json"),
+      1u);
   EXPECT_NE(run(one.platform, {"--scores", "league", "1", "--format", "csv"})
                 .out.find("1,1,ADA,BOARD 2,500\r\n"),
             std::string::npos);
 
   // The same packet again is no fault.
   inbound["league/in/" + sent[0]] = good;
-  one.platform.logged.clear();
+  one.platform.log.lines.clear();
   EXPECT_EQ(run(one.platform, {"--league", "sync"}).status, 0);
-  EXPECT_TRUE(one.platform.logged.empty());
+  EXPECT_TRUE(one.platform.log.lines.empty());
   // A newer one replaces it; the old one coming after it is refused.
   two.scores({record("ADA", 1, {{1, 600}})});
-  two.platform.now += 10;
+  two.platform.clock.now += 10;
   EXPECT_EQ(run(two.platform, {"--league", "sync"}).status, 0);
   carry({&one, &two});
   EXPECT_EQ(run(one.platform, {"--league", "sync"}).status, 0);
   inbound["league/in/" + sent[0]] = good;
   EXPECT_EQ(run(one.platform, {"--league", "sync"}).status, 1);
-  ASSERT_EQ(one.platform.logged.size(), 1u);
-  EXPECT_NE(one.platform.logged[0].find(" is older than the week 2973 "),
+  ASSERT_EQ(one.platform.log.lines.size(), 1u);
+  EXPECT_NE(one.platform.log.lines[0].find(" is older than the week 2973 "),
             std::string::npos)
-      << one.platform.logged[0];
+      << one.platform.log.lines[0];
   EXPECT_NE(run(one.platform, {"--scores", "league", "1", "--format", "csv"})
                 .out.find("1,1,ADA,BOARD 2,600\r\n"),
             std::string::npos);
@@ -293,13 +295,13 @@ TEST(LeagueSync, ANewWeekStartsFromTheEmptyTable) {
 
   // Sunday, before any visit: board one's file still holds last week's
   // score, which belongs to no table of the new week.
-  one.platform.date = "12-27-2026";
+  one.platform.clock.date = "12-27-2026";
   CommandRun sync = run(one.platform, {"--league", "sync"});
   EXPECT_EQ(sync.status, 0) << sync.err;
   EXPECT_EQ(run(one.platform, {"--scores", "league", "--format", "csv"}).out,
             "level,rank,name,board,money\r\n");
   // The door's Sunday reset, then a new game.
-  one.platform.files["PELKORN.DAT"] = record("CY", 1, {{1, 50}});
+  one.platform.files.contents["PELKORN.DAT"] = record("CY", 1, {{1, 50}});
   EXPECT_EQ(run(one.platform, {"--league", "sync"}).status, 0);
   EXPECT_EQ(run(one.platform, {"--scores", "league", "--format", "csv"}).out,
             "level,rank,name,board,money\r\n1,1,CY,BOARD 1,50\r\n");
@@ -307,13 +309,13 @@ TEST(LeagueSync, ANewWeekStartsFromTheEmptyTable) {
 
 TEST(LeagueSync, ARosterKeyThatIsNotThisBoardsStopsTheSync) {
   Board one(1);
-  one.platform.files["LEAGUE.KEY"] = seedHex(5);
+  one.platform.files.contents["LEAGUE.KEY"] = seedHex(5);
   CommandRun sync = run(one.platform, {"--league", "sync"});
   EXPECT_EQ(sync.status, 1);
   EXPECT_EQ(sync.err,
             "pelkorn: league: the roster's key of 1:100/1 (this board) is not "
             "the key in LEAGUE.KEY\n");
-  EXPECT_EQ(one.platform.files.count("LEAGUE.DAT"), 0u);
+  EXPECT_EQ(one.platform.files.contents.count("LEAGUE.DAT"), 0u);
 }
 
 }  // namespace

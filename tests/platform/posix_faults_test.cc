@@ -18,6 +18,7 @@
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -59,14 +60,15 @@ TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {
                         Case{folder.file("folder"), "is a folder"},
                         Case{"/dev/zero", "is a device"}}) {
     SCOPED_TRACE(c.path);
-    std::string text, err;
-    Clock::time_point start = Clock::now();
-    EXPECT_FALSE(platform->readTextFile(c.path, 100, &text, &err));
+    std::string text;
+    WallClock::time_point start = WallClock::now();
+    Status read = platform->files().readTextFile(c.path, 100, &text);
+    EXPECT_FALSE(read.ok());
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, c.reason)) << err;
+    EXPECT_TRUE(contains(read.message(), c.reason)) << read.message();
   }
-  std::string text, err;
-  EXPECT_TRUE(platform->readTextFile(link, 100, &text, &err)) << err;
+  std::string text;
+  EXPECT_TRUE(succeeded(platform->files().readTextFile(link, 100, &text)));
 
   // The data files: never through a link, never anything but a regular
   // file, and nothing written or created elsewhere.
@@ -76,12 +78,15 @@ TEST(PosixFaults, NoRegularFileIsAClearFailureAndNeverAWait) {
         Case{"/dev/null", "is a device"}, Case{link, "is a symbolic link"},
         Case{dangling, "is a symbolic link"}}) {
     SCOPED_TRACE(c.path);
-    Clock::time_point start = Clock::now();
-    EXPECT_EQ(platform->openRecordFile(c.path, 30, &err), nullptr);
+    WallClock::time_point start = WallClock::now();
+    std::unique_ptr<RecordFile> file;
+    Status opened = platform->files().openRecordFile(c.path, 30, &file);
+    EXPECT_EQ(file, nullptr);
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, c.reason)) << err;
-    EXPECT_TRUE(contains(platform->dataFileProblem(c.path), c.reason));
-    platform->deleteFile(c.path);
+    EXPECT_TRUE(contains(opened.message(), c.reason)) << opened.message();
+    EXPECT_TRUE(contains(platform->files().dataFileProblem(c.path).message(),
+                         c.reason));
+    platform->files().deleteFile(c.path);
   }
   EXPECT_EQ(fileBytes(target), "precious bytes");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -98,20 +103,25 @@ TEST(PosixFaults, LockHeldTooLongFailsWithItsReason) {
   PosixOptions options = quietOptions();
   options.lockWaitSeconds = 0.3;
   auto platform = makePosixPlatform(options);
-  std::string err;
+  std::unique_ptr<RecordFile> file;
   {
     LockHolder other(path);
-    Clock::time_point start = Clock::now();
-    EXPECT_EQ(platform->openRecordFile(path, 113, &err), nullptr);
+    WallClock::time_point start = WallClock::now();
+    Status opened = platform->files().openRecordFile(path, 113, &file);
+    EXPECT_EQ(file, nullptr);
     EXPECT_GE(secondsSince(start), 0.29);
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_TRUE(contains(err, "stayed locked by another process for 0.3"))
-        << err;
-    EXPECT_TRUE(contains(platform->dataFileProblem(path), "stayed locked"));
+    EXPECT_TRUE(
+        contains(opened.message(), "stayed locked by another process for 0.3"))
+        << opened.message();
+    EXPECT_TRUE(contains(platform->files().dataFileProblem(path).message(),
+                         "stayed locked"));
   }
   // Once the other node lets go, the file opens as ever.
-  EXPECT_NE(platform->openRecordFile(path, 113, &err), nullptr) << err;
-  EXPECT_EQ(platform->dataFileProblem(path), "");
+  EXPECT_TRUE(succeeded(platform->files().openRecordFile(path, 113, &file)));
+  EXPECT_NE(file, nullptr);
+  file.reset();
+  EXPECT_TRUE(succeeded(platform->files().dataFileProblem(path)));
 }
 
 TEST(PosixFaults, SignalCutsTheLockWaitShort) {
@@ -122,21 +132,25 @@ TEST(PosixFaults, SignalCutsTheLockWaitShort) {
   options.handleSignals = true;
   auto platform = makePosixPlatform(options);
   LockHolder other(path, 100, SIGHUP);
-  std::string err;
-  Clock::time_point start = Clock::now();
-  EXPECT_EQ(platform->openRecordFile(path, 30, &err), nullptr);
+  WallClock::time_point start = WallClock::now();
+  std::unique_ptr<RecordFile> file;
+  Status opened = platform->files().openRecordFile(path, 30, &file);
+  EXPECT_EQ(file, nullptr);
   EXPECT_LT(secondsSince(start), 2.0);
-  EXPECT_TRUE(contains(err, "cut short by a signal")) << err;
-  EXPECT_EQ(platform->takeSignal(), DoorSignal::kHangUp);
+  EXPECT_TRUE(contains(opened.message(), "cut short by a signal"))
+      << opened.message();
+  EXPECT_EQ(platform->signals().take(), DoorSignal::kHangUp);
 }
 
 TEST(PosixFaults, DataFileProblemsOfAMissingFileAreTheFoldersOwn) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  EXPECT_EQ(platform->dataFileProblem(folder.file("PELKORN.DAT")), "");
+  EXPECT_TRUE(
+      succeeded(platform->files().dataFileProblem(folder.file("PELKORN.DAT"))));
   EXPECT_FALSE(std::filesystem::exists(folder.file("PELKORN.DAT")));
-  EXPECT_TRUE(contains(platform->dataFileProblem(folder.file("gone/X.DAT")),
-                       "cannot be created in"));
+  EXPECT_TRUE(contains(
+      platform->files().dataFileProblem(folder.file("gone/X.DAT")).message(),
+      "cannot be created in"));
 }
 
 // ---- The console ----------------------------------------------------------
@@ -150,18 +164,18 @@ TEST(PosixFaults, ConsoleNobodyReadsNeverHoldsTheCallerUp) {
   auto platform = makePosixPlatform(options);
   platform->setRemote(true);  // the console is the sysop's copy
   std::string screen(4096, 'x');
-  Clock::time_point start = Clock::now();
+  WallClock::time_point start = WallClock::now();
   for (int i = 0; i < 200; ++i)
-    platform->consoleWrite(screen);  // far more than a pipe holds
+    platform->console().write(screen);  // far more than a pipe holds
   EXPECT_LT(secondsSince(start), 1.0);
 
   // Drained, the console catches up at the next whole screen, not before.
   std::string drained = readAvailable(ends[0], 100);
   EXPECT_GT(drained.size(), 0u);
   EXPECT_LT(drained.size(), 200u * 4096);
-  platform->consoleWrite("LOST");
-  platform->consoleStartScreen();
-  platform->consoleWrite("NEW SCREEN");
+  platform->console().write("LOST");
+  platform->console().startScreen();
+  platform->console().write("NEW SCREEN");
   EXPECT_EQ(readAvailable(ends[0], 100), "NEW SCREEN");
   close(ends[0]);
   close(ends[1]);
@@ -183,7 +197,7 @@ TEST(PosixFaults, ProblemGoesToTheSystemLogAsOneLine) {
   PosixOptions options = quietOptions();
   options.syslogPath = socketPath;
   auto platform = makePosixPlatform(options);
-  platform->logProblem("PELKORN.DAT is full\n\x1b[2J");
+  platform->log().report("PELKORN.DAT is full\n\x1b[2J");
   char buffer[512];
   ssize_t n = recv(log, buffer, sizeof buffer, MSG_DONTWAIT);
   ASSERT_GT(n, 0);
@@ -195,7 +209,7 @@ TEST(PosixFaults, ProblemGoesToTheSystemLogAsOneLine) {
   // No log daemon: nothing happens, and nothing waits.
   options.syslogPath = folder.file("nobody");
   auto unheard = makePosixPlatform(options);
-  unheard->logProblem("lost");
+  unheard->log().report("lost");
 }
 
 // ---- Standard descriptors -------------------------------------------------

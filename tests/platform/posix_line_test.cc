@@ -16,10 +16,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
 #include "platform/posix_platform.h"
-#include "platform/telnet.h"
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -29,11 +30,11 @@ void feed(int fd, const std::string& bytes) {
 }
 
 // Every data byte the line has now, after a wait for the first.
-std::string takeAll(Platform& platform) {
-  platform.waitForInput(2.0);
+std::string takeAll(PosixPlatform& platform) {
+  platform.clock().waitForInput(2.0);
   std::string got;
   std::string key;
-  while (readLineKey(platform, &key) == LineStatus::kOk && !key.empty())
+  while (readLineKey(platform.line(), &key) == LineStatus::kOk && !key.empty())
     got += key;
   return got;
 }
@@ -180,11 +181,12 @@ TEST(LineSetting, OpenRefusesWhatNamesNoUsableDescriptor) {
     options.com2Device = c.value;
     auto platform = makePosixPlatform(options);
     std::string err;
-    EXPECT_FALSE(platform->serialOpen("COM2:", "", "19200", &err));
+    err = platform->line().open("COM2:", "", "19200").message();
+    EXPECT_FALSE(err.empty());
     EXPECT_NE(err.find("COM2:"), std::string::npos) << err;
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
-    EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-    EXPECT_EQ(platform->modemStatus(), 0);
+    EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+    EXPECT_EQ(platform->line().modemStatus(), 0);
   }
   close(consoleCopy);
 }
@@ -210,22 +212,22 @@ TEST(StdioLine, CallerIsOnStandardInputAndOutputAndTheConsoleIsSilent) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
-  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
+  EXPECT_EQ(platform->line().modemStatus(), kCarrierDetect | kClearToSend);
 
   size_t written = 0;
   std::string screen = "\x1b[2J\xdb title\r";
-  EXPECT_EQ(platform->serialWrite(screen, &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write(screen, &written), LineStatus::kOk);
   EXPECT_EQ(written, screen.size());
-  platform->consoleWrite("\x1b[25;5HSTATUS BAR");
+  platform->console().write("\x1b[25;5HSTATUS BAR");
   EXPECT_EQ(readAvailable(pipes.out.readEnd()), screen);
 
   // The caller's keys come on the line, never as local keys.
   feed(pipes.in.writeEnd(), "3q");
   std::string key;
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kNone);
   EXPECT_EQ(takeAll(*platform), "3q");
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kNone);
 
   // Nothing reached the console, and its descriptor is left be.
   pipes.console.closeWrite();
@@ -239,18 +241,18 @@ TEST(StdioLine, EndOfStandardInputDropsTheCarrierWithoutSpinning) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   feed(pipes.in.writeEnd(), "x");
   pipes.in.closeWrite();
   // What came before the end is still read ...
   EXPECT_EQ(takeAll(*platform), "x");
   // ... then the line is gone.
-  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite("lost", &written), LineStatus::kIoError);
-  Clock::time_point start = Clock::now();
-  platform->waitForInput(0.3);
+  EXPECT_EQ(platform->line().write("lost", &written), LineStatus::kIoError);
+  WallClock::time_point start = WallClock::now();
+  platform->clock().waitForInput(0.3);
   EXPECT_GE(secondsSince(start), 0.25);
 }
 
@@ -258,16 +260,16 @@ TEST(StdioLine, OutputNobodyReadsTimesOutInsteadOfHanging) {
   StdioPipes pipes;
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   std::string flood(1 << 20, 'x');  // far more than a pipe holds
   size_t written = 0;
-  Clock::time_point start = Clock::now();
-  EXPECT_EQ(platform->serialWrite(flood, &written), LineStatus::kTimeout);
+  WallClock::time_point start = WallClock::now();
+  EXPECT_EQ(platform->line().write(flood, &written), LineStatus::kTimeout);
   EXPECT_LT(secondsSince(start), 6.0);
   EXPECT_GT(written, 0u);
   EXPECT_LT(written, flood.size());
   // Still there, only slow: the carrier is up.
-  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+  EXPECT_EQ(platform->line().modemStatus(), kCarrierDetect | kClearToSend);
 }
 
 TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
@@ -276,11 +278,11 @@ TEST(StdioLine, OutputWhoseReaderLeftDropsTheCarrier) {
   options.handleSignals = true;  // as in a real run: SIGPIPE is ignored
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   pipes.out.closeRead();
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite("anyone?", &written), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  EXPECT_EQ(platform->line().write("anyone?", &written), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus() & kCarrierDetect, 0);
 }
 
 TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
@@ -307,7 +309,7 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
     }
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
     termios during{};
     tcgetattr(pty.slave, &during);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
@@ -317,11 +319,11 @@ TEST(StdioLine, TerminalIsRawWhileTheLineIsOpenAndRestoredAfter) {
     feed(pty.master, "2\r");
     EXPECT_EQ(takeAll(*platform), "2\r");
     size_t written = 0;
-    EXPECT_EQ(platform->serialWrite("a\nb", &written), LineStatus::kOk);
+    EXPECT_EQ(platform->line().write("a\nb", &written), LineStatus::kOk);
     EXPECT_EQ(readAvailable(pty.master), "a\nb");
     EXPECT_FALSE(isNonBlocking(pty.slave));
 
-    platform->serialClose();
+    platform->line().close();
     if (c.consoleOnTheSameTerminal)
       platform->restoreConsole();
     termios after{};
@@ -342,15 +344,15 @@ TEST(StdioLine, HangUpOfThePseudoTerminalDropsTheCarrier) {
   options.stdoutFd = pty.slave;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   pty.hangUp();
-  Clock::time_point start = Clock::now();
-  platform->waitForInput(2.0);
+  WallClock::time_point start = WallClock::now();
+  platform->clock().waitForInput(2.0);
   EXPECT_LT(secondsSince(start), 1.0);
-  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus() & kCarrierDetect, 0);
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite("gone", &written), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().write("gone", &written), LineStatus::kIoError);
 }
 
 // ---- An inherited socket -------------------------------------------------
@@ -364,22 +366,22 @@ TEST(DescriptorLine, SocketCarriesBytesBothWaysBesideTheConsole) {
   options.consoleMode = "cp437";  // a pipe is written only when asked for
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM2:", "", "38400", &err)) << err;
-  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+  ASSERT_TRUE(succeeded(platform->line().open("COM2:", "", "38400")));
+  EXPECT_EQ(platform->line().modemStatus(), kCarrierDetect | kClearToSend);
 
   std::string screen = "\x1b[0m\x1b[2J\r\xff\xdb";
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite(screen, &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write(screen, &written), LineStatus::kOk);
   EXPECT_EQ(written, screen.size());
   EXPECT_EQ(readAvailable(socket.caller()), screen);  // 0xFF as it is
-  platform->consoleWrite("mirror");
+  platform->console().write("mirror");
   EXPECT_EQ(readAvailable(console.readEnd()), "mirror");
 
   feed(socket.caller(), "6\xff\r\n");
   EXPECT_EQ(takeAll(*platform), "6\xff\r\n");
   EXPECT_FALSE(isNonBlocking(socket.door()));
 
-  platform->serialClose();
+  platform->line().close();
   EXPECT_GE(fcntl(socket.door(), F_GETFD), 0);  // the BBS's, still open
 }
 
@@ -399,21 +401,22 @@ TEST(DescriptorLine, PeerClosingTheSocketDropsTheCarrier) {
     options.com1Device = "fd:" + std::to_string(socket.door());
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
     socket.closeCaller();
     size_t written = 0;
     if (c.writeFirst) {
       // No SIGPIPE: this test runs without the door's signal handling.
-      EXPECT_EQ(platform->serialWrite("hello", &written), LineStatus::kIoError);
+      EXPECT_EQ(platform->line().write("hello", &written),
+                LineStatus::kIoError);
     } else {
-      Clock::time_point start = Clock::now();
-      platform->waitForInput(2.0);
+      WallClock::time_point start = WallClock::now();
+      platform->clock().waitForInput(2.0);
       EXPECT_LT(secondsSince(start), 1.0);
-      EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
+      EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
     }
-    EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
-    EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-    EXPECT_EQ(platform->serialWrite("again", &written), LineStatus::kIoError);
+    EXPECT_EQ(platform->line().modemStatus() & kCarrierDetect, 0);
+    EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+    EXPECT_EQ(platform->line().write("again", &written), LineStatus::kIoError);
   }
 }
 
@@ -434,23 +437,23 @@ TEST(TelnetLine, OnlyDataBytesAreCountedAndTaken) {
   options.com1Device = "telnet:fd:" + std::to_string(socket.door());
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
 
   // Negotiation alone: something is readable, but no key waits.
   feed(socket.caller(), kIac + "\xfb\x1f" + kIac + "\xfd\x01" + kWindowSize);
-  platform->waitForInput(2.0);
+  platform->clock().waitForInput(2.0);
   std::string key = "?";
-  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
 
   // A sub-negotiation split across two reads is still no key.
   feed(socket.caller(), kIac + "\xfa\x1f" + std::string(1, '\0') + "P");
-  platform->waitForInput(2.0);
-  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  platform->clock().waitForInput(2.0);
+  EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
   feed(socket.caller(), std::string(1, '\0') + "P" + kIac + "\xf0" + "2");
-  platform->waitForInput(2.0);
-  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  platform->clock().waitForInput(2.0);
+  ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "2");
 
   // Enter as telnet sends it, and a 0xFF data byte.
@@ -464,12 +467,12 @@ TEST(TelnetLine, OutputDoublesFFAndCountsTheTextsBytes) {
   options.com1Device = "telnet:fd:" + std::to_string(socket.door());
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   std::string text =
       "a\xff"
       "b\r";
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write(text, &written), LineStatus::kOk);
   EXPECT_EQ(written, text.size());
   EXPECT_EQ(readAvailable(socket.caller()), kOffer +
                                                 "a\xff\xff"
@@ -487,10 +490,10 @@ TEST(TelnetLine, ARegularFileGetsNoOffer) {
   options.com1Device = "telnet:fd:" + std::to_string(file);
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite("a\xff", &written), LineStatus::kOk);
-  platform->serialClose();
+  EXPECT_EQ(platform->line().write("a\xff", &written), LineStatus::kOk);
+  platform->line().close();
   std::string bytes(16, '\0');
   ssize_t n = pread(file, bytes.data(), bytes.size(), 0);
   close(file);
@@ -503,13 +506,13 @@ TEST(TelnetLine, TelnetOnStandardInputAndOutput) {
   pipes.options.com1Device = "telnet:stdio";
   auto platform = makePosixPlatform(pipes.options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   feed(pipes.in.writeEnd(), kWindowSize + "8");
   EXPECT_EQ(takeAll(*platform), "8");
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite("\xff", &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write("\xff", &written), LineStatus::kOk);
   EXPECT_EQ(readAvailable(pipes.out.readEnd()), kOffer + "\xff\xff");
-  platform->consoleWrite("not for the caller");
+  platform->console().write("not for the caller");
   pipes.console.closeWrite();
   EXPECT_EQ(readAvailable(pipes.console.readEnd(), 100), "");
 }
@@ -522,7 +525,7 @@ TEST(LineKeys, EscapeSequencesBecomeOneKeyAcrossReads) {
   options.com1Device = pty.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   const std::string kUp("\0H", 2);
   const std::string kDown("\0P", 2);
   const std::string kLeft("\0K", 2);
@@ -533,9 +536,9 @@ TEST(LineKeys, EscapeSequencesBecomeOneKeyAcrossReads) {
 
   // A sequence cut between two reads: the door waits for its end.
   feed(pty.master, "\x1b[");
-  platform->waitForInput(2.0);
+  platform->clock().waitForInput(2.0);
   std::string key = "?";
-  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
   feed(pty.master, "A");
   EXPECT_EQ(takeAll(*platform), kUp);
@@ -543,11 +546,11 @@ TEST(LineKeys, EscapeSequencesBecomeOneKeyAcrossReads) {
   // A lone ESC is ESC, after a wait of a few tens of milliseconds that
   // the door spends blocked, not spinning.
   feed(pty.master, "\x1b");
-  Clock::time_point start = Clock::now();
+  WallClock::time_point start = WallClock::now();
   key.clear();
   while (key.empty() && secondsSince(start) < 2.0) {
-    platform->waitForInput(2.0);
-    ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+    platform->clock().waitForInput(2.0);
+    ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   }
   EXPECT_EQ(key, "\x1b");
   EXPECT_GE(secondsSince(start), kLoneEscapeSeconds * 0.9);
@@ -610,10 +613,10 @@ TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
     }
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
     size_t written = 0;
     if (c.write) {
-      ASSERT_EQ(platform->serialWrite("Returning to the BBS", &written),
+      ASSERT_EQ(platform->line().write("Returning to the BBS", &written),
                 LineStatus::kOk);
     }
     if (c.readAfterMs == 0)
@@ -624,8 +627,8 @@ TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
       } else {
         pty.hangUp();
       }
-      platform->waitForInput(0.2);
-      readLineKey(*platform);  // the door sees the hang-up
+      platform->clock().waitForInput(0.2);
+      readLineKey(platform->line());  // the door sees the hang-up
     }
     std::thread reader;
     if (c.readAfterMs > 0) {
@@ -638,8 +641,8 @@ TEST(LineFinish, TheCallerGetsTheTimeToTakeTheLastScreen) {
         }
       });
     }
-    Clock::time_point start = Clock::now();
-    platform->serialFinish();
+    WallClock::time_point start = WallClock::now();
+    platform->line().finish();
     double took = secondsSince(start);
     if (reader.joinable())
       reader.join();

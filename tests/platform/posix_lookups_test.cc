@@ -14,6 +14,7 @@
 
 #include "platform/posix_platform.h"
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -26,19 +27,23 @@ TEST(PosixLookups, ListFolderGivesEveryNameButDots) {
   auto platform = makePosixPlatform(quietOptions());
 
   std::vector<std::string> names = {"left over"};
-  ASSERT_TRUE(platform->listFolder(folder.path, &names));
+  ASSERT_TRUE(succeeded(platform->files().listFolder(folder.path, &names)));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".hidden", "DOOR.SYS", "NODE1",
                                              "door.sys"}));
 
   std::filesystem::create_directory(folder.file("empty"));
-  ASSERT_TRUE(platform->listFolder(folder.file("empty"), &names));
+  ASSERT_TRUE(
+      succeeded(platform->files().listFolder(folder.file("empty"), &names)));
   EXPECT_TRUE(names.empty());
 
-  // No folder there: false, and the names are left alone.
+  // No folder there: a failure, and the names are left alone.
   names = {"kept"};
-  EXPECT_FALSE(platform->listFolder(folder.file("missing"), &names));
-  EXPECT_FALSE(platform->listFolder(folder.file("DOOR.SYS"), &names));
+  EXPECT_TRUE(platform->files()
+                  .listFolder(folder.file("missing"), &names)
+                  .isNotFound());
+  EXPECT_FALSE(
+      platform->files().listFolder(folder.file("DOOR.SYS"), &names).ok());
   EXPECT_EQ(names, std::vector<std::string>{"kept"});
 }
 
@@ -64,7 +69,7 @@ TEST(PosixLookups, IsFolderOnlyForFolders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(platform->isFolder(c.path), c.folder);
+    EXPECT_EQ(platform->files().isFolder(c.path), c.folder);
   }
 }
 
@@ -83,11 +88,11 @@ TEST(PosixLookups, LineTargetIsTheSettingBehindThePort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
-    EXPECT_EQ(platform->lineTarget(c.port), c.target);
+    EXPECT_EQ(platform->line().target(c.port), c.target);
   }
   for (const char* setting : {"stdio", "fd:4", "/dev/ttyS0"}) {
     options.com1Device = setting;
-    EXPECT_EQ(makePosixPlatform(options)->lineTarget("COM1:"), setting);
+    EXPECT_EQ(makePosixPlatform(options)->line().target("COM1:"), setting);
   }
 }
 
@@ -126,7 +131,8 @@ TEST(PosixLookups, ConsoleEncodingFollowsTheModeTheLocaleAndTheLine) {
       ASSERT_EQ(pipe(fds), 0);
     }
     options.consoleFd = fds[1];
-    EXPECT_EQ(makePosixPlatform(options)->consoleEncoding(c.line), c.encoding);
+    EXPECT_EQ(makePosixPlatform(options)->console().encoding(c.line),
+              c.encoding);
     close(fds[0]);
     close(fds[1]);
   }
@@ -144,10 +150,10 @@ TEST(PosixLookups, OpenStdioLineMeansNoConsole) {
   options.consoleMode = "utf8";
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM2:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM2:", "", "19200")));
   // Once the caller is on standard output, no setting brings the console
   // back.
-  EXPECT_EQ(platform->consoleEncoding("fd:3"), "none");
+  EXPECT_EQ(platform->console().encoding("fd:3"), "none");
   platform.reset();
   for (int fd : {in[0], in[1], out[0], out[1]})
     close(fd);

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "tests/platform/posix_test_support.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -56,24 +57,24 @@ TEST(PosixRecordFile, WritesReadsAndCountsWholeRecords) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("TODAY.DAT");
-  std::string err;
   {
-    auto file = platform->openRecordFile(path, 4, &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<RecordFile> file;
+    ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 4, &file)));
     EXPECT_EQ(file->recordCount(), 0u);
-    ASSERT_TRUE(file->writeRecord(1, "AAAA", &err)) << err;
-    ASSERT_TRUE(file->writeRecord(2, "BBBB", &err)) << err;
-    ASSERT_TRUE(file->writeRecord(1, "CCCC", &err)) << err;
+    ASSERT_TRUE(succeeded(file->writeRecord(1, "AAAA")));
+    ASSERT_TRUE(succeeded(file->writeRecord(2, "BBBB")));
+    ASSERT_TRUE(succeeded(file->writeRecord(1, "CCCC")));
     EXPECT_EQ(file->recordCount(), 2u);
     std::string record;
-    ASSERT_TRUE(file->readRecord(2, &record, &err)) << err;
+    ASSERT_TRUE(succeeded(file->readRecord(2, &record)));
     EXPECT_EQ(record, "BBBB");
     // Out of range, and records of the wrong length, fail with a message.
-    EXPECT_FALSE(file->readRecord(3, &record, &err));
-    EXPECT_FALSE(file->readRecord(0, &record, &err));
-    EXPECT_FALSE(file->writeRecord(4, "DDDD", &err));
-    EXPECT_FALSE(file->writeRecord(3, "DDD", &err));
-    EXPECT_FALSE(err.empty());
+    for (const Status& failed :
+         {file->readRecord(3, &record), file->readRecord(0, &record),
+          file->writeRecord(4, "DDDD"), file->writeRecord(3, "DDD")}) {
+      EXPECT_FALSE(failed.ok());
+      EXPECT_FALSE(failed.message().empty());
+    }
   }
   EXPECT_EQ(fileBytes(path), "CCCCBBBB");
   EXPECT_EQ(std::filesystem::status(path).permissions() &
@@ -86,18 +87,19 @@ TEST(PosixRecordFile, PartialTailIsNotCountedAndIsOverwrittenAligned) {
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("PELKORN.DAT");
   writeFile(path, "AAAABB");
-  std::string err;
   {
-    auto file = platform->openRecordFile(path, 4, &err);
-    ASSERT_NE(file, nullptr) << err;
+    std::unique_ptr<RecordFile> file;
+    ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 4, &file)));
     EXPECT_EQ(file->recordCount(), 1u);
     // A run of records reaching into the partial tail is short: it fails.
     std::string bytes;
-    EXPECT_FALSE(file->readRecords(1, 2, &bytes, &err));
-    EXPECT_NE(err.find("short"), std::string::npos) << err;
-    ASSERT_TRUE(file->readRecords(1, 1, &bytes, &err)) << err;
+    Status short_ = file->readRecords(1, 2, &bytes);
+    EXPECT_FALSE(short_.ok());
+    EXPECT_NE(short_.message().find("short"), std::string::npos)
+        << short_.message();
+    ASSERT_TRUE(succeeded(file->readRecords(1, 1, &bytes)));
     EXPECT_EQ(bytes, "AAAA");
-    ASSERT_TRUE(file->writeRecord(2, "CCCC", &err)) << err;
+    ASSERT_TRUE(succeeded(file->writeRecord(2, "CCCC")));
     EXPECT_EQ(file->recordCount(), 2u);
   }
   EXPECT_EQ(fileBytes(path), "AAAACCCC");
@@ -108,10 +110,9 @@ TEST(PosixRecordFile, TruncateEmptiesTheFileUnderTheLock) {
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("TODAY.DAT");
   writeFile(path, "AAAABBBB");
-  std::string err;
-  auto file = platform->openRecordFile(path, 4, &err);
-  ASSERT_NE(file, nullptr) << err;
-  ASSERT_TRUE(file->truncate(&err)) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 4, &file)));
+  ASSERT_TRUE(succeeded(file->truncate()));
   EXPECT_EQ(file->recordCount(), 0u);
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
   EXPECT_TRUE(lockedByUs(path));
@@ -121,14 +122,12 @@ TEST(PosixRecordFile, LockIsHeldWhileTheFileIsOpen) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("PELKORN.DAT");
-  std::string err;
-  auto file = platform->openRecordFile(path, 113, &err);
-  ASSERT_NE(file, nullptr) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 113, &file)));
   EXPECT_TRUE(lockedByUs(path));
   // Reading the same file through another descriptor leaves the lock be.
   std::string text;
-  std::string readErr;
-  EXPECT_TRUE(platform->readTextFile(path, 10, &text, &readErr));
+  EXPECT_TRUE(succeeded(platform->files().readTextFile(path, 10, &text)));
   EXPECT_TRUE(lockedByUs(path));
   file.reset();
   EXPECT_FALSE(lockedByUs(path));
@@ -158,14 +157,13 @@ TEST(PosixRecordFile, FileDeletedWhileWaitingForTheLockIsOpenedAfresh) {
   char byte;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
-  std::string err;
-  auto file = platform->openRecordFile(path, 4, &err);
-  ASSERT_NE(file, nullptr) << err;
+  std::unique_ptr<RecordFile> file;
+  ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 4, &file)));
   int status = 0;
   waitpid(child, &status, 0);
   // The lock is on the file the path names now, which starts empty.
   EXPECT_EQ(file->recordCount(), 0u);
-  ASSERT_TRUE(file->writeRecord(1, "NEW!", &err)) << err;
+  ASSERT_TRUE(succeeded(file->writeRecord(1, "NEW!")));
   EXPECT_EQ(fileBytes(path), "NEW!");
   EXPECT_TRUE(lockedByUs(path));
 }
@@ -175,10 +173,10 @@ TEST(PosixFiles, DeleteFileRemovesAndIgnoresWhatIsMissing) {
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("PELKORN.DAT");
   writeFile(path, "scores");
-  platform->deleteFile(path);
+  platform->files().deleteFile(path);
   EXPECT_FALSE(std::filesystem::exists(path));
-  platform->deleteFile(path);                      // missing: silent
-  platform->deleteFile(folder.file("nowhere/x"));  // no folder: silent
+  platform->files().deleteFile(path);                      // missing: silent
+  platform->files().deleteFile(folder.file("nowhere/x"));  // no folder: silent
 }
 
 TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
@@ -187,16 +185,20 @@ TEST(PosixFiles, ReadTextFileStopsAtTheLimit) {
   std::string path = folder.file("DOOR.SYS");
   writeFile(path, "COM1:\r\n19200\r\n");
   std::string text;
-  std::string err;
-  ASSERT_TRUE(platform->readTextFile(path, 1000, &text, &err));
+  ASSERT_TRUE(succeeded(platform->files().readTextFile(path, 1000, &text)));
   EXPECT_EQ(text, "COM1:\r\n19200\r\n");
-  ASSERT_TRUE(platform->readTextFile(path, 5, &text, &err));
+  ASSERT_TRUE(succeeded(platform->files().readTextFile(path, 5, &text)));
   EXPECT_EQ(text, "COM1:");
-  EXPECT_FALSE(platform->readTextFile(folder.file("missing"), 10, &text, &err));
-  EXPECT_NE(err.find("No such file"), std::string::npos) << err;
-  EXPECT_FALSE(platform->readTextFile(folder.path, 10, &text, &err));
-  EXPECT_NE(err.find("is a folder, not a regular file"), std::string::npos)
-      << err;
+  Status missing =
+      platform->files().readTextFile(folder.file("missing"), 10, &text);
+  EXPECT_TRUE(missing.isNotFound());
+  EXPECT_NE(missing.message().find("No such file"), std::string::npos)
+      << missing.message();
+  Status folderRead = platform->files().readTextFile(folder.path, 10, &text);
+  EXPECT_FALSE(folderRead.ok());
+  EXPECT_NE(folderRead.message().find("is a folder, not a regular file"),
+            std::string::npos)
+      << folderRead.message();
 }
 
 // ---- Serial line on a pseudo-terminal -----------------------------------
@@ -225,7 +227,7 @@ TEST(PosixSerial, OpensRaw8N1WithModemControlAndPutsItBackOnClose) {
     options.com1Device = line.device;
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", c.speed, &err)) << err;
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", c.speed)));
     termios t{};
     ASSERT_EQ(tcgetattr(line.slave, &t), 0);
     EXPECT_EQ(cfgetospeed(&t), c.expected);
@@ -238,7 +240,7 @@ TEST(PosixSerial, OpensRaw8N1WithModemControlAndPutsItBackOnClose) {
     EXPECT_EQ(t.c_iflag & (ICRNL | IXON), 0u);
 
     // Closing gives the BBS its line back as it was.
-    platform->serialClose();
+    platform->line().close();
     termios after{};
     ASSERT_EQ(tcgetattr(line.slave, &after), 0);
     EXPECT_EQ(cfgetospeed(&after), B2400);
@@ -255,14 +257,17 @@ TEST(PosixSerial, OpenFailuresNameTheDevice) {
   options.com1Device = "/dev/null";  // not a terminal
   auto platform = makePosixPlatform(options);
   std::string err;
-  EXPECT_FALSE(platform->serialOpen("COM2:", "", "19200", &err));
+  err = platform->line().open("COM2:", "", "19200").message();
+  EXPECT_FALSE(err.empty());
   EXPECT_NE(err.find("/nonexistent/ttyS9"), std::string::npos) << err;
   EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
-  EXPECT_FALSE(platform->serialOpen("COM1:", "", "19200", &err));
+  err = platform->line().open("COM1:", "", "19200").message();
+  EXPECT_FALSE(err.empty());
   EXPECT_NE(err.find("/dev/null"), std::string::npos) << err;
-  EXPECT_FALSE(platform->serialOpen("COM3:", "", "19200", &err));
-  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus(), 0);
+  err = platform->line().open("COM3:", "", "19200").message();
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus(), 0);
 }
 
 TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
@@ -271,27 +276,27 @@ TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
-  EXPECT_EQ(platform->modemStatus(), kCarrierDetect | kClearToSend);
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
+  EXPECT_EQ(platform->line().modemStatus(), kCarrierDetect | kClearToSend);
 
   std::string text = "\x1b[2J\xdb\xb0 every byte\r\n";
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write(text, &written), LineStatus::kOk);
   EXPECT_EQ(written, text.size());
   EXPECT_EQ(readAvailable(line.master), text);
 
   std::string key = "?";
-  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
   ASSERT_EQ(write(line.master, "2\xe3", 2), 2);
-  Clock::time_point start = Clock::now();
-  platform->waitForInput(5.0);
+  WallClock::time_point start = WallClock::now();
+  platform->clock().waitForInput(5.0);
   EXPECT_LT(secondsSince(start), 2.0);
-  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "2");
-  ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "\xe3");
-  EXPECT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+  EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
 }
 
@@ -301,7 +306,7 @@ TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   // More than a pseudo-terminal buffers: the write waits for room.
   std::string text(200000, 'x');
   for (size_t i = 0; i < text.size(); i += 7)
@@ -320,7 +325,7 @@ TEST(PosixSerial, LongTextGoesOutWholeAsTheOtherSideReads) {
     _exit(got == text ? 0 : 1);
   }
   size_t written = 0;
-  EXPECT_EQ(platform->serialWrite(text, &written), LineStatus::kOk);
+  EXPECT_EQ(platform->line().write(text, &written), LineStatus::kOk);
   EXPECT_EQ(written, text.size());
   int status = 0;
   waitpid(reader, &status, 0);
@@ -333,23 +338,23 @@ TEST(PosixSerial, HangUpIsSeenAndNoLongerWakesTheWait) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   line.hangUp();
 
   // The first wait sees the hang-up at once ...
-  Clock::time_point start = Clock::now();
-  platform->waitForInput(2.0);
+  WallClock::time_point start = WallClock::now();
+  platform->clock().waitForInput(2.0);
   EXPECT_LT(secondsSince(start), 1.0);
   // ... and later waits last their whole time instead of spinning.
-  start = Clock::now();
-  platform->waitForInput(0.3);
+  start = WallClock::now();
+  platform->clock().waitForInput(0.3);
   EXPECT_GE(secondsSince(start), 0.25);
 
-  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus() & kCarrierDetect, 0);
+  EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus() & kCarrierDetect, 0);
   size_t written = 99;
-  start = Clock::now();
-  EXPECT_EQ(platform->serialWrite("lost", &written), LineStatus::kIoError);
+  start = WallClock::now();
+  EXPECT_EQ(platform->line().write("lost", &written), LineStatus::kIoError);
   EXPECT_EQ(written, 0u);
   EXPECT_LT(secondsSince(start), 1.0);
 }
@@ -360,10 +365,10 @@ TEST(PosixSerial, HangUpIsFoundByBytesWaitingWithoutAWait) {
   options.com1Device = line.device;
   auto platform = makePosixPlatform(options);
   std::string err;
-  ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+  ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
   line.hangUp();
-  EXPECT_EQ(readLineKey(*platform), LineStatus::kIoError);
-  EXPECT_EQ(platform->modemStatus(), kClearToSend);
+  EXPECT_EQ(readLineKey(platform->line()), LineStatus::kIoError);
+  EXPECT_EQ(platform->line().modemStatus(), kClearToSend);
 }
 
 // ---- Keyboard and console -----------------------------------------------
@@ -375,33 +380,33 @@ TEST(PosixConsole, KeyboardOnAPipeDecodesKeysThenCloses) {
   options.keyboardFd = keys[0];
   auto platform = makePosixPlatform(options);
   std::string key;
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kNone);
   ASSERT_EQ(write(keys[1], "q\x1b[A", 4), 4);
-  platform->waitForInput(2.0);
-  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  platform->clock().waitForInput(2.0);
+  ASSERT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kKey);
   EXPECT_EQ(key, "q");
-  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  ASSERT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kKey);
   EXPECT_EQ(key, std::string("\0\x48", 2));
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kNone);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kNone);
 
   // A lone Esc: the wait ends when its time is up, and it is the key.
   ASSERT_EQ(write(keys[1], "\x1b", 1), 1);
-  Clock::time_point start = Clock::now();
+  WallClock::time_point start = WallClock::now();
   for (int i = 0; i < 10; ++i) {
-    if (platform->readConsoleKey(&key) == ConsoleInput::kKey)
+    if (platform->console().readKeyboard(&key) == ConsoleInput::kKey)
       break;
-    platform->waitForInput(2.0);
+    platform->clock().waitForInput(2.0);
   }
   EXPECT_EQ(key, "\x1b");
   EXPECT_LT(secondsSince(start), 1.0);
 
   close(keys[1]);
-  platform->waitForInput(2.0);
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kClosed);
-  EXPECT_EQ(platform->readConsoleKey(&key), ConsoleInput::kClosed);
+  platform->clock().waitForInput(2.0);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kClosed);
+  EXPECT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kClosed);
   // A closed keyboard no longer wakes the wait.
-  start = Clock::now();
-  platform->waitForInput(0.3);
+  start = WallClock::now();
+  platform->clock().waitForInput(0.3);
   EXPECT_GE(secondsSince(start), 0.25);
   close(keys[0]);
 }
@@ -420,9 +425,9 @@ TEST(PosixConsole, TerminalKeyboardIsRawWhileOpenAndRestoredAfter) {
   EXPECT_EQ(during.c_cc[VMIN], 0);
   // Keys come one at a time, without Enter.
   ASSERT_EQ(write(master, "x", 1), 1);
-  platform->waitForInput(2.0);
+  platform->clock().waitForInput(2.0);
   std::string key;
-  ASSERT_EQ(platform->readConsoleKey(&key), ConsoleInput::kKey);
+  ASSERT_EQ(platform->console().readKeyboard(&key), ConsoleInput::kKey);
   EXPECT_EQ(key, "x");
 
   platform->restoreConsole();
@@ -476,7 +481,7 @@ TEST(PosixConsole, AWrittenTerminalIsHandedBackResetWithRow25Erased) {
     PosixOptions options = quietOptions();
     options.consoleFd = slave;
     auto platform = makePosixPlatform(options);
-    platform->consoleWrite(c.written);
+    platform->console().write(c.written);
     platform->restoreConsole();
     // Once only: the destructor adds nothing.
     platform.reset();
@@ -515,7 +520,7 @@ TEST(PosixConsole, ConsoleModeDecidesTheTranslation) {
     options.locale = c.locale;
     auto platform = makePosixPlatform(options);
     platform->setRemote(c.remote);
-    platform->consoleWrite(cp437);
+    platform->console().write(cp437);
     close(console[1]);
     EXPECT_EQ(readAvailable(console[0]), c.expected);
     close(console[0]);
@@ -550,10 +555,10 @@ TEST(PosixConsole, SuccessfulLineOpenMakesTheRunRemote) {
     options.locale = "en_US.UTF-8";
     options.com1Device = line.device;
     auto platform = makePosixPlatform(options);
-    platform->consoleWrite("\xb0");
+    platform->console().write("\xb0");
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", "Local", &err)) << err;
-    platform->consoleWrite("\xb0");
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "Local")));
+    platform->console().write("\xb0");
     EXPECT_EQ(readAvailable(console[0]), c.expected);
     close(console[1]);
     close(console[0]);
@@ -603,11 +608,11 @@ TEST(PosixSignals, SignalEndsTheWaitAndIsTakenOnce) {
     // Sent before the wait: it stays pending until the wait lets it in, so
     // it cannot slip past.
     raise(c.signalNumber);
-    Clock::time_point start = Clock::now();
-    platform->waitForInput(5.0);
+    WallClock::time_point start = WallClock::now();
+    platform->clock().waitForInput(5.0);
     EXPECT_LT(secondsSince(start), 1.0);
-    EXPECT_EQ(platform->takeSignal(), c.expected);
-    EXPECT_EQ(platform->takeSignal(), DoorSignal::kNone);
+    EXPECT_EQ(platform->signals().take(), c.expected);
+    EXPECT_EQ(platform->signals().take(), DoorSignal::kNone);
   }
 }
 
@@ -628,17 +633,17 @@ TEST(PosixSignals, SignalIsSeenWhileInputIsAlwaysReady) {
     options.com1Device = "fd:" + std::to_string(ends[0]);
     auto platform = makePosixPlatform(options);
     std::string err;
-    ASSERT_TRUE(platform->serialOpen("COM1:", "", "19200", &err)) << err;
+    ASSERT_TRUE(succeeded(platform->line().open("COM1:", "", "19200")));
     raise(SIGTERM);
-    Clock::time_point start = Clock::now();
+    WallClock::time_point start = WallClock::now();
     DoorSignal seen = DoorSignal::kNone;
     std::string key;
     while (seen == DoorSignal::kNone && secondsSince(start) < 2) {
       if (waits)
-        platform->waitForInput(5.0);
-      ASSERT_EQ(readLineKey(*platform, &key), LineStatus::kOk);
+        platform->clock().waitForInput(5.0);
+      ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
       ASSERT_EQ(key, "z");
-      seen = platform->takeSignal();
+      seen = platform->signals().take();
     }
     EXPECT_EQ(seen, DoorSignal::kTerminate);
     EXPECT_LT(secondsSince(start), 0.2);
@@ -652,14 +657,14 @@ TEST(PosixSignals, SignalCutsAPauseShortAndBrokenPipesAreIgnored) {
   PosixOptions options = quietOptions();
   options.handleSignals = true;
   auto platform = makePosixPlatform(options);
-  Clock::time_point start = Clock::now();
-  platform->pause(0.2);
+  WallClock::time_point start = WallClock::now();
+  platform->clock().pause(0.2);
   EXPECT_GE(secondsSince(start), 0.19);
   raise(SIGTERM);
-  start = Clock::now();
-  platform->pause(5.0);
+  start = WallClock::now();
+  platform->clock().pause(5.0);
   EXPECT_LT(secondsSince(start), 1.0);
-  EXPECT_EQ(platform->takeSignal(), DoorSignal::kTerminate);
+  EXPECT_EQ(platform->signals().take(), DoorSignal::kTerminate);
   // A line whose other end is gone gives EPIPE, not the end of the door.
   raise(SIGPIPE);
 }
@@ -672,17 +677,17 @@ TEST(PosixClock, TimeOfDayDateAndWeekdayFollowTheLocalClock) {
   tm local{};
   localtime_r(&now, &local);
   double expected = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  double t1 = platform->timeOfDay();
+  double t1 = platform->clock().timeOfDay();
   EXPECT_NEAR(t1, expected, 2.0);
   EXPECT_GE(t1, 0.0);
-  platform->pause(0.05);
-  double t2 = platform->timeOfDay();
+  platform->clock().pause(0.05);
+  double t2 = platform->clock().timeOfDay();
   EXPECT_GE(t2 - t1, 0.045);
   EXPECT_LT(t2 - t1, 1.0);
   char date[16];
   strftime(date, sizeof date, "%m-%d-%Y", &local);
-  EXPECT_EQ(platform->todayDate(), date);
-  EXPECT_EQ(platform->weekday(), local.tm_wday);
+  EXPECT_EQ(platform->clock().todayDate(), date);
+  EXPECT_EQ(platform->clock().weekday(), local.tm_wday);
 }
 
 }  // namespace

@@ -43,27 +43,28 @@ TEST(PosixReading, WaitsForAWritersLockAndChangesNothing) {
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   auto platform = makePosixPlatform(quietOptions());
-  bool missing = true;
-  std::string err;
   {
     // A visit's operation holds the exclusive lock for 400 ms.
     LockHolder visit(path, 0, SIGTERM, 400);
-    Clock::time_point start = Clock::now();
-    auto file = platform->openRecordFileToRead(path, 113, &missing, &err);
-    ASSERT_NE(file, nullptr) << err;
+    WallClock::time_point start = WallClock::now();
+    std::unique_ptr<RecordFile> file;
+    Status opened = platform->files().openRecordFileToRead(path, 113, &file);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    ASSERT_NE(file, nullptr);
     EXPECT_GE(secondsSince(start), 0.3);
-    EXPECT_FALSE(missing);
     EXPECT_EQ(file->recordCount(), 3u);
     std::string bytes;
-    ASSERT_TRUE(file->readRecords(1, 3, &bytes, &err)) << err;
+    Status read = file->readRecords(1, 3, &bytes);
+    ASSERT_TRUE(read.ok()) << read.message();
     EXPECT_EQ(bytes, records);
     // Another reader goes along at once.
-    start = Clock::now();
-    EXPECT_NE(platform->openRecordFileToRead(path, 113, &missing, &err),
-              nullptr);
+    start = WallClock::now();
+    std::unique_ptr<RecordFile> other;
+    EXPECT_TRUE(platform->files().openRecordFileToRead(path, 113, &other).ok());
+    EXPECT_NE(other, nullptr);
     EXPECT_LT(secondsSince(start), 0.2);
     // It cannot write through it.
-    EXPECT_FALSE(file->writeRecord(1, std::string(113, 'w'), &err));
+    EXPECT_FALSE(file->writeRecord(1, std::string(113, 'w')).ok());
   }
   EXPECT_EQ(fileBytes(path), records);
   EXPECT_EQ(statOf(path).st_mtim.tv_sec, 1000000000);
@@ -77,67 +78,71 @@ TEST(PosixReading, ALongReadingLetsAVisitTakeItsTurn) {
   std::string path = folder.file("PELKORN.DAT");
   writeFile(path, std::string(size_t{100} * 113, 'r'));
   auto platform = makePosixPlatform(quietOptions());
-  bool missing = true;
-  std::string err;
-  auto reader = platform->openRecordFileToRead(path, 113, &missing, &err);
-  ASSERT_NE(reader, nullptr) << err;
+  std::unique_ptr<RecordFile> reader;
+  Status opened = platform->files().openRecordFileToRead(path, 113, &reader);
+  ASSERT_TRUE(opened.ok()) << opened.message();
 
   std::atomic<double> visitWaited{-1};
   std::thread visit([&] {
-    std::string why;
-    Clock::time_point start = Clock::now();
-    auto file = platform->openRecordFile(path, 113, &why);
-    if (file == nullptr)
+    WallClock::time_point start = WallClock::now();
+    std::unique_ptr<RecordFile> file;
+    if (!platform->files().openRecordFile(path, 113, &file).ok())
       return;
     visitWaited = secondsSince(start);
-    file->writeRecord(1, std::string(113, 'v'), &why);
+    (void)file->writeRecord(1, std::string(113, 'v'));
   });
   std::string bytes;
-  Clock::time_point start = Clock::now();
+  WallClock::time_point start = WallClock::now();
   while (visitWaited < 0 && secondsSince(start) < 3) {
-    ASSERT_TRUE(reader->readRecords(1, 100, &bytes, &err)) << err;
+    Status read = reader->readRecords(1, 100, &bytes);
+    ASSERT_TRUE(read.ok()) << read.message();
   }
   visit.join();
   EXPECT_GE(visitWaited, 0.0);
   EXPECT_LT(visitWaited, 0.5);  // of a wait bounded at five seconds
-  ASSERT_TRUE(reader->readRecords(1, 1, &bytes, &err)) << err;
+  Status read = reader->readRecords(1, 1, &bytes);
+  ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(bytes, std::string(113, 'v'));
 }
 
 TEST(PosixReading, MissingFilesLinksAndFifosAreNotRead) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  bool missing = false;
-  std::string err;
+  std::unique_ptr<RecordFile> file;
   std::string path = folder.file("PELKORN.DAT");
-  EXPECT_EQ(platform->openRecordFileToRead(path, 113, &missing, &err), nullptr);
-  EXPECT_TRUE(missing);
+  Status opened = platform->files().openRecordFileToRead(path, 113, &file);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_TRUE(opened.isNotFound()) << opened.message();
   EXPECT_FALSE(std::filesystem::exists(path));  // not created
 
   writeFile(folder.file("elsewhere"), std::string(113, 'x'));
   ASSERT_EQ(symlink(folder.file("elsewhere").c_str(), path.c_str()), 0);
-  EXPECT_EQ(platform->openRecordFileToRead(path, 113, &missing, &err), nullptr);
-  EXPECT_FALSE(missing);
-  EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+  opened = platform->files().openRecordFileToRead(path, 113, &file);
+  EXPECT_EQ(file, nullptr);
+  EXPECT_FALSE(opened.ok() || opened.isNotFound());
+  EXPECT_NE(opened.message().find("symbolic link"), std::string::npos)
+      << opened.message();
 
   std::string fifo = folder.file("TODAY.DAT");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  Clock::time_point start = Clock::now();
-  EXPECT_EQ(platform->openRecordFileToRead(fifo, 30, &missing, &err), nullptr);
+  WallClock::time_point start = WallClock::now();
+  opened = platform->files().openRecordFileToRead(fifo, 30, &file);
+  EXPECT_EQ(file, nullptr);
   EXPECT_LT(secondsSince(start), 0.5);
-  EXPECT_NE(err.find("FIFO"), std::string::npos) << err;
+  EXPECT_NE(opened.message().find("FIFO"), std::string::npos)
+      << opened.message();
 }
 
 TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
   std::string path = folder.file("oil.ans");
-  std::string err;
 
   // A new file gets the mode of any new file.
   mode_t mask = umask(022);
-  ASSERT_TRUE(platform->writeWholeFile(path, "first", &err)) << err;
+  Status written = platform->files().writeWholeFile(path, "first");
   umask(mask);
+  ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(fileBytes(path), "first");
   EXPECT_EQ(statOf(path).st_mode & 0777, 0644u);
 
@@ -146,16 +151,18 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   std::ifstream reader(path, std::ios::binary);
   ino_t before = statOf(path).st_ino;
-  ASSERT_TRUE(platform->writeWholeFile(path, "second, longer", &err)) << err;
+  written = platform->files().writeWholeFile(path, "second, longer");
+  ASSERT_TRUE(written.ok()) << written.message();
   EXPECT_EQ(fileBytes(path), "second, longer");
   EXPECT_NE(statOf(path).st_ino, before);
   EXPECT_EQ(statOf(path).st_mode & 0777, 0640u);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "first");
 
   // A folder that is not there: an error, and nothing left behind.
-  EXPECT_FALSE(
-      platform->writeWholeFile(folder.file("none/oil.ans"), "x", &err));
-  EXPECT_NE(err.find("none"), std::string::npos) << err;
+  written = platform->files().writeWholeFile(folder.file("none/oil.ans"), "x");
+  EXPECT_FALSE(written.ok());
+  EXPECT_NE(written.message().find("none"), std::string::npos)
+      << written.message();
   size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
     (void)entry;
@@ -167,20 +174,18 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
 TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  std::string err;
-  bool existed = true;
 
   // A folder, made once and then taken as it is.
   std::string door = folder.file("door");
-  ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
-  ASSERT_TRUE(platform->makeFolder(door, &err)) << err;
+  ASSERT_TRUE(platform->files().makeFolder(door).ok());
+  Status made = platform->files().makeFolder(door);
+  ASSERT_TRUE(made.ok()) << made.message();
 
   mode_t mask = umask(022);
-  ASSERT_TRUE(
-      platform->createNewFile(door + "/PELKORN.CFG", "items\n", &existed, &err))
-      << err;
+  Status created =
+      platform->files().createNewFile(door + "/PELKORN.CFG", "items\n");
   umask(mask);
-  EXPECT_FALSE(existed);
+  ASSERT_TRUE(created.ok()) << created.message();
   EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
   EXPECT_EQ(statOf(door + "/PELKORN.CFG").st_mode & 0777, 0644u);
 
@@ -188,19 +193,19 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
   // followed to make its target), a folder. No temporary file is left.
   std::string linked = folder.file("target");
   ASSERT_EQ(symlink(linked.c_str(), folder.file("link").c_str()), 0);
-  ASSERT_TRUE(platform->makeFolder(folder.file("dir"), &err));
+  ASSERT_TRUE(platform->files().makeFolder(folder.file("dir")).ok());
   for (const char* name : {"door/PELKORN.CFG", "link", "dir"}) {
     SCOPED_TRACE(name);
-    existed = false;
-    EXPECT_FALSE(
-        platform->createNewFile(folder.file(name), "other\n", &existed, &err));
-    EXPECT_TRUE(existed);
+    created = platform->files().createNewFile(folder.file(name), "other\n");
+    EXPECT_TRUE(created.isAlreadyThere()) << created.message();
   }
   EXPECT_EQ(fileBytes(door + "/PELKORN.CFG"), "items\n");
   EXPECT_FALSE(std::filesystem::exists(linked));
   // A file is no folder to make.
-  EXPECT_FALSE(platform->makeFolder(door + "/PELKORN.CFG", &err));
-  EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
+  made = platform->files().makeFolder(door + "/PELKORN.CFG");
+  EXPECT_FALSE(made.ok());
+  EXPECT_NE(made.message().find("not a folder"), std::string::npos)
+      << made.message();
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(door))
     names.push_back(entry.path().filename());
@@ -210,79 +215,83 @@ TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {
 TEST(PosixLeagueFiles, DataFilesAreReadOnlyWhenRegularAndNoLink) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  std::string bytes, err;
-  bool missing = false;
+  std::string bytes;
   writeFile(folder.file("packet"), "0123456789");
-  ASSERT_TRUE(
-      platform->readDataFile(folder.file("packet"), 4, &bytes, &missing, &err))
-      << err;
+  Status read =
+      platform->files().readDataFile(folder.file("packet"), 4, &bytes);
+  ASSERT_TRUE(read.ok()) << read.message();
   EXPECT_EQ(bytes, "0123");
-  EXPECT_FALSE(missing);
 
-  EXPECT_FALSE(
-      platform->readDataFile(folder.file("none"), 4, &bytes, &missing, &err));
-  EXPECT_TRUE(missing);
+  read = platform->files().readDataFile(folder.file("none"), 4, &bytes);
+  EXPECT_TRUE(read.isNotFound()) << read.message();
   ASSERT_EQ(symlink("packet", folder.file("link").c_str()), 0);
-  EXPECT_FALSE(
-      platform->readDataFile(folder.file("link"), 4, &bytes, &missing, &err));
-  EXPECT_FALSE(missing);
-  EXPECT_NE(err.find("symbolic link"), std::string::npos) << err;
+  read = platform->files().readDataFile(folder.file("link"), 4, &bytes);
+  EXPECT_FALSE(read.ok() || read.isNotFound());
+  EXPECT_NE(read.message().find("symbolic link"), std::string::npos)
+      << read.message();
   ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
-  Clock::time_point start = Clock::now();
-  EXPECT_FALSE(
-      platform->readDataFile(folder.file("fifo"), 4, &bytes, &missing, &err));
+  WallClock::time_point start = WallClock::now();
+  read = platform->files().readDataFile(folder.file("fifo"), 4, &bytes);
+  EXPECT_FALSE(read.ok());
   EXPECT_LT(secondsSince(start), 0.5);
-  EXPECT_NE(err.find("FIFO"), std::string::npos) << err;
+  EXPECT_NE(read.message().find("FIFO"), std::string::npos) << read.message();
 }
 
 TEST(PosixLeagueFiles, APrivateFileIsTheOwnersAloneAndNeverWrittenOverALink) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  std::string err;
   mode_t mask = umask(0);  // even with nothing masked
-  bool made = platform->createPrivateFile(folder.file("KEY"), "secret", &err);
+  Status made =
+      platform->files().createPrivateFile(folder.file("KEY"), "secret");
   umask(mask);
-  ASSERT_TRUE(made) << err;
+  ASSERT_TRUE(made.ok()) << made.message();
   EXPECT_EQ(statOf(folder.file("KEY")).st_mode & 0777, 0600u);
   EXPECT_EQ(fileBytes(folder.file("KEY")), "secret");
 
   // Nothing at the path is written over: a file, or a link to where a key
   // must never go, dangling or not.
-  EXPECT_FALSE(platform->createPrivateFile(folder.file("KEY"), "other", &err));
+  EXPECT_FALSE(
+      platform->files().createPrivateFile(folder.file("KEY"), "other").ok());
   EXPECT_EQ(fileBytes(folder.file("KEY")), "secret");
   ASSERT_EQ(symlink(folder.file("target").c_str(), folder.file("LINK").c_str()),
             0);
-  EXPECT_FALSE(platform->createPrivateFile(folder.file("LINK"), "k", &err));
+  EXPECT_FALSE(
+      platform->files().createPrivateFile(folder.file("LINK"), "k").ok());
   EXPECT_FALSE(std::filesystem::exists(folder.file("target")));
 }
 
 TEST(PosixLeagueFiles, MovesReplaceNothingAndFoldersAreMadeWithTheirParents) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
-  std::string err;
-  ASSERT_TRUE(platform->makeFolder(folder.file("league/in/refused"), &err))
-      << err;
-  EXPECT_TRUE(platform->makeFolder(folder.file("league/in"), &err)) << err;
+  Status made = platform->files().makeFolder(folder.file("league/in/refused"));
+  ASSERT_TRUE(made.ok()) << made.message();
+  made = platform->files().makeFolder(folder.file("league/in"));
+  EXPECT_TRUE(made.ok()) << made.message();
   writeFile(folder.file("league/in/p.json"), "new");
   writeFile(folder.file("league/in/refused/p.json"), "old");
-  EXPECT_FALSE(platform->makeFolder(folder.file("league/in/p.json"), &err));
-  EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
+  made = platform->files().makeFolder(folder.file("league/in/p.json"));
+  EXPECT_FALSE(made.ok());
+  EXPECT_NE(made.message().find("not a folder"), std::string::npos)
+      << made.message();
 
-  EXPECT_FALSE(platform->moveFile(folder.file("league/in/p.json"),
-                                  folder.file("league/in/refused/p.json"),
-                                  &err));
+  EXPECT_FALSE(platform->files()
+                   .moveFile(folder.file("league/in/p.json"),
+                             folder.file("league/in/refused/p.json"))
+                   .ok());
   EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json")), "old");
-  ASSERT_TRUE(platform->moveFile(folder.file("league/in/p.json"),
-                                 folder.file("league/in/refused/p.json.1"),
-                                 &err))
-      << err;
+  Status moved =
+      platform->files().moveFile(folder.file("league/in/p.json"),
+                                 folder.file("league/in/refused/p.json.1"));
+  ASSERT_TRUE(moved.ok()) << moved.message();
   EXPECT_EQ(fileBytes(folder.file("league/in/refused/p.json.1")), "new");
   EXPECT_FALSE(std::filesystem::exists(folder.file("league/in/p.json")));
 
-  ASSERT_TRUE(
-      platform->removeFile(folder.file("league/in/refused/p.json"), &err));
-  EXPECT_FALSE(
-      platform->removeFile(folder.file("league/in/refused/p.json"), &err));
+  ASSERT_TRUE(platform->files()
+                  .removeFile(folder.file("league/in/refused/p.json"))
+                  .ok());
+  Status removed =
+      platform->files().removeFile(folder.file("league/in/refused/p.json"));
+  EXPECT_TRUE(removed.isNotFound()) << removed.message();
 }
 
 }  // namespace

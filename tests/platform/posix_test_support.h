@@ -19,10 +19,10 @@
 
 #include "platform/posix_platform.h"
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
-inline double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+inline double secondsSince(WallClock::time_point start) {
+  return std::chrono::duration<double>(WallClock::now() - start).count();
 }
 
 // No keyboard, no console, no signal handlers: the test runner keeps its own.
@@ -35,9 +35,9 @@ inline PosixOptions quietOptions() {
 }
 
 // Takes one key from the caller's line; *key when given receives it.
-inline LineStatus readLineKey(Platform& platform, std::string* key = nullptr) {
+inline LineStatus readLineKey(Line& line, std::string* key = nullptr) {
   std::string taken;
-  LineStatus status = platform.serialReadKey(&taken);
+  LineStatus status = line.readKey(&taken);
   if (key != nullptr)
     *key = taken;
   return status;

@@ -18,6 +18,7 @@
 #include "tests/scores/score_test_records.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/seam_wrappers.h"
 #include "visit/daily_plays.h"
 
 namespace {
@@ -63,17 +64,22 @@ std::string logRecord(std::string name, std::string date) {
 
 // A caller who presses Enter whenever the door waits: it turns the
 // viewer's pages, leaves its prompt and ends a refusal's wait.
-class EnterPressingPlatform : public FakePlatform {
+class EnterPressingClock : public ClockWrapper {
  public:
+  explicit EnterPressingClock(FakePlatform& platform)
+      : ClockWrapper(platform.clock), platform_(platform) {}
+
   std::string shown;  // everything sent to the line
   void waitForInput(double maxSeconds) override {
-    shown += serialOut;
-    serialOut.clear();
-    writes.clear();
-    if (serialIn.empty())
-      typeSerial(now + 0.5, "\r");
-    FakePlatform::waitForInput(maxSeconds);
+    shown += platform_.line.take();
+    platform_.writes.clear();
+    if (platform_.line.in.empty())
+      platform_.line.type(platform_.clock.now + 0.5, "\r");
+    ClockWrapper::waitForInput(maxSeconds);
   }
+
+ private:
+  FakePlatform& platform_;
 };
 
 struct DamagedCase {
@@ -140,9 +146,10 @@ std::vector<DamagedCase> damagedCases() {
 }
 
 struct DamagedVisit {
-  EnterPressingPlatform platform;
+  FakePlatform platform;
+  EnterPressingClock pressing{platform};
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{withSeam(platform.seams(), pressing), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;
@@ -150,10 +157,10 @@ struct DamagedVisit {
 
   explicit DamagedVisit(const DamagedCase& c) {
     setUpRemoteCaller(door, platform, std::string(kCaller));
-    platform.date = kToday;
-    platform.giveUpAt = platform.now + 86400;
-    platform.files["PELKORN.DAT"] = c.scores;
-    platform.files["TODAY.DAT"] = c.log;
+    platform.clock.date = kToday;
+    platform.clock.giveUpAt = platform.clock.now + 86400;
+    platform.files.contents["PELKORN.DAT"] = c.scores;
+    platform.files.contents["TODAY.DAT"] = c.log;
   }
 
   // Start-up's file steps, a game's lookup and its money, and the quit
@@ -171,7 +178,7 @@ struct DamagedVisit {
     game.state.money = kMoney;
     int status = endVisit(visit, Ending::kQuit);
     EXPECT_EQ(status, 0);
-    platform.shown += platform.serialOut;
+    pressing.shown += platform.line.out;
   }
 };
 
@@ -186,7 +193,7 @@ TEST(DamagedFiles, VisitEndsCleanlyAndOtherCallersKeepTheirRecords) {
     visit.run();
     ASSERT_FALSE(visit.refused) << "the caller has not played today";
 
-    const std::string& after = visit.platform.files["PELKORN.DAT"];
+    const std::string& after = visit.platform.files.contents["PELKORN.DAT"];
     size_t count = c.scores.size() / kScoreRecordSize;
     size_t mine = 0;  // the caller's first record, 0 for none
     for (size_t r = 1; r <= count; ++r) {
@@ -212,7 +219,7 @@ TEST(DamagedFiles, VisitEndsCleanlyAndOtherCallersKeepTheirRecords) {
     }
 
     // No damaged value reaches the screen as a broken number.
-    const std::string& shown = visit.platform.shown;
+    const std::string& shown = visit.pressing.shown;
     EXPECT_NE(shown.find("HIGH SCORES"), std::string::npos);
     if (c.callerSavesMoney) {
       EXPECT_NE(shown.find("$123,400"), std::string::npos)
@@ -232,7 +239,7 @@ TEST(DamagedFiles, PlayLogKeepsEarlierVisitsOrStartsTheDayAfresh) {
     DamagedVisit visit(c);
     visit.run();
 
-    const std::string& after = visit.platform.files["TODAY.DAT"];
+    const std::string& after = visit.platform.files.contents["TODAY.DAT"];
     std::string thisVisit = logRecord(kCaller, kToday);
     size_t count = c.log.size() / kLogRecordSize;
     std::string lastDate =
@@ -256,10 +263,10 @@ TEST(DamagedFiles, RefusedCallerInADamagedLog) {
   DamagedVisit visit(c);
   visit.run();
   EXPECT_TRUE(visit.refused);
-  EXPECT_EQ(visit.platform.files["TODAY.DAT"],
+  EXPECT_EQ(visit.platform.files.contents["TODAY.DAT"],
             logRecord(kCaller, kToday) + logRecord(kCaller, kToday));
-  EXPECT_EQ(visit.platform.files["PELKORN.DAT"], c.scores);
-  EXPECT_NE(visit.platform.shown.find("This is number\x1b[37;1m 2"),
+  EXPECT_EQ(visit.platform.files.contents["PELKORN.DAT"], c.scores);
+  EXPECT_NE(visit.pressing.shown.find("This is number\x1b[37;1m 2"),
             std::string::npos);
 }
 

@@ -194,7 +194,7 @@ class ScriptedGame : public ::testing::Test, public DoorFixture {
     makeRemote();
     door.config.sysopFirstName = "John";
     door.config.sysopLastName = "Smith";
-    platform.now = kStart;
+    platform.clock.now = kStart;
     door.clock.startTime = kStart;
     door.clock.endTime = kStart + kVisitSeconds;
     door.clock.idleDeadline = kStart + 300;
@@ -203,7 +203,7 @@ class ScriptedGame : public ::testing::Test, public DoorFixture {
   // Types the next key on the caller's line; returns when it arrives.
   double type(const std::string& key) {
     keyTime += kKeyGap;
-    platform.typeSerial(keyTime, key);
+    platform.line.type(keyTime, key);
     return keyTime;
   }
 
@@ -434,9 +434,9 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
   expectSteps(steps, platform.writesTo('S'), 0);
   EXPECT_TRUE(random.scripted.empty())
       << random.scripted.size() << " scripted draws were not used";
-  EXPECT_TRUE(platform.serialIn.empty()) << "a key was not taken";
+  EXPECT_TRUE(platform.line.in.empty()) << "a key was not taken";
   // In a remote run the bells ring on the caller's side only.
-  EXPECT_EQ(platform.consoleOut.find('\a'), std::string::npos);
+  EXPECT_EQ(platform.console.out.find('\a'), std::string::npos);
   // The console's copy of every cleared screen: the clear, then at once
   // its minutes field (three columns), then the status bar.
   std::vector<std::string> console = platform.writesTo('C');
@@ -485,8 +485,8 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
 
   // The caller's record: the name, level 1, 500 dollars on level 1 in
   // Microsoft Binary Format, every other level zero.
-  ASSERT_EQ(platform.files.count("PELKORN.DAT"), 1u);
-  const std::string& file = platform.files["PELKORN.DAT"];
+  ASSERT_EQ(platform.files.contents.count("PELKORN.DAT"), 1u);
+  const std::string& file = platform.files.contents["PELKORN.DAT"];
   std::string record = "JOE CALLER          ";
   record += std::string("\x01\x00", 2);
   record += std::string("\x00\x00\x00\x00\x00\x00\x7A\x89", 8) + "  ";

@@ -15,6 +15,7 @@
 #include "scores/score_file.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/seam_wrappers.h"
 #include "visit/title_menu.h"
 
 namespace {
@@ -51,11 +52,14 @@ const std::vector<std::vector<std::string>>& gamePatterns() {
   return patterns;
 }
 
-// The fake platform as a caller who types the next key of a script only
-// when the door waits for one, so no key is lost to a drawing's poll. Each
-// wait also notes how deep the stack is and drops the output so far.
-class SoakPlatform : public FakePlatform {
+// A caller who types the next key of a script only when the door waits
+// for one, so no key is lost to a drawing's poll: the fake clock's wait,
+// which also notes how deep the stack is and drops the output so far.
+class SoakCaller : public ClockWrapper {
  public:
+  explicit SoakCaller(FakePlatform& platform)
+      : ClockWrapper(platform.clock), platform_(platform) {}
+
   int gamesStarted = 0;
   bool quitSent = false;
   long long residentAfterWarmUp = -1;
@@ -67,18 +71,18 @@ class SoakPlatform : public FakePlatform {
     auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (frame < deepest)
       deepest = frame;
-    consoleOut.clear();
-    serialOut.clear();
-    writes.clear();
-    if (serialIn.empty()) {
+    platform_.console.out.clear();
+    platform_.line.out.clear();
+    platform_.writes.clear();
+    if (platform_.line.in.empty()) {
       if (script_.empty())
         planNext();
       if (!script_.empty()) {
-        typeSerial(now + 0.2, script_.front());
+        platform_.line.type(platform_.clock.now + 0.2, script_.front());
         script_.pop_front();
       }
     }
-    FakePlatform::waitForInput(maxSeconds);
+    ClockWrapper::waitForInput(maxSeconds);
   }
 
  private:
@@ -110,18 +114,20 @@ class SoakPlatform : public FakePlatform {
     script_.insert(script_.end(), keys.begin(), keys.end());
   }
 
+  FakePlatform& platform_;
   std::deque<std::string> script_;
 };
 
 struct SoakTest : ::testing::Test {
-  SoakPlatform platform;
+  FakePlatform platform;
+  SoakCaller caller{platform};
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{withSeam(platform.seams(), caller), random};
 
   SoakTest() {
     setUpRemoteCaller(visit.door, platform, "SOAK CALLER");
-    visit.door.clock.endTime = platform.now + 1e7;  // ten thousand games
-    platform.giveUpAt = platform.now + 2e7;
+    visit.door.clock.endTime = platform.clock.now + 1e7;  // ten thousand games
+    platform.clock.giveUpAt = platform.clock.now + 2e7;
   }
 };
 
@@ -129,13 +135,13 @@ TEST_F(SoakTest, TenThousandGamesInConstantMemoryAndStack) {
   int status = expectVisitOver(visit, [&] { titleMenu(visit); });
 
   EXPECT_EQ(status, 0);
-  ASSERT_EQ(platform.gamesStarted, kGames);
-  EXPECT_TRUE(platform.quitSent) << "the visit ended before its last game";
-  EXPECT_NE(platform.serialOut.find("Returning to"), std::string::npos)
+  ASSERT_EQ(caller.gamesStarted, kGames);
+  EXPECT_TRUE(caller.quitSent) << "the visit ended before its last game";
+  EXPECT_NE(platform.line.out.find("Returning to"), std::string::npos)
       << "the visit did not end on the closing screen";
   // One caller, one record, however many games; and the games were played:
   // the pumping paid, and the menu recorded it.
-  const std::string& scores = platform.files["PELKORN.DAT"];
+  const std::string& scores = platform.files.contents["PELKORN.DAT"];
   ASSERT_EQ(scores.size(), kScoreRecordSize);
   ScoreRecord mine = decodeScoreRecord(scores);
   int levelsWithMoney = 0;
@@ -146,20 +152,20 @@ TEST_F(SoakTest, TenThousandGamesInConstantMemoryAndStack) {
   EXPECT_GT(levelsWithMoney, 0);
 
   // The stack: no screen may call onward into the menu again.
-  ASSERT_NE(platform.deepestAfterWarmUp, UINTPTR_MAX);
-  EXPECT_GE(platform.deepest + 512, platform.deepestAfterWarmUp)
-      << "the stack grew by " << platform.deepestAfterWarmUp - platform.deepest
+  ASSERT_NE(caller.deepestAfterWarmUp, UINTPTR_MAX);
+  EXPECT_GE(caller.deepest + 512, caller.deepestAfterWarmUp)
+      << "the stack grew by " << caller.deepestAfterWarmUp - caller.deepest
       << " bytes after the first " << kWarmUpGames << " games";
 
   // Under the address sanitizer freed memory waits in quarantine, so the
   // resident size grows by design; its leak check covers that build.
 #if !defined(__SANITIZE_ADDRESS__)
-  ASSERT_GT(platform.residentAfterWarmUp, 0);
-  ASSERT_GT(platform.residentAtEnd, 0);
-  EXPECT_LT(platform.residentAtEnd - platform.residentAfterWarmUp, 1 << 20)
+  ASSERT_GT(caller.residentAfterWarmUp, 0);
+  ASSERT_GT(caller.residentAtEnd, 0);
+  EXPECT_LT(caller.residentAtEnd - caller.residentAfterWarmUp, 1 << 20)
       << "resident memory after " << kWarmUpGames
-      << " games: " << platform.residentAfterWarmUp << " bytes, after "
-      << kGames << ": " << platform.residentAtEnd;
+      << " games: " << caller.residentAfterWarmUp << " bytes, after " << kGames
+      << ": " << caller.residentAtEnd;
 #endif
 }
 

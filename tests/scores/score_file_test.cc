@@ -19,9 +19,10 @@ using score_test::record;
 struct ScoreFileTest : ::testing::Test, DoorFixture {
   ScoreFileTest() {
     door.config.callerName = "ALICE SMITH";
-    door.fileFaultsEndTheVisit = false;  // as before the clock starts
+    door.fileFaults =
+        FileFaults::kAbandonTheOperation;  // as before the clock starts
   }
-  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
   // Record r (1-based) of the file as it stands.
   std::string recordAt(size_t r) { return file().substr((r - 1) * 113, 113); }
 
@@ -29,14 +30,11 @@ struct ScoreFileTest : ::testing::Test, DoorFixture {
   // the file fails.
   std::optional<std::vector<ScoreRecord>> readAll() {
     std::vector<ScoreRecord> records;
-    bool ok = withScoreFile(door, [&](RecordFile& f, std::string* err) {
-      return scanScoreRecords(
-          f,
-          [&](size_t, std::string_view bytes) {
-            records.push_back(decodeScoreRecord(bytes));
-            return true;
-          },
-          err);
+    bool ok = withScoreFile(door, [&](RecordFile& f) {
+      return scanScoreRecords(f, [&](size_t, std::string_view bytes) {
+        records.push_back(decodeScoreRecord(bytes));
+        return true;
+      });
     });
     if (!ok)
       return std::nullopt;
@@ -335,13 +333,13 @@ TEST_F(ScoreFileTest, ScanVisitsEveryRecordInFileOrder) {
   records = readAll().value();
   ASSERT_EQ(records.size(), 1300u);
   EXPECT_EQ(records[1299].levelBest[1], 129900);
-  platform.files.clear();
+  platform.files.contents.clear();
   EXPECT_TRUE(readAll()->empty());
 }
 
 TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
   // Unopenable: nothing changes.
-  platform.unopenable.insert("PELKORN.DAT");
+  platform.files.unopenable.insert("PELKORN.DAT");
   scores.bestScore = 300;
   lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(scores.bestScore, 300);
@@ -350,29 +348,45 @@ TEST_F(ScoreFileTest, FileFailuresBeforeStartUpArmsTheErrorPathAbandon) {
 
   // A file that failed is not opened again in the same visit.
   EXPECT_EQ(door.failedFile, "PELKORN.DAT");
-  platform.unopenable.clear();
+  platform.files.unopenable.clear();
   lookupScoreRecord(door, scores, 0);
-  EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
+  EXPECT_EQ(platform.files.contents.count("PELKORN.DAT"), 0u);
 
   // Unwritable: the new record is not appended, the lookup is abandoned.
   door.failedFile.clear();
-  platform.unwritable.insert("PELKORN.DAT");
+  platform.files.unwritable.insert("PELKORN.DAT");
   lookupScoreRecord(door, scores, 0);
   EXPECT_EQ(file(), "");
   EXPECT_EQ(scores.levelNumber, 0);
 }
 
 TEST_F(ScoreFileTest, FileFailureWithTheErrorPathArmedEndsTheVisit) {
-  door.fileFaultsEndTheVisit = true;
-  platform.unopenable.insert("PELKORN.DAT");
-  platform.typeKey(36005, "\r");  // leaves the viewer of the error path
+  door.fileFaults = FileFaults::kEndTheVisit;
+  platform.files.unopenable.insert("PELKORN.DAT");
+  platform.console.type(36005, "\r");  // leaves the viewer of the error path
   EXPECT_EQ(endingOf([&] { lookupScoreRecord(door, scores, 0); }),
             Ending::kFileFault);
   // The ending's viewer does not open the file again; the closing screen
   // follows.
   EXPECT_EQ(endVisit(visit, Ending::kFileFault), 0);
-  EXPECT_EQ(platform.opens["PELKORN.DAT"], 1);
-  EXPECT_NE(platform.consoleOut.find("Returning to"), std::string::npos);
+  EXPECT_EQ(platform.files.opens["PELKORN.DAT"], 1);
+  EXPECT_NE(platform.console.out.find("Returning to"), std::string::npos);
+}
+
+TEST_F(ScoreFileTest, AFileThatFailsWhileAnEndingRunsIsGivenUp) {
+  // The visit is played, and the caller quits; the score file fails only
+  // now, as the ending records the score: the ending goes on to its
+  // closing screen, and the visit is as it was for the next one.
+  door.fileFaults = FileFaults::kEndTheVisit;
+  game.state.level = 3;
+  game.state.money = 1200;
+  platform.files.unopenable.insert("PELKORN.DAT");
+  platform.console.type(36005, "\r");  // leaves the viewer
+  EXPECT_EQ(runToTheEnd([] { raiseEnding(Ending::kQuit); }), 0);
+  EXPECT_EQ(door.failedFile, "PELKORN.DAT");
+  EXPECT_EQ(platform.log.lines.size(), 1u);
+  EXPECT_NE(platform.console.out.find("Returning to"), std::string::npos);
+  EXPECT_EQ(door.fileFaults, FileFaults::kEndTheVisit);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "tests/scores/score_test_records.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/status_testing.h"
 
 namespace {
 
@@ -64,27 +66,24 @@ struct RankingTest : ::testing::Test {
   // pages ask for them.
   std::vector<std::string> ranked(const ViewedLevels& viewed,
                                   size_t step = 15) {
-    std::string err;
-    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::unique_ptr<RecordFile> file = open();
     RankedTable table;
-    EXPECT_TRUE(rankLevel(*file, viewed, &table, &err)) << err;
+    EXPECT_TRUE(succeeded(rankLevel(*file, viewed, &table)));
     for (size_t end = step; table.ordered < table.callers.size(); end += step)
       orderTableUpTo(table, end);
     std::vector<std::string> names;
     std::string bytes;
     for (const RankedCaller& entry : table.callers) {
-      EXPECT_TRUE(file->readRecord(entry.position, &bytes, &err)) << err;
+      EXPECT_TRUE(succeeded(file->readRecord(entry.position, &bytes)));
       names.push_back(trimmed(bytes.substr(0, 20)));
     }
     return names;
   }
   // The best `limit` of a level, as a bulletin of every level has them.
   std::vector<std::string> best(int level, size_t limit) {
-    std::string err;
-    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::unique_ptr<RecordFile> file = open();
     std::vector<std::vector<NamedScore>> tables;
-    EXPECT_TRUE(rankBestOfEachLevel(*file, {level}, limit, &tables, &err))
-        << err;
+    EXPECT_TRUE(succeeded(rankBestOfEachLevel(*file, {level}, limit, &tables)));
     std::vector<std::string> names;
     for (const NamedScore& entry : tables.at(0))
       names.push_back(trimmed(entry.storedName));
@@ -94,11 +93,10 @@ struct RankingTest : ::testing::Test {
   // page has them.
   std::vector<std::string> firstOf(const ViewedLevels& viewed, size_t limit,
                                    size_t* total) {
-    std::string err;
-    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::unique_ptr<RecordFile> file = open();
     std::vector<NamedScore> first;
-    EXPECT_TRUE(rankFirstOfTable(*file, viewed, limit, &first, total, &err))
-        << err;
+    EXPECT_TRUE(
+        succeeded(rankFirstOfTable(*file, viewed, limit, &first, total)));
     std::vector<std::string> names;
     for (const NamedScore& entry : first)
       names.push_back(trimmed(entry.storedName));
@@ -107,22 +105,24 @@ struct RankingTest : ::testing::Test {
   // Every caller of a level with its name, as a bulletin of one level has
   // them.
   std::vector<std::string> withNames(int level) {
-    std::string err;
-    auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+    std::unique_ptr<RecordFile> file = open();
     std::vector<std::string> names;
-    EXPECT_TRUE(rankLevelWithNames(
-        *file, level,
-        [&](size_t rank, std::string_view name, double) {
+    EXPECT_TRUE(succeeded(rankLevelWithNames(
+        *file, level, [&](size_t rank, std::string_view name, double) {
           if (names.size() <= rank)
             names.resize(rank + 1);
           names[rank] = trimmed(std::string(name));
-        },
-        &err))
-        << err;
+        })));
     return names;
   }
+  std::unique_ptr<RecordFile> open() {
+    std::unique_ptr<RecordFile> file;
+    EXPECT_TRUE(
+        succeeded(platform.files.openRecordFile("PELKORN.DAT", 113, &file)));
+    return file;
+  }
   void store(const std::vector<Caller>& callers) {
-    std::string& bytes = platform.files["PELKORN.DAT"];
+    std::string& bytes = platform.files.contents["PELKORN.DAT"];
     bytes.clear();
     for (const Caller& c : callers)
       bytes += record(c.name, 1, c.scores);
@@ -207,10 +207,9 @@ TEST_F(RankingTest, TheBestUpToTheLimitAndEveryCallerPastTenThousand) {
   EXPECT_EQ(names.front(), "N2");
   EXPECT_EQ(names.back(), "N10047");
   EXPECT_EQ(withNames(2), names);
-  std::string err;
-  auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+  std::unique_ptr<RecordFile> file = open();
   RankedTable table;
-  ASSERT_TRUE(rankLevel(*file, {2}, &table, &err));
+  ASSERT_TRUE(succeeded(rankLevel(*file, {2}, &table)));
   EXPECT_LE(table.callers.capacity() * sizeof(RankedCaller), 16u * 10050);
 }
 
@@ -219,24 +218,23 @@ TEST_F(RankingTest, AWatchThatEndsTheWorkStopsTheReadingAndTheSort) {
   for (int i = 0; i < 60000; ++i)
     callers.push_back({"W" + std::to_string(i), {{4, 1.0 + i % 1000}}});
   store(callers);
-  std::string err;
-  auto file = platform.openRecordFile("PELKORN.DAT", 113, &err);
+  std::unique_ptr<RecordFile> file = open();
   struct Ended {};
   // A table with ties on another level: readings and sorts, all watched.
   int looks = 0;
   RankedTable table;
-  ASSERT_TRUE(rankLevel(*file, {4, 5}, &table, &err, [&] { ++looks; }));
+  ASSERT_TRUE(succeeded(rankLevel(*file, {4, 5}, &table, [&] { ++looks; })));
   for (int after : {1, looks}) {
     SCOPED_TRACE(after);
     int seen = 0;
-    EXPECT_THROW(rankLevel(*file, {4, 5}, &table, &err,
-                           [&] {
-                             if (++seen == after)
-                               throw Ended{};
-                           }),
+    EXPECT_THROW(static_cast<void>(rankLevel(*file, {4, 5}, &table,
+                                             [&] {
+                                               if (++seen == after)
+                                                 throw Ended{};
+                                             })),
                  Ended);
   }
-  ASSERT_TRUE(rankLevel(*file, {4}, &table, &err));
+  ASSERT_TRUE(succeeded(rankLevel(*file, {4}, &table)));
   int seen = 0;
   EXPECT_THROW(orderTableUpTo(table, table.callers.size(),
                               [&] {

@@ -14,9 +14,9 @@ using score_test::record;
 struct ScoreRecordingTest : ::testing::Test, DoorFixture {
   ScoreRecordingTest() {
     door.config.callerName = "ALICE SMITH";
-    door.fileFaultsEndTheVisit = false;
+    door.fileFaults = FileFaults::kAbandonTheOperation;
   }
-  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 };
 
 TEST_F(ScoreRecordingTest, MoneyNotAboveTheBestWritesNothing) {

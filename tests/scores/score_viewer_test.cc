@@ -85,13 +85,13 @@ struct ScoreViewerTest : ::testing::Test, DoorFixture {
   ScoreViewerTest() {
     door.config.callerName = "ALICE SMITH";
     makeRemote();
-    door.fileFaultsEndTheVisit = false;
+    door.fileFaults = FileFaults::kAbandonTheOperation;
     // As the cleared screen before the viewer does: the clock checked, the
     // console's minutes written.
     checkDoorClock(door);
-    platform.takeConsole();
+    platform.console.take();
   }
-  std::string& file() { return platform.files["PELKORN.DAT"]; }
+  std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 
   // `count` callers with scores on `level` in rising order, so the sort
   // must reverse the file: CALLER 01 has 100, CALLER 02 200, ...
@@ -104,9 +104,9 @@ struct ScoreViewerTest : ::testing::Test, DoorFixture {
   }
   // Keys arrive one by one, well after the screen before each is drawn.
   void view(const std::vector<std::string>& keys) {
-    double at = platform.now;
+    double at = platform.clock.now;
     for (const std::string& key : keys)
-      platform.typeKey(at += 10, key);
+      platform.console.type(at += 10, key);
     showHighScores(door, scores);
   }
 };
@@ -119,13 +119,13 @@ TEST_F(ScoreViewerTest, LevelWithoutScorersShowsHeadingRuleAndPrompt) {
   } cases[] = {{3, '3'}, {0, '0'}};  // 0: no lookup has run yet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    platform.takeSerial();
-    platform.takeConsole();
+    platform.line.take();
+    platform.console.take();
     scores.levelNumber = c.level;
     view({"\r"});
-    EXPECT_EQ(platform.takeSerial(),
+    EXPECT_EQ(platform.line.take(),
               kTitle + levelLine(c.digit) + kRule + kPrompt);
-    std::string console = platform.takeConsole();
+    std::string console = platform.console.take();
     std::string consoleHeading =
         "\x1b[1;28H\x1b[34;1mP E L K O R N     O I L\r\n"
         "\x1b[3;29H\x1b[33;1mLEVEL  " +
@@ -142,9 +142,9 @@ TEST_F(ScoreViewerTest, ScoreRowGoesToBothChannelsWithTheirOwnLineEnds) {
   const std::string row =
       "\x1b[32;1m           1  ALICE SMITH                           "
       "  $1,234,500";
-  EXPECT_EQ(platform.serialOut,
+  EXPECT_EQ(platform.line.out,
             kTitle + levelLine('4') + kRule + row + "\r\r\n\r" + kPrompt);
-  EXPECT_NE(platform.consoleOut.find("\r\n" + row + "\r\n\x1b[23;12H"),
+  EXPECT_NE(platform.console.out.find("\r\n" + row + "\r\n\x1b[23;12H"),
             std::string::npos);
 }
 
@@ -157,26 +157,26 @@ TEST_F(ScoreViewerTest, StoredControlBytesAreShownAsQuestionMarks) {
   file() = record(stored, 1, {{1, 100}});
   scores.levelNumber = 1;
   view({"\r"});
-  EXPECT_NE(platform.serialOut.find(serialRow(1,
-                                              "?]0;X?\x81"
-                                              "ber?",
-                                              "        $100")),
+  EXPECT_NE(platform.line.out.find(serialRow(1,
+                                             "?]0;X?\x81"
+                                             "ber?",
+                                             "        $100")),
             std::string::npos);
-  EXPECT_EQ(platform.serialOut.find("\x1b]"), std::string::npos);
-  EXPECT_EQ(platform.consoleOut.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(platform.line.out.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(platform.console.out.find("\x1b]"), std::string::npos);
   EXPECT_EQ(file().substr(0, stored.size()), stored);  // the file stays
 }
 
 TEST_F(ScoreViewerTest, LocalRunWritesRowsToTheConsoleOnly) {
   door.config.linkMode = LinkMode::kLocalFallback;
-  platform.serialIsOpen = false;
+  platform.line.isOpen = false;
   file() = record("BOB", 1, {{1, 100}});
   scores.levelNumber = 1;
   view({"\r"});
-  EXPECT_EQ(platform.serialOut, "");
+  EXPECT_EQ(platform.line.out, "");
   EXPECT_NE(
-      platform.consoleOut.find("\x1b[32;1m           1  BOB                 "
-                               "                          $100\r\n"),
+      platform.console.out.find("\x1b[32;1m           1  BOB                 "
+                                "                          $100\r\n"),
       std::string::npos);
 }
 
@@ -197,7 +197,7 @@ TEST_F(ScoreViewerTest, FifteenScorersFitOnOnePage) {
     expected += serialRow(rank, name, amounts[rank - 1]);
   }
   expected += kPrompt;
-  EXPECT_EQ(platform.serialOut, expected);
+  EXPECT_EQ(platform.line.out, expected);
 }
 
 TEST_F(ScoreViewerTest, SixteenthScorerGoesOnASecondPageWithoutTheTitle) {
@@ -216,15 +216,14 @@ TEST_F(ScoreViewerTest, SixteenthScorerGoesOnASecondPageWithoutTheTitle) {
   }
   expected += kPageBreak + nextPageLevelLine('1') + kRule +
               serialRow(16, "CALLER 01", "        $100") + kPrompt;
-  EXPECT_EQ(platform.serialOut, expected);
+  EXPECT_EQ(platform.line.out, expected);
 }
 
 TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
   addScorers(40, 6);
   scores.levelNumber = 6;
   view({"\r", "\r", "\r"});
-  std::vector<std::string> pages =
-      splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
+  std::vector<std::string> pages = splitOn(platform.line.out, "\x1b[0m\x1b[2J");
   ASSERT_EQ(pages.size(), 3u);
   const size_t rows[] = {15, 15, 10};
   for (size_t p = 0; p < 3; ++p) {
@@ -243,16 +242,16 @@ TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
 TEST_F(ScoreViewerTest, EveryCallerOfALevelIsListedPastTenThousand) {
   addScorers(10050, 2);
   scores.levelNumber = 2;
-  double at = platform.now;
+  double at = platform.clock.now;
   for (int page = 1; page <= 670; ++page)
-    platform.typeKey(at += 1, "\r");
+    platform.console.type(at += 1, "\r");
   showHighScores(door, scores);
-  EXPECT_EQ(countOf(platform.serialOut, "Press [\x1b[37;1mEnter"), 669u);
-  EXPECT_EQ(countOf(platform.serialOut, "\x1b[32;1m"), 10050u);
+  EXPECT_EQ(countOf(platform.line.out, "Press [\x1b[37;1mEnter"), 669u);
+  EXPECT_EQ(countOf(platform.line.out, "\x1b[32;1m"), 10050u);
   EXPECT_NE(
-      platform.serialOut.find(serialRow(1, "CALLER 10050", "  $1,005,000")),
+      platform.line.out.find(serialRow(1, "CALLER 10050", "  $1,005,000")),
       std::string::npos);
-  EXPECT_TRUE(platform.serialOut.ends_with(
+  EXPECT_TRUE(platform.line.out.ends_with(
       serialRow(10050, "CALLER 01", "        $100") + kPrompt));
 }
 
@@ -261,10 +260,10 @@ TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
            record("ZED TWO", 1) + record("BEN", 1, {{1, 1700}});
   scores.levelNumber = 1;
   view({"\r"});
-  EXPECT_EQ(platform.serialOut, kTitle + levelLine('1') + kRule +
-                                    serialRow(1, "BEN", "      $1,700") +
-                                    serialRow(2, "AMY", "        $100") +
-                                    kPrompt);
+  EXPECT_EQ(platform.line.out, kTitle + levelLine('1') + kRule +
+                                   serialRow(1, "BEN", "      $1,700") +
+                                   serialRow(2, "AMY", "        $100") +
+                                   kPrompt);
 }
 
 TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
@@ -273,7 +272,7 @@ TEST_F(ScoreViewerTest, EqualScoresKeepFileOrderThenThePreviousSortsOrder) {
   scores.levelNumber = 1;
   view({"2", "1", "\r"});
   std::vector<std::string> screens =
-      splitOn(platform.serialOut, "\x1b[0m\x1b[2J");
+      splitOn(platform.line.out, "\x1b[0m\x1b[2J");
   ASSERT_EQ(screens.size(), 3u);
   const std::string pat = serialRow(1, "PAT", "        $500");
   const std::string quinnSecond = serialRow(2, "QUINN", "        $500");
@@ -292,20 +291,20 @@ TEST_F(ScoreViewerTest, DigitShowsThatLevelReadAfresh) {
   scores.levelNumber = 1;
   view({"5", "\r"});
   // Each level is read when it is shown, so no file takes the memory.
-  EXPECT_EQ(platform.opens["PELKORN.DAT"], 2);
+  EXPECT_EQ(platform.files.opens["PELKORN.DAT"], 2);
   EXPECT_EQ(scores.levelNumber, 5);
-  std::string secondScreen = platform.serialOut.substr(
-      platform.serialOut.find(kPrompt) + kPrompt.size());
+  std::string secondScreen = platform.line.out.substr(
+      platform.line.out.find(kPrompt) + kPrompt.size());
   // The title comes back after a level change; only page breaks drop it.
   EXPECT_EQ(secondScreen, kClear + kTitle + levelLine('5') + kRule +
                               serialRow(1, "BOB", "    $200,000") + kPrompt);
 
   // The next call opens on the level last viewed.
-  platform.takeSerial();
+  platform.line.take();
   view({"\r"});
-  EXPECT_EQ(platform.opens["PELKORN.DAT"], 3);
+  EXPECT_EQ(platform.files.opens["PELKORN.DAT"], 3);
   const std::string opening = kTitle + levelLine('5');
-  EXPECT_EQ(platform.serialOut.substr(0, opening.size()), opening);
+  EXPECT_EQ(platform.line.out.substr(0, opening.size()), opening);
 }
 
 TEST_F(ScoreViewerTest, AnyOtherKeyLeaves) {
@@ -320,20 +319,20 @@ TEST_F(ScoreViewerTest, AnyOtherKeyLeaves) {
                               std::string("\0;", 2)};
   for (const std::string& key : keys) {
     SCOPED_TRACE(static_cast<int>(key.back()));
-    platform.takeSerial();
+    platform.line.take();
     scores.levelNumber = 3;
     view({key});
-    EXPECT_EQ(countOf(platform.serialOut, kPrompt), 1u);
+    EXPECT_EQ(countOf(platform.line.out, kPrompt), 1u);
     EXPECT_EQ(scores.levelNumber, 3);
   }
 }
 
 TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
-  door.clock.idleDeadline = platform.now + 300;
+  door.clock.idleDeadline = platform.clock.now + 300;
   scores.levelNumber = 1;
   EXPECT_EQ(runToTheEnd([&] { showHighScores(door, scores); }), 0);
   EXPECT_NE(
-      platform.serialOut.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
+      platform.line.out.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
       std::string::npos);
 }
 
@@ -345,7 +344,7 @@ TEST_F(ScoreViewerTest, AHangUpASignalOrTheTimeLimitEndsLongWorkAtOnce) {
   for (int i = 1; i < kCallers; ++i)
     file() += record("CALLER " + std::to_string(i), 1, {{1, 100.0 * i}});
   file() += record("ALICE SMITH", 2, {{2, 700}});
-  platform.secondsPerRecordRead = 1.0 / kCallers;
+  platform.files.secondsPerRecordRead = 1.0 / kCallers;
   enum class Event { kHangUp, kSighup, kSigterm, kTimeLimit };
   struct Case {
     const char* name;
@@ -360,21 +359,21 @@ TEST_F(ScoreViewerTest, AHangUpASignalOrTheTimeLimitEndsLongWorkAtOnce) {
   for (bool viewer : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(viewer ? "viewer, " : "lookup, ") + c.name);
-      platform.takeSerial();
-      platform.recordsRead = 0;
-      platform.carrierLostAt = FakePlatform::kNever;
-      door.clock.endTime = platform.now + 45 * 60;
-      door.clock.idleDeadline = platform.now + 300;
-      double at = platform.now + 0.2;
+      platform.line.take();
+      platform.files.recordsRead = 0;
+      platform.line.carrierLostAt = kFakeNever;
+      door.clock.endTime = platform.clock.now + 45 * 60;
+      door.clock.idleDeadline = platform.clock.now + 300;
+      double at = platform.clock.now + 0.2;
       switch (c.event) {
       case Event::kHangUp:
-        platform.carrierLostAt = at;
+        platform.line.carrierLostAt = at;
         break;
       case Event::kSighup:
-        platform.signals.push_back({at, DoorSignal::kHangUp});
+        platform.signals.send(at, DoorSignal::kHangUp);
         break;
       case Event::kSigterm:
-        platform.signals.push_back({at, DoorSignal::kTerminate});
+        platform.signals.send(at, DoorSignal::kTerminate);
         break;
       case Event::kTimeLimit:
         door.clock.endTime = at;
@@ -389,13 +388,13 @@ TEST_F(ScoreViewerTest, AHangUpASignalOrTheTimeLimitEndsLongWorkAtOnce) {
         }
       });
       EXPECT_EQ(ending, c.ending);
-      EXPECT_GE(platform.now, at);
-      EXPECT_LE(platform.now, at + 0.05);
-      EXPECT_LT(platform.recordsRead, static_cast<size_t>(kCallers / 2));
-      EXPECT_EQ(platform.takeSerial(), "");
+      EXPECT_GE(platform.clock.now, at);
+      EXPECT_LE(platform.clock.now, at + 0.05);
+      EXPECT_LT(platform.files.recordsRead, static_cast<size_t>(kCallers / 2));
+      EXPECT_EQ(platform.line.take(), "");
       EXPECT_EQ(scores.levelNumber, 1);  // the lookup was abandoned
-      platform.signals.clear();
-      platform.now += 1;
+      platform.signals.due.clear();
+      platform.clock.now += 1;
     }
   }
 }

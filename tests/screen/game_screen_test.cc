@@ -185,7 +185,7 @@ TEST_F(GameScreenTest, StatusOperationsSendTheirFieldsInOrder) {
                          "\x1b[1;3H\x1b[40;37;1m\xE3\xE3 ",
                      }));
   // The same bytes reach the console.
-  EXPECT_EQ(platform.consoleOut, platform.serialOut);
+  EXPECT_EQ(platform.console.out, platform.line.out);
 }
 
 TEST_F(GameScreenTest, BarsAreTheCommandBarThenTheLevelBar) {

@@ -33,14 +33,15 @@ std::optional<Ending> endingOf(F f) {
 
 // Runs f, and the ending it raises as the visit would; returns the exit
 // status, or -1 when f returned. The door is ready for another visit
-// after it.
+// after it, its file faults doing what they did before.
 template <typename F>
 int expectVisitOver(Visit& visit, F f) {
+  FileFaults before = visit.door.fileFaults;
   std::optional<Ending> ending = endingOf(f);
   if (!ending)
     return -1;
   int status = endVisit(visit, *ending);
-  visit.door.endingRuns = false;
+  visit.door.fileFaults = before;
   return status;
 }
 
@@ -58,17 +59,17 @@ inline void setUpRemoteCaller(Door& door, FakePlatform& platform,
   door.config.graphicsMode = GraphicsMode::kColor;
   door.config.linkMode = LinkMode::kRemote;
   door.config.commPort = "COM1:";
-  platform.serialIsOpen = true;
-  door.clock.startTime = platform.now;
-  door.clock.endTime = platform.now + 45 * 60;
-  door.clock.idleDeadline = platform.now + kIdleSeconds;
-  door.fileFaultsEndTheVisit = true;
+  platform.line.isOpen = true;
+  door.clock.startTime = platform.clock.now;
+  door.clock.endTime = platform.clock.now + 45 * 60;
+  door.clock.idleDeadline = platform.clock.now + kIdleSeconds;
+  door.fileFaults = FileFaults::kEndTheVisit;
 }
 
 struct DoorFixture {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
   Game& game = visit.game;
   ScoreState& scores = visit.scores;
@@ -78,17 +79,17 @@ struct DoorFixture {
     door.config.bbsName = "THE OIL WELL";
     door.config.portSpeed = "2400";
     door.config.minutesLeft = "45";
-    door.clock.startTime = platform.now;
-    door.clock.endTime = platform.now + 1e6;
-    door.clock.idleDeadline = platform.now + 1e6;
-    door.fileFaultsEndTheVisit = true;
+    door.clock.startTime = platform.clock.now;
+    door.clock.endTime = platform.clock.now + 1e6;
+    door.clock.idleDeadline = platform.clock.now + 1e6;
+    door.fileFaults = FileFaults::kEndTheVisit;
   }
 
   // A caller on the serial line.
   void makeRemote() {
     door.config.linkMode = LinkMode::kRemote;
     door.config.commPort = "COM1:";
-    platform.serialIsOpen = true;
+    platform.line.isOpen = true;
   }
 
   // The sysop at the console, as in a local run.

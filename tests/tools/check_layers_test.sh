@@ -7,15 +7,17 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 
-# A tree that keeps the rule, with the two includes the check lets pass.
+# A tree that keeps the rule: the codecs below every folder, the game beside
+# the operating system but through the door.
 base_tree() {
   rm -rf "$scratch/tree"
-  mkdir -p "$scratch/tree"/{platform,screen,door,scores,game,help,visit}
+  mkdir -p "$scratch/tree"/{codecs,platform,screen,door,scores,game,help,visit}
   cd "$scratch/tree"
-  printf '#include "platform/platform.h"\n' >door/door.h
+  printf '#include "platform/line.h"\n' >door/door.h
   printf '#include "door/door.h"\n#include "screen/ansi.h"\n' >game/drilling.cc
-  printf '#include "platform/cp437.h"\n' >screen/score_bulletin.cc
-  printf '#include "platform/key_decoder.h"\n' >game/command_loop.cc
+  printf '#include "codecs/cp437.h"\n' >screen/score_bulletin.cc
+  printf '#include "codecs/key_decoder.h"\n' >game/command_loop.cc
+  printf '#include "codecs/telnet.h"\n' >platform/posix_line.h
   printf '#include "visit/visit.h"\n#include "platform/posix.h"\n' >main.cc
   printf '#include <vector>\n#include "door/door.h"\n' >door/door.cc
 }
@@ -45,23 +47,23 @@ case_of() {
   fi
 }
 
-case_of "a tree that keeps the rule" 0 "2 known include(s) let pass"
+case_of "a tree that keeps the rule" 0 "folder rule kept: 7 files"
 case_of "a folder above" 1 "door/ending.cc:1: includes visit/visit.h: visit/ is above door/" \
   door/ending.cc '#include "visit/visit.h"'
 case_of "the game above the help" 1 "game/board.h:2: includes help/levels.h: help/ is above game/" \
   game/board.h '#include "scores/score_file.h"' game/board.h '#  include "help/levels.h"'
 case_of "peers at the bottom" 1 "platform/telnet.cc:1: includes screen/ansi.h: platform/ and screen/ include nothing of each other" \
   platform/telnet.cc '#include "screen/ansi.h"'
-case_of "a known include from another file" 1 "screen/cell_texts.cc:1: includes platform/cp437.h" \
-  screen/cell_texts.cc '#include "platform/cp437.h"'
-case_of "the game and the operating system" 1 "game/pumping.cc:1: includes platform/platform.h: game/ stays apart from platform/" \
-  game/pumping.cc '#include "platform/platform.h"'
+case_of "the screen and the operating system" 1 "screen/cell_texts.cc:1: includes platform/posix_line.h: screen/ and platform/ include nothing of each other" \
+  screen/cell_texts.cc '#include "platform/posix_line.h"'
+case_of "the game and the operating system" 1 "game/pumping.cc:1: includes platform/line.h: game/ stays apart from platform/" \
+  game/pumping.cc '#include "platform/line.h"'
 case_of "a folder not in the order" 1 "arcade/packet.h: arcade/ is not in the order" \
   visit/start_up.cc '#include "arcade/packet.h"'
 case_of "two files including each other" 1 "door/a.h:1: includes door/b.h, which includes it" \
   door/a.h '#include "door/b.h"' door/b.h '#include "door/a.h"'
-case_of "a known include gone" 1 "the known include 'game/command_loop.cc platform/key_decoder.h' is gone" \
-  game/command_loop.cc ''
+case_of "a codec above the operating system" 1 "codecs/telnet.cc:1: includes platform/posix_line.h: platform/ is above codecs/" \
+  codecs/telnet.cc '#include "platform/posix_line.h"'
 
 if [ "$failures" -gt 0 ]; then
   exit 1

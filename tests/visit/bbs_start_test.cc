@@ -94,11 +94,11 @@ TEST(BbsStart, ALineGivenWinsOverWhateverTheDropFileSaysOfIt) {
     FakePlatform platform;
     // Named as BBSes name them: a DOOR32.SYS by its name.
     std::string name = c.file.starts_with("COM") ? "DOOR.SYS" : "DOOR32.SYS";
-    platform.files["PELKORN.CFG"] = configFor(name);
-    platform.files[name] = c.file;
+    platform.files.contents["PELKORN.CFG"] = configFor(name);
+    platform.files.contents[name] = c.file;
     if (c.environment)
-      platform.lineTargets["COM1:"] = "telnet:fd:6";
-    Door door(platform);
+      platform.line.targets["COM1:"] = "telnet:fd:6";
+    Door door(platform.seams());
     DoorFilesReading reading;
     ASSERT_TRUE(readDoorFiles(door, withLine(c.line), &reading))
         << reading.fallbackReason;
@@ -138,14 +138,14 @@ TEST(BbsStart, AFolderWithBothDropFilesGivesTheNewerOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.files["PELKORN.CFG"] = kConfig;
-    platform.files["node1/DOOR.SYS"] = doorSys({{10, "STALE CALLER"}});
-    platform.files["node1/door32.sys"] = door32("2", "5");
-    platform.folders["node1"];
+    platform.files.contents["PELKORN.CFG"] = kConfig;
+    platform.files.contents["node1/DOOR.SYS"] = doorSys({{10, "STALE CALLER"}});
+    platform.files.contents["node1/door32.sys"] = door32("2", "5");
+    platform.files.folders["node1"];
     if (c.doorSysTime >= 0)
-      platform.modified["node1/DOOR.SYS"] = c.doorSysTime;
-    platform.modified["node1/door32.sys"] = c.door32Time;
-    Door door(platform);
+      platform.files.modified["node1/DOOR.SYS"] = c.doorSysTime;
+    platform.files.modified["node1/door32.sys"] = c.door32Time;
+    Door door(platform.seams());
     DoorFilesReading reading;
     StartOptions options;
     options.dropFile = "node1";
@@ -159,10 +159,10 @@ TEST(BbsStart, AFolderWithBothDropFilesGivesTheNewerOne) {
   }
   // A folder with one of them says nothing of a choice.
   FakePlatform platform;
-  platform.files["PELKORN.CFG"] = kConfig;
-  platform.files["node1/door32.sys"] = door32("2", "5");
-  platform.folders["node1"];
-  Door door(platform);
+  platform.files.contents["PELKORN.CFG"] = kConfig;
+  platform.files.contents["node1/door32.sys"] = door32("2", "5");
+  platform.files.folders["node1"];
+  Door door(platform.seams());
   DoorFilesReading reading;
   StartOptions options;
   options.dropFile = "node1";
@@ -209,9 +209,9 @@ TEST(BbsStart, OneNameForOnePersonWhicheverDropFileTheBbsWrites) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     std::string name = c.file.starts_with("COM") ? "DOOR.SYS" : "DOOR32.SYS";
-    platform.files["PELKORN.CFG"] = configFor(name);
-    platform.files[name] = c.file;
-    Door door(platform);
+    platform.files.contents["PELKORN.CFG"] = configFor(name);
+    platform.files.contents[name] = c.file;
+    Door door(platform.seams());
     DoorFilesReading reading;
     StartOptions options;
     options.callerName = c.asked;
@@ -276,27 +276,27 @@ TEST(BbsStart, ACallerIsRefusedWhereTheSysopWouldGetALocalGame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.files = c.files;
-    platform.keyboardTerminal = c.keyboardTerminal;
+    platform.files.contents = c.files;
+    platform.console.keyboardTerminal = c.keyboardTerminal;
     RandomSource random;
-    Visit visit(platform, random);
+    Visit visit(platform.seams(), random);
     EXPECT_EQ(runVisit(visit, withLine(c.line)), 1);
     // Nothing played, counted or recorded, nothing on the console (the
     // BBS's log) and the reason in the system log.
-    EXPECT_EQ(platform.files, c.files);
-    EXPECT_EQ(platform.consoleOut, "");
-    ASSERT_EQ(platform.logged.size(), 1u);
-    EXPECT_EQ(platform.logged[0],
+    EXPECT_EQ(platform.files.contents, c.files);
+    EXPECT_EQ(platform.console.out, "");
+    ASSERT_EQ(platform.log.lines.size(), 1u);
+    EXPECT_EQ(platform.log.lines[0],
               std::string("a caller's visit was not started: ") + c.reason);
     // A caller on a given line is told, and given the time to read it.
     if (c.line.empty()) {
-      EXPECT_EQ(platform.serialOpenCalls, 0);
+      EXPECT_EQ(platform.line.openCalls, 0);
     } else {
-      EXPECT_EQ(platform.openedLine, c.line);
-      EXPECT_EQ(platform.serialOut,
+      EXPECT_EQ(platform.line.openedLine, c.line);
+      EXPECT_EQ(platform.line.out,
                 "PELKORN OIL cannot start for this call. Please tell the "
                 "sysop.\r\n");
-      EXPECT_EQ(platform.serialFinishes, 1);
+      EXPECT_EQ(platform.line.finishes, 1);
     }
   }
 }
@@ -305,17 +305,17 @@ TEST(BbsStart, AtTheKeyboardTheSysopStillGetsTheLocalGame) {
   for (const std::string& file : {std::string(), door32("0", "0")}) {
     SCOPED_TRACE(file.empty() ? "no drop file" : "a local call");
     FakePlatform platform;
-    platform.files["PELKORN.CFG"] = configFor("DOOR32.SYS");
+    platform.files.contents["PELKORN.CFG"] = configFor("DOOR32.SYS");
     if (!file.empty())
-      platform.files["DOOR32.SYS"] = file;
+      platform.files.contents["DOOR32.SYS"] = file;
     RandomSource random;
-    Visit visit(platform, random);
+    Visit visit(platform.seams(), random);
     EXPECT_EQ(runVisit(visit, StartOptions()), 0);
-    EXPECT_EQ(platform.serialOpenCalls, 0);
-    EXPECT_TRUE(platform.logged.empty());
+    EXPECT_EQ(platform.line.openCalls, 0);
+    EXPECT_TRUE(platform.log.lines.empty());
     // It went as far as the first key wait, where it fell asleep.
-    EXPECT_NE(platform.consoleOut.find("USER FELL ASLEEP!"), std::string::npos)
-        << platform.consoleOut;
+    EXPECT_NE(platform.console.out.find("USER FELL ASLEEP!"), std::string::npos)
+        << platform.console.out;
   }
 }
 
@@ -336,21 +336,21 @@ TEST(BbsStart, ADeviceWithoutCarrierEndsTheVisitThroughTheCarrierPath) {
     std::map<std::string, std::string> left[2];
     for (bool device : {true, false}) {
       FakePlatform platform;
-      platform.files["PELKORN.CFG"] = kConfig;
-      platform.files["DOOR.SYS"] = doorSys();
-      platform.keyboardTerminal = false;
-      platform.deviceLine = device;
-      double start = platform.now;
-      platform.carrierLostAt = start + c.lostAfter;
+      platform.files.contents["PELKORN.CFG"] = kConfig;
+      platform.files.contents["DOOR.SYS"] = doorSys();
+      platform.console.keyboardTerminal = false;
+      platform.line.deviceLine = device;
+      double start = platform.clock.now;
+      platform.line.carrierLostAt = start + c.lostAfter;
       RandomSource random;
-      Visit visit(platform, random);
+      Visit visit(platform.seams(), random);
       EXPECT_EQ(runVisit(visit, StartOptions()), 0);
-      EXPECT_LE(platform.now - platform.carrierLostAt,
+      EXPECT_LE(platform.clock.now - platform.line.carrierLostAt,
                 kCarrierTimeoutSeconds + 2);
-      EXPECT_NE(platform.consoleOut.find("JOE CALLER DROPPED CARRIER"),
+      EXPECT_NE(platform.console.out.find("JOE CALLER DROPPED CARRIER"),
                 std::string::npos);
-      EXPECT_FALSE(platform.serialIsOpen);
-      left[device ? 0 : 1] = platform.files;
+      EXPECT_FALSE(platform.line.isOpen);
+      left[device ? 0 : 1] = platform.files.contents;
     }
     EXPECT_EQ(left[0], left[1]);
     EXPECT_EQ(left[0].count(kPlayLogPath), 1u);

@@ -44,12 +44,13 @@ bool hasLine(const std::string& report, const std::string& line) {
 
 TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   FakePlatform platform;
-  platform.files["/bbs/PELKORN.CFG"] = kConfig;
-  platform.files["door.sys"] = dropFile();
-  platform.lineTargets["COM1:"] = "/dev/ttyUSB0";
-  std::map<std::string, std::string> filesBefore = platform.files;
+  platform.files.contents["/bbs/PELKORN.CFG"] = kConfig;
+  platform.files.contents["door.sys"] = dropFile();
+  platform.line.targets["COM1:"] = "/dev/ttyUSB0";
+  std::map<std::string, std::string> filesBefore = platform.files.contents;
 
-  std::string report = checkReport(platform, configAt("/bbs/PELKORN.CFG"));
+  std::string report =
+      checkReport(platform.seams(), configAt("/bbs/PELKORN.CFG"));
   for (const char* line : {
            "PELKORN OIL v1.1: what a visit would use",
            "Configuration file: /bbs/PELKORN.CFG",
@@ -76,19 +77,19 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   }
 
   // Nothing was created, deleted, opened or shown.
-  EXPECT_EQ(platform.files, filesBefore);
-  EXPECT_TRUE(platform.deleted.empty());
-  EXPECT_EQ(platform.serialOpenCalls, 0);
-  EXPECT_EQ(platform.consoleOut, "");
+  EXPECT_EQ(platform.files.contents, filesBefore);
+  EXPECT_TRUE(platform.files.deleted.empty());
+  EXPECT_EQ(platform.line.openCalls, 0);
+  EXPECT_EQ(platform.console.out, "");
 }
 
 TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
   FakePlatform platform;
-  platform.files["PELKORN.CFG"] = kConfig;
-  platform.files["DOOR.SYS"] = dropFile();
-  platform.dataFileProblems["PELKORN.DAT"] =
+  platform.files.contents["PELKORN.CFG"] = kConfig;
+  platform.files.contents["DOOR.SYS"] = dropFile();
+  platform.files.dataFileProblems["PELKORN.DAT"] =
       "PELKORN.DAT is a FIFO, not a regular file";
-  std::string report = checkReport(platform, configAt(""));
+  std::string report = checkReport(platform.seams(), configAt(""));
   for (const char* line : {
            "Data files (in the working folder):",
            "  TODAY.DAT    ready",
@@ -101,10 +102,10 @@ TEST(CheckReport, TellsWhetherEachDataFileIsReady) {
 
 TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
   FakePlatform platform;
-  platform.files["PELKORN.CFG"] =
+  platform.files.contents["PELKORN.CFG"] =
       "DOOR.SYS\nTHE \x1b[2J WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
-  platform.files["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
-  std::string report = checkReport(platform, configAt(""));
+  platform.files.contents["DOOR.SYS"] = dropFile({{10, "EVIL\x1b]0;x\x07"}});
+  std::string report = checkReport(platform.seams(), configAt(""));
   EXPECT_TRUE(hasLine(report,
                       "  item 2  BBS name               \"THE ?[2J "
                       "WELL\""))
@@ -118,16 +119,16 @@ TEST(CheckReport, NoControlByteOfTheFilesReachesTheSysopsTerminal) {
 
 TEST(CheckReport, ShowsTheItemsOfAShiftedMarkAndTheUnchangedValues) {
   FakePlatform platform;
-  platform.files["PELKORN.CFG"] =
+  platform.files.contents["PELKORN.CFG"] =
       "DOOR.SYS\nTHE OIL WELL\nSam\nSysop\n0\n0\n0\n0\nno\n";
   // The mark two lines late; a comma in line 11 moves nothing.
-  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"},
-                                         {11, "SPRINGFIELD, IL"},
-                                         {19, "20"},
-                                         {20, "X"},
-                                         {21, "30"},
-                                         {22, "NG"}});
-  std::string report = checkReport(platform, configAt(""));
+  platform.files.contents["DOOR.SYS"] = dropFile({{1, "COM0:"},
+                                                  {11, "SPRINGFIELD, IL"},
+                                                  {19, "20"},
+                                                  {20, "X"},
+                                                  {21, "30"},
+                                                  {22, "NG"}});
+  std::string report = checkReport(platform.seams(), configAt(""));
   for (const char* line : {
            "Configuration file: PELKORN.CFG",
            "Door-information file: DOOR.SYS",
@@ -194,25 +195,25 @@ TEST(CheckReport, SaysWhyTheRunWouldFallBackOrBeRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.files = c.files;
-    std::string report = checkReport(platform, configAt(""));
+    platform.files.contents = c.files;
+    std::string report = checkReport(platform.seams(), configAt(""));
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }
-    EXPECT_EQ(platform.files, c.files);
+    EXPECT_EQ(platform.files.contents, c.files);
   }
 }
 
 TEST(CheckReport, ShowsWhatADoor32SysGives) {
   FakePlatform platform;
-  platform.files["PELKORN.CFG"] = kConfig;
-  platform.files["/bbs/node3/door32.sys"] =
+  platform.files.contents["PELKORN.CFG"] = kConfig;
+  platform.files.contents["/bbs/node3/door32.sys"] =
       "2\r\n5\r\n38400\r\nXIBALBA\r\n12\r\nAda Driller\r\n\r\n20\r\n"
       "256\r\n1\r\n3\r\n";
-  platform.folders["/bbs/node3"];
+  platform.files.folders["/bbs/node3"];
   StartOptions options;
   options.dropFile = "/bbs/node3";
-  std::string report = checkReport(platform, options);
+  std::string report = checkReport(platform.seams(), options);
   for (const char* line : {
            "Caller:    \"Ada Driller\" (line 6, the real name: line 7 is "
            "empty)",
@@ -227,7 +228,7 @@ TEST(CheckReport, ShowsWhatADoor32SysGives) {
   // --line and -n say better.
   options.line = "stdio";
   options.node = "N3";
-  report = checkReport(platform, options);
+  report = checkReport(platform.seams(), options);
   EXPECT_TRUE(hasLine(report, "Line:      stdio (--line)")) << report;
   EXPECT_TRUE(hasLine(report, "Node:      N3 (-n)")) << report;
 }
@@ -292,17 +293,17 @@ TEST(CheckReport, SaysWhatABbsStartGetsAndWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.files = c.files;
-    platform.folders["/bbs/n1"];
-    platform.modified["/bbs/n1/DOOR.SYS"] = 1000;
-    platform.modified["/bbs/n1/DOOR32.SYS"] = 1600;
-    std::string report = checkReport(platform, c.options);
+    platform.files.contents = c.files;
+    platform.files.folders["/bbs/n1"];
+    platform.files.modified["/bbs/n1/DOOR.SYS"] = 1000;
+    platform.files.modified["/bbs/n1/DOOR32.SYS"] = 1600;
+    std::string report = checkReport(platform.seams(), c.options);
     for (const std::string& line : c.lines) {
       EXPECT_TRUE(hasLine(report, line)) << line << "\nin:\n" << report;
     }
-    EXPECT_EQ(platform.files, c.files);
-    EXPECT_EQ(platform.serialOpenCalls, 0);
-    EXPECT_TRUE(platform.logged.empty());
+    EXPECT_EQ(platform.files.contents, c.files);
+    EXPECT_EQ(platform.line.openCalls, 0);
+    EXPECT_TRUE(platform.log.lines.empty());
   }
 }
 

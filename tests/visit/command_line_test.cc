@@ -312,14 +312,14 @@ TEST(CommandLine, VersionAndHelpPrint) {
   FakePlatform platform;
   CommandLine versionLine;
   versionLine.command = Command::kVersion;
-  EXPECT_EQ(runSysopCommand(versionLine, platform), 0);
-  EXPECT_EQ(platform.standardOutput, "PELKORN OIL v1.1\n");
+  EXPECT_EQ(runSysopCommand(versionLine, platform.seams()), 0);
+  EXPECT_EQ(platform.streams.output, "PELKORN OIL v1.1\n");
 
-  platform.standardOutput.clear();
+  platform.streams.output.clear();
   CommandLine helpLine;
   helpLine.command = Command::kHelp;
-  EXPECT_EQ(runSysopCommand(helpLine, platform), 0);
-  const std::string& help = platform.standardOutput;
+  EXPECT_EQ(runSysopCommand(helpLine, platform.seams()), 0);
+  const std::string& help = platform.streams.output;
   for (const char* text : {"pelkorn [options] [configPath]",
                            "pelkorn --check",
                            "--help",
@@ -346,8 +346,8 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "cp437"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
-  EXPECT_EQ(platform.consoleOut, "");
-  EXPECT_EQ(platform.standardError, "");
+  EXPECT_EQ(platform.console.out, "");
+  EXPECT_EQ(platform.streams.error, "");
 }
 
 TEST(CommandLine, CallerNameTakesRealOrAlias) {
@@ -381,12 +381,13 @@ TEST(CommandLine, CallerNameTakesRealOrAlias) {
 
 TEST(CommandLine, CheckReadsTheGivenConfiguration) {
   FakePlatform platform;
-  platform.files["NODE2.CFG"] = "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
+  platform.files.contents["NODE2.CFG"] =
+      "N2.SYS\nBBS\nSam\nSysop\n0\n0\n0\n0\nno\n";
   EXPECT_EQ(
       runSysopCommand(parseCommandLine({"pelkorn", "--check", "NODE2.CFG"}),
-                      platform),
+                      platform.seams()),
       0);
-  const std::string& out = platform.standardOutput;
+  const std::string& out = platform.streams.output;
   EXPECT_NE(out.find("Configuration file: NODE2.CFG\n"), std::string::npos);
   EXPECT_NE(out.find("Door-information file: N2.SYS is not there"),
             std::string::npos);

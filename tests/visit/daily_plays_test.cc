@@ -19,44 +19,44 @@ struct PlayLogTest : testing::Test, DoorFixture {
     door.config.callerName = "JOHN SMITH";
     door.config.bbsName = "THE OIL BBS";
     door.config.linkMode = LinkMode::kRemote;
-    door.fileFaultsEndTheVisit = true;
-    platform.serialIsOpen = true;
-    platform.date = kToday;
+    door.fileFaults = FileFaults::kEndTheVisit;
+    platform.line.isOpen = true;
+    platform.clock.date = kToday;
   }
 
   // Runs the check for `name`; true when the caller may play. A refused
   // caller presses Enter a second later.
   bool playAs(const std::string& name) {
     door.config.callerName = name;
-    platform.typeSerial(platform.now + 1, "\r");
+    platform.line.type(platform.clock.now + 1, "\r");
     if (runToTheEnd([&] { checkDailyPlays(door); }) >= 0) {
-      platform.serialIn.clear();
+      platform.line.in.clear();
       return false;
     }
-    platform.serialIn.clear();
+    platform.line.in.clear();
     return true;
   }
 
-  std::string& log() { return platform.files["TODAY.DAT"]; }
+  std::string& log() { return platform.files.contents["TODAY.DAT"]; }
 };
 
 TEST_F(PlayLogTest, FirstVisitEverPlaysAndIsLogged) {
   EXPECT_TRUE(playAs("JOHN SMITH"));
   EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
-  EXPECT_TRUE(platform.deleted.empty());
-  EXPECT_EQ(platform.serialOut, "");  // an allowed caller sees nothing
+  EXPECT_TRUE(platform.files.deleted.empty());
+  EXPECT_EQ(platform.line.out, "");  // an allowed caller sees nothing
 }
 
 TEST_F(PlayLogTest, RefusedVisitsAreLoggedAndCounted) {
   EXPECT_TRUE(playAs("JOHN SMITH"));
 
   EXPECT_FALSE(playAs("JOHN SMITH"));
-  EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 2\x1b[5;3H"),
+  EXPECT_NE(platform.line.take().find("This is number\x1b[37;1m 2\x1b[5;3H"),
             std::string::npos);
   EXPECT_EQ(log().size(), 60u);
 
   EXPECT_FALSE(playAs("JOHN SMITH"));
-  EXPECT_NE(platform.takeSerial().find("This is number\x1b[37;1m 3\x1b[5;3H"),
+  EXPECT_NE(platform.line.take().find("This is number\x1b[37;1m 3\x1b[5;3H"),
             std::string::npos);
   EXPECT_EQ(log(),
             "JOHN SMITH          12-22-2026"
@@ -66,10 +66,10 @@ TEST_F(PlayLogTest, RefusedVisitsAreLoggedAndCounted) {
 
 TEST_F(PlayLogTest, RefusalScreenBytes) {
   log() = "JOHN SMITH          12-22-2026";
-  platform.typeSerial(platform.now + 5, "x");  // thrown away by the prompt
-  platform.typeSerial(platform.now + 6, "\r");
+  platform.line.type(platform.clock.now + 5, "x");  // thrown away by the prompt
+  platform.line.type(platform.clock.now + 6, "\r");
   EXPECT_EQ(runToTheEnd([&] { checkDailyPlays(door); }), 0);
-  EXPECT_EQ(platform.serialOut,
+  EXPECT_EQ(platform.line.out,
             // clearScreen and the status bar's share of the line
             "\x1b[0m\x1b[2J\r"
             "\x1b[5;3H\x1b[40m\x1b[5;3H"
@@ -100,35 +100,36 @@ TEST_F(PlayLogTest, NewDayEmptiesTheLogAndSundayClearsTheScores) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform.deleted.clear();
-    platform.weekdayNumber = c.weekday;
-    platform.files["PELKORN.DAT"] = "scores";
+    platform.files.deleted.clear();
+    platform.clock.weekdayNumber = c.weekday;
+    platform.files.contents["PELKORN.DAT"] = "scores";
     log() = std::string("JOHN SMITH          ") + kYesterday +
             "JANE DOE            " + kYesterday;
 
     EXPECT_TRUE(playAs("JOHN SMITH"));
     EXPECT_EQ(log(), "JOHN SMITH          12-22-2026");
     // The log is emptied in place, never deleted.
-    EXPECT_EQ(platform.deleted, c.deleted);
-    EXPECT_EQ(platform.files.count("PELKORN.DAT"), c.deleted.empty() ? 1u : 0u);
+    EXPECT_EQ(platform.files.deleted, c.deleted);
+    EXPECT_EQ(platform.files.contents.count("PELKORN.DAT"),
+              c.deleted.empty() ? 1u : 0u);
   }
 }
 
 TEST_F(PlayLogTest, OnlyTheFirstSundayVisitClearsTheScores) {
-  platform.weekdayNumber = 0;
+  platform.clock.weekdayNumber = 0;
   log() = std::string("JANE DOE            ") + kYesterday;
   EXPECT_TRUE(playAs("JOHN SMITH"));
   EXPECT_TRUE(playAs("JANE DOE"));
   EXPECT_FALSE(playAs("JOHN SMITH"));
-  EXPECT_EQ(platform.deleted, std::vector<std::string>{"PELKORN.DAT"});
+  EXPECT_EQ(platform.files.deleted, std::vector<std::string>{"PELKORN.DAT"});
   EXPECT_EQ(log().size(), 90u);
 }
 
 TEST_F(PlayLogTest, EmptyLogIsNoDayChange) {
-  platform.weekdayNumber = 0;
+  platform.clock.weekdayNumber = 0;
   log() = "";
   EXPECT_TRUE(playAs("JOHN SMITH"));
-  EXPECT_TRUE(platform.deleted.empty());
+  EXPECT_TRUE(platform.files.deleted.empty());
 }
 
 // A stored record counts for the caller when the caller's name occurs
@@ -231,18 +232,18 @@ TEST_F(PlayLogTest, LogFailureRunsTheErrorPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     door.failedFile.clear();  // each case is a visit of its own
-    platform.unopenable.clear();
-    platform.unwritable.clear();
-    (c.unopenable ? platform.unopenable : platform.unwritable)
+    platform.files.unopenable.clear();
+    platform.files.unwritable.clear();
+    (c.unopenable ? platform.files.unopenable : platform.files.unwritable)
         .insert("TODAY.DAT");
-    platform.weekdayNumber = 0;
-    platform.files["PELKORN.DAT"] = "";
+    platform.clock.weekdayNumber = 0;
+    platform.files.contents["PELKORN.DAT"] = "";
     log() = c.before;
-    platform.takeSerial();
+    platform.line.take();
     EXPECT_FALSE(playAs("JOHN SMITH"));
     EXPECT_EQ(log(), c.before);
-    EXPECT_NE(platform.takeSerial().find("Returning to"), std::string::npos);
-    EXPECT_EQ(platform.serialOut.find("You are allowed"), std::string::npos);
+    EXPECT_NE(platform.line.take().find("Returning to"), std::string::npos);
+    EXPECT_EQ(platform.line.out.find("You are allowed"), std::string::npos);
   }
 }
 

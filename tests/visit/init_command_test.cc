@@ -41,17 +41,18 @@ TEST_F(InitCommandTest, TheConfigurationReadsBackAsTheNamesGiven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform files;
-    ASSERT_EQ(initDoorFolder(files, c.setup), 0) << files.standardError;
+    ASSERT_EQ(initDoorFolder(files.files, files.streams, c.setup), 0)
+        << files.streams.error;
     const std::string path = "/bbs/pelkorn/PELKORN.CFG";
-    ASSERT_EQ(files.files.count(path), 1u);
-    EXPECT_EQ(files.files[path], c.text);
-    EXPECT_TRUE(files.isFolder("/bbs/pelkorn"));
-    EXPECT_NE(files.standardOutput.find("Made " + path), std::string::npos)
-        << files.standardOutput;
+    ASSERT_EQ(files.files.contents.count(path), 1u);
+    EXPECT_EQ(files.files.contents[path], c.text);
+    EXPECT_TRUE(files.files.isFolder("/bbs/pelkorn"));
+    EXPECT_NE(files.streams.output.find("Made " + path), std::string::npos)
+        << files.streams.output;
 
     // A visit started there reads the names back through the real reader.
     // (There is no drop file: the run falls back to a local one.)
-    Visit visitThere(files, random);
+    Visit visitThere(files.seams(), random);
     DoorFilesReading reading;
     readDoorFiles(visitThere.door, path, &reading);
     EXPECT_EQ(reading.configItems.size(), 9u);
@@ -64,28 +65,33 @@ TEST_F(InitCommandTest, TheConfigurationReadsBackAsTheNamesGiven) {
 }
 
 TEST_F(InitCommandTest, AConfigurationThereStaysAsItIs) {
-  platform.folders["/bbs/pelkorn"] = {};
+  platform.files.folders["/bbs/pelkorn"] = {};
   const std::string path = "/bbs/pelkorn/PELKORN.CFG";
-  platform.files[path] = "MINE.SYS\nMY BBS\nMe\nMyself\n0\n0\n0\n0\nno\n";
+  platform.files.contents[path] =
+      "MINE.SYS\nMY BBS\nMe\nMyself\n0\n0\n0\n0\nno\n";
   DoorFolderSetup setup{"/bbs/pelkorn/", "OTHER", "Other", "Sysop"};
-  EXPECT_EQ(initDoorFolder(platform, setup), 1);
-  EXPECT_EQ(platform.files[path],
+  EXPECT_EQ(initDoorFolder(platform.files, platform.streams, setup), 1);
+  EXPECT_EQ(platform.files.contents[path],
             "MINE.SYS\nMY BBS\nMe\nMyself\n0\n0\n0\n0\nno\n");
-  EXPECT_EQ(platform.standardError,
+  EXPECT_EQ(platform.streams.error,
             "pelkorn: /bbs/pelkorn/PELKORN.CFG is there already; --init "
             "leaves it as it is (edit it, or remove it first)\n");
-  EXPECT_EQ(platform.standardOutput, "");
+  EXPECT_EQ(platform.streams.output, "");
 
   // A folder where the file would go is refused the same way, and a
   // folder that cannot be made stops it before any file.
-  platform.folders["/srv/door/PELKORN.CFG"] = {};
-  EXPECT_EQ(initDoorFolder(platform, {"/srv/door", "", "Sysop", ""}), 1);
-  platform.unwritable.insert("/nowhere");
-  platform.standardError.clear();
-  EXPECT_EQ(initDoorFolder(platform, {"/nowhere", "", "Sysop", ""}), 1);
-  EXPECT_EQ(platform.standardError,
+  platform.files.folders["/srv/door/PELKORN.CFG"] = {};
+  EXPECT_EQ(initDoorFolder(platform.files, platform.streams,
+                           {"/srv/door", "", "Sysop", ""}),
+            1);
+  platform.files.unwritable.insert("/nowhere");
+  platform.streams.error.clear();
+  EXPECT_EQ(initDoorFolder(platform.files, platform.streams,
+                           {"/nowhere", "", "Sysop", ""}),
+            1);
+  EXPECT_EQ(platform.streams.error,
             "pelkorn: cannot make the folder /nowhere\n");
-  EXPECT_EQ(platform.files.count("/nowhere/PELKORN.CFG"), 0u);
+  EXPECT_EQ(platform.files.contents.count("/nowhere/PELKORN.CFG"), 0u);
 }
 
 TEST(InitCommandLine, ReadsTheFolderAndTheNamesAndRefusesWhatCannotBeWritten) {

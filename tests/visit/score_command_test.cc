@@ -32,12 +32,12 @@ CommandRun runScores(FakePlatform& platform,
   argv.insert(argv.end(), args.begin(), args.end());
   CommandLine line = parseCommandLine(argv);
   EXPECT_EQ(line.error, "");
-  platform.standardOutput.clear();
-  platform.standardError.clear();
+  platform.streams.output.clear();
+  platform.streams.error.clear();
   CommandRun run;
-  run.status = runSysopCommand(line, platform);
-  run.out = platform.standardOutput;
-  run.err = platform.standardError;
+  run.status = runSysopCommand(line, platform.seams());
+  run.out = platform.streams.output;
+  run.err = platform.streams.error;
   return run;
 }
 
@@ -137,13 +137,13 @@ TEST(ScoreCommand, TablesAreTheViewersForEveryKindOfFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.files["PELKORN.DAT"] = c.file;
+    platform.files.contents["PELKORN.DAT"] = c.file;
     CommandRun run = runScores(platform, {"--format", "json"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(tablesOf(run.out), c.all);
     // Read, never written: the file as it was, nothing else made.
-    EXPECT_EQ(platform.files.size(), 1u);
-    EXPECT_EQ(platform.files["PELKORN.DAT"], c.file);
+    EXPECT_EQ(platform.files.contents.size(), 1u);
+    EXPECT_EQ(platform.files.contents["PELKORN.DAT"], c.file);
   }
 }
 
@@ -155,10 +155,10 @@ TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
                    {{3, 100.0 * (i % 500 + 1)}, {5, 100.0 * i}});
   }
   FakePlatform platform;
-  platform.files["PELKORN.DAT"] = file;
+  platform.files.contents["PELKORN.DAT"] = file;
 
   Tables all = tablesOf(runScores(platform, {"all", "--format=json"}).out);
-  EXPECT_EQ(platform.recordsRead, 10050u);  // every level in one reading
+  EXPECT_EQ(platform.files.recordsRead, 10050u);  // every level in one reading
   ASSERT_EQ(all[3].size(), 10u);
   ASSERT_EQ(all[5].size(), 10u);
   EXPECT_TRUE(all[1].empty());
@@ -191,10 +191,10 @@ TEST(ScoreCommand, TheOrderIsTheViewersForTheSameFile) {
   for (int level : {2, 6}) {
     SCOPED_TRACE(level);
     DoorFixture fixture;
-    fixture.platform.files["PELKORN.DAT"] = file;
+    fixture.platform.files.contents["PELKORN.DAT"] = file;
     fixture.makeLocal();
     fixture.scores.levelNumber = level;
-    fixture.platform.typeKey(fixture.platform.now + 1, "\r");
+    fixture.platform.console.type(fixture.platform.clock.now + 1, "\r");
     showHighScores(fixture.door, fixture.scores);
 
     std::string ascii = runScores(fixture.platform,
@@ -209,7 +209,7 @@ TEST(ScoreCommand, TheOrderIsTheViewersForTheSameFile) {
         continue;  // not a score row (64 columns and the CR)
       row.pop_back();
       ++rank;
-      size_t found = fixture.platform.consoleOut.find(row, at);
+      size_t found = fixture.platform.console.out.find(row, at);
       ASSERT_NE(found, std::string::npos) << "row " << rank << ": " << row;
       at = found + row.size();
     }
@@ -225,38 +225,38 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
   EXPECT_NE(run.out.find("No scores yet.\r\n"), std::string::npos);
   // ansi off a terminal, which starts with a clear
   EXPECT_EQ(run.out.substr(0, 20), "\x1b[0m\x1b[2J\x1b[H\x1b[0;34;1m");
-  EXPECT_EQ(platform.files.count("PELKORN.DAT"), 0u);
+  EXPECT_EQ(platform.files.contents.count("PELKORN.DAT"), 0u);
   EXPECT_EQ(tablesOf(runScores(platform, {"--format", "json"}).out).size(), 8u);
 
-  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  platform.files.contents["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
   // At a terminal the default is UTF-8.
-  platform.stdoutIsTerminal = true;
+  platform.streams.terminal = true;
   EXPECT_NE(runScores(platform, {"1"}).out.find("\u2500"), std::string::npos);
 
   // -o writes the file whole and prints nothing; its format is ansi.
   run = runScores(platform, {"-o", "bulletins/oil.ans"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(platform.files["bulletins/oil.ans"],
+  EXPECT_EQ(platform.files.contents["bulletins/oil.ans"],
             runScores(platform, {"--format", "ansi"}).out);
 
-  platform.unwritable.insert("ro/oil.ans");
+  platform.files.unwritable.insert("ro/oil.ans");
   run = runScores(platform, {"-o", "ro/oil.ans"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "pelkorn: cannot write ro/oil.ans\n");
 
-  platform.unopenable.insert("PELKORN.DAT");
+  platform.files.unopenable.insert("PELKORN.DAT");
   run = runScores(platform, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "pelkorn: cannot read the high scores: cannot open PELKORN.DAT\n");
-  EXPECT_EQ(platform.consoleOut, "");
-  EXPECT_EQ(platform.serialOpenCalls, 0);
+  EXPECT_EQ(platform.console.out, "");
+  EXPECT_EQ(platform.line.openCalls, 0);
 
   // Standard output that takes nothing (a closed pipe): 1 and the reason.
-  platform.unopenable.clear();
-  platform.stdoutFails = true;
+  platform.files.unopenable.clear();
+  platform.streams.outputFails = true;
   run = runScores(platform, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "pelkorn: cannot write the bulletin to standard output\n");
@@ -267,20 +267,21 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
 // the drop file as named and as found, the data files and the league's.
 TEST(ScoreCommand, OutputFileThatMayNotBeReplacedIsRefusedWithItsReason) {
   FakePlatform platform;
-  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
-  platform.files["conf/OIL.CFG"] =
+  platform.files.contents["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  platform.files.contents["conf/OIL.CFG"] =
       "nodes/door.sys\r\nBBS\r\nSam\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\nno\r\n";
-  platform.files["nodes/DOOR.SYS"] = "COM1:\r\n";
-  platform.folders["nodes"] = {"DOOR.SYS"};
-  platform.outputFileProblems["PELKORN.DAT"] =
+  platform.files.contents["nodes/DOOR.SYS"] = "COM1:\r\n";
+  platform.files.folders["nodes"] = {"DOOR.SYS"};
+  platform.files.outputFileProblems["PELKORN.DAT"] =
       "PELKORN.DAT is one of the door's own files";
   CommandRun run = runScores(platform, {"-o", "PELKORN.DAT", "conf/OIL.CFG"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "pelkorn: the bulletin is not written: PELKORN.DAT is one of the "
             "door's own files\n");
-  EXPECT_EQ(platform.files["PELKORN.DAT"], record("ANN", 1, {{1, 300}}));
-  EXPECT_EQ(platform.ownFilesAsked,
+  EXPECT_EQ(platform.files.contents["PELKORN.DAT"],
+            record("ANN", 1, {{1, 300}}));
+  EXPECT_EQ(platform.files.ownFilesAsked,
             (std::vector<std::string>{"conf/OIL.CFG", "PELKORN.DAT",
                                       "TODAY.DAT", "LEAGUE.CFG", "LEAGUE.KEY",
                                       "LEAGUE.DAT", "LEAGUE.LCK",
@@ -288,7 +289,7 @@ TEST(ScoreCommand, OutputFileThatMayNotBeReplacedIsRefusedWithItsReason) {
   // -d names the drop file in place of the configuration's.
   run = runScores(platform, {"-o", "oil.ans", "-d", "elsewhere/DOOR32.SYS"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(platform.ownFilesAsked,
+  EXPECT_EQ(platform.files.ownFilesAsked,
             (std::vector<std::string>{"PELKORN.CFG", "PELKORN.DAT", "TODAY.DAT",
                                       "LEAGUE.CFG", "LEAGUE.KEY", "LEAGUE.DAT",
                                       "LEAGUE.LCK", "elsewhere/DOOR32.SYS"}));
@@ -350,16 +351,16 @@ TEST(ScoreCommand, TheLooksOptionsGoWithTheirFormats) {
 // their files, whole, or is not written; -o never writes over one of them.
 TEST(ScoreCommand, TheWebBulletinTakesTheSysopsFiles) {
   FakePlatform platform;
-  platform.files["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
-  platform.files["top.html"] = "<nav>THE OIL WELL</nav>\n";
-  platform.files["end.html"] = "<footer>bye</footer>\n";
-  platform.files["oil.css"] = ".pelkorn-name { color: gold; }\n";
+  platform.files.contents["PELKORN.DAT"] = record("ANN", 1, {{1, 300}});
+  platform.files.contents["top.html"] = "<nav>THE OIL WELL</nav>\n";
+  platform.files.contents["end.html"] = "<footer>bye</footer>\n";
+  platform.files.contents["oil.css"] = ".pelkorn-name { color: gold; }\n";
   CommandRun run =
       runScores(platform, {"--format", "html", "--html-header", "top.html",
                            "--html-footer", "end.html", "--html-style",
                            "oil.css", "-o", "web/oil.html"});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::string page = platform.files["web/oil.html"];
+  std::string page = platform.files.contents["web/oil.html"];
   EXPECT_NE(page.find("<style>\n.pelkorn-name { color: gold; }\n</style>\n"),
             std::string::npos);
   EXPECT_NE(page.find("<body>\n<nav>THE OIL WELL</nav>\n<div "
@@ -368,10 +369,10 @@ TEST(ScoreCommand, TheWebBulletinTakesTheSysopsFiles) {
   EXPECT_NE(page.find("</div>\n<footer>bye</footer>\n</body>"),
             std::string::npos);
   EXPECT_NE(page.find(">ANN</td>"), std::string::npos);
-  EXPECT_EQ(platform.ownFilesAsked.back(), "oil.css");
+  EXPECT_EQ(platform.files.ownFilesAsked.back(), "oil.css");
 
-  platform.files["big.html"] = std::string(kLongestHtmlPart + 1, 'x');
-  platform.files["just.html"] = std::string(kLongestHtmlPart, 'x');
+  platform.files.contents["big.html"] = std::string(kLongestHtmlPart + 1, 'x');
+  platform.files.contents["just.html"] = std::string(kLongestHtmlPart, 'x');
   struct Case {
     std::vector<std::string> args;
     const char* err;
@@ -385,14 +386,15 @@ TEST(ScoreCommand, TheWebBulletinTakesTheSysopsFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
-    platform.files.erase("web/new.html");
+    platform.files.contents.erase("web/new.html");
     std::vector<std::string> args = {"--format", "html-fragment", "-o",
                                      "web/new.html"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     run = runScores(platform, args);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, *c.err == '\0' ? 0 : 1);
-    EXPECT_EQ(platform.files.count("web/new.html"), *c.err == '\0' ? 1u : 0u);
+    EXPECT_EQ(platform.files.contents.count("web/new.html"),
+              *c.err == '\0' ? 1u : 0u);
   }
 }
 

@@ -43,12 +43,12 @@ std::string dropFile(std::map<int, std::string> changes = {}) {
 struct StartUpTest : ::testing::Test {
   FakePlatform platform;
   RandomSource random;
-  Visit visit{platform, random};
+  Visit visit{platform.seams(), random};
   Door& door = visit.door;
 
   StartUpTest() {
-    platform.files["PELKORN.CFG"] = configFile();
-    platform.files["DOOR.SYS"] = dropFile();
+    platform.files.contents["PELKORN.CFG"] = configFile();
+    platform.files.contents["DOOR.SYS"] = dropFile();
   }
   // Runs a whole start-up; with no keys scripted the visit ends by the
   // inactivity time-out at the first key wait.
@@ -57,7 +57,7 @@ struct StartUpTest : ::testing::Test {
   }
   int start(const StartOptions& options) { return runVisit(visit, options); }
   bool consoleHas(const std::string& text) {
-    return platform.consoleOut.find(text) != std::string::npos;
+    return platform.console.out.find(text) != std::string::npos;
   }
 };
 
@@ -81,7 +81,7 @@ TEST_F(StartUpTest, ControlBytesOfTheCallersNameBecomeQuestionMarks) {
   // A window title, a screen clear, a clipboard write and a cursor report
   // request: none of them may reach a terminal from the name; the high
   // bytes of code page 437 stay.
-  platform.files["DOOR.SYS"] =
+  platform.files.contents["DOOR.SYS"] =
       dropFile({{10,
                  "\x1b]0;pwn\x07\x1b[2J\x1b]52;c;eA==\x07\x1b[6n"
                  "J\x81RGEN\x7f"}});
@@ -89,11 +89,11 @@ TEST_F(StartUpTest, ControlBytesOfTheCallersNameBecomeQuestionMarks) {
   EXPECT_EQ(door.config.callerName, "?]0;pwn??[2J?]52;c;eA==??[6nJ\x81RGEN?");
 
   // The sysop's names make the caller's in a local fallback.
-  platform.files["PELKORN.CFG"] =
+  platform.files.contents["PELKORN.CFG"] =
       "DOOR.SYS\r\nTHE OIL "
       "WELL\r\nSam\x1b[5m\r\nSysop\r\n0\r\n0\r\n0\r\n0\r\nno"
       "\r\n";
-  platform.files.erase("DOOR.SYS");
+  platform.files.contents.erase("DOOR.SYS");
   EXPECT_FALSE(readDoorFiles(door, ""));
   EXPECT_EQ(door.config.callerName, "Sam?[5m Sysop");
 }
@@ -117,8 +117,8 @@ TEST_F(StartUpTest, GraphicsMarkIsSearchedInItsWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Door fresh(platform);
-    platform.files["DOOR.SYS"] = dropFile(c.changes);
+    Door fresh(platform.seams());
+    platform.files.contents["DOOR.SYS"] = dropFile(c.changes);
     EXPECT_EQ(readDoorFiles(fresh, ""), c.read);
     EXPECT_EQ(fresh.config.minutesLeft, c.minutes);
     EXPECT_EQ(graphicsModeName(fresh.config.graphicsMode), c.mode);
@@ -147,13 +147,13 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
     if (c.withConfig)
-      fresh.files["PELKORN.CFG"] = c.config;
+      fresh.files.contents["PELKORN.CFG"] = c.config;
     if (c.withDropFile) {
-      fresh.files["DOOR.SYS"] =
+      fresh.files.contents["DOOR.SYS"] =
           std::string(c.name) == "short door-information file" ? "COM1:\n2400\n"
                                                                : dropFile();
     }
-    Visit v(fresh, random);
+    Visit v(fresh.seams(), random);
     Door& d = v.door;
     runVisit(v, "");
     EXPECT_EQ(d.config.linkMode, LinkMode::kLocalFallback);
@@ -162,11 +162,11 @@ TEST_F(StartUpTest, LocalFallbackTakesWhatTheConfigurationGave) {
     EXPECT_EQ(d.config.graphicsMode, GraphicsMode::kMono);
     EXPECT_EQ(d.config.portSpeed, c.speedAfterOverride);
     EXPECT_EQ(d.clock.endTime - d.clock.startTime, 45 * 60 - 120);
-    EXPECT_EQ(fresh.serialOpenCalls, 0);
+    EXPECT_EQ(fresh.line.openCalls, 0);
     // The graphics prompt is shown at the console.
-    EXPECT_NE(fresh.consoleOut.find("ANSI GRAPHICS REQUIRED, CONTINUE?   "
-                                    "[Y/n] " +
-                                    kPark),
+    EXPECT_NE(fresh.console.out.find("ANSI GRAPHICS REQUIRED, CONTINUE?   "
+                                     "[Y/n] " +
+                                     kPark),
               std::string::npos);
   }
 }
@@ -180,9 +180,10 @@ TEST_F(StartUpTest, MinutesAreCappedAndTheClockStarted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile();
-    fresh.files["DOOR.SYS"] = dropFile({{1, "COM0:"}, {19, c.minutes}});
-    Visit v(fresh, random);
+    fresh.files.contents["PELKORN.CFG"] = configFile();
+    fresh.files.contents["DOOR.SYS"] =
+        dropFile({{1, "COM0:"}, {19, c.minutes}});
+    Visit v(fresh.seams(), random);
     Door& d = v.door;
     runVisit(v, "");
     EXPECT_DOUBLE_EQ(d.clock.startTime, 36000);
@@ -195,83 +196,83 @@ TEST_F(StartUpTest, TwoMinutesOrLessEndBeforeTheDaysPlayIsCounted) {
   for (const char* port : {"COM0:", "COM1:"}) {
     SCOPED_TRACE(port);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile();
-    fresh.files["DOOR.SYS"] = dropFile({{1, port}, {19, "2"}});
-    Visit v(fresh, random);
+    fresh.files.contents["PELKORN.CFG"] = configFile();
+    fresh.files.contents["DOOR.SYS"] = dropFile({{1, port}, {19, "2"}});
+    Visit v(fresh.seams(), random);
     EXPECT_EQ(runVisit(v, ""), 0);
-    EXPECT_NE(fresh.consoleOut.find("TIME LIMIT EXCEEDED!!!"),
+    EXPECT_NE(fresh.console.out.find("TIME LIMIT EXCEEDED!!!"),
               std::string::npos);
-    EXPECT_LT(fresh.now, 36000.01);
+    EXPECT_LT(fresh.clock.now, 36000.01);
     // The caller keeps the day's play for a visit with time in it.
-    EXPECT_EQ(fresh.files.count("TODAY.DAT"), 0u);
+    EXPECT_EQ(fresh.files.contents.count("TODAY.DAT"), 0u);
   }
 }
 
 TEST_F(StartUpTest, AFortyFiveMinuteVisitShows43AtItsStart) {
   start();
-  EXPECT_NE(platform.serialOut.find("Time Remaining  [\x1b[37;1m43\x1b[33;1m]"),
+  EXPECT_NE(platform.line.out.find("Time Remaining  [\x1b[37;1m43\x1b[33;1m]"),
             std::string::npos);
-  EXPECT_NE(platform.consoleOut.find("\x1b[25;76H43 "), std::string::npos);
+  EXPECT_NE(platform.console.out.find("\x1b[25;76H43 "), std::string::npos);
   // The console's first texts: the clear, its minutes field, the bar.
   const std::string first =
       "\x1b[0m\x1b[2J\r\n\x1b[25;76H\x1b[37;44;1m43 \x1b[40m\x1b[1;1H"
       "\x1b[25;3H";
-  EXPECT_EQ(platform.consoleOut.substr(0, first.size()), first);
+  EXPECT_EQ(platform.console.out.substr(0, first.size()), first);
 }
 
 TEST_F(StartUpTest, LocalCallFromTheFileOpensNoLineAndAsksNothing) {
-  platform.files["DOOR.SYS"] = dropFile({{1, "COM0:"}});
+  platform.files.contents["DOOR.SYS"] = dropFile({{1, "COM0:"}});
   start();
   EXPECT_EQ(door.config.linkMode, LinkMode::kLocalCall);
   EXPECT_EQ(door.config.callerName, "JOE CALLER");
-  EXPECT_EQ(platform.serialOpenCalls, 0);
+  EXPECT_EQ(platform.line.openCalls, 0);
   EXPECT_FALSE(consoleHas("ANSI GRAPHICS REQUIRED"));
 }
 
 TEST_F(StartUpTest, SpeedOverrideOpensTheLineAtItsSpeed) {
-  platform.files["PELKORN.CFG"] = configFile("19200");
+  platform.files.contents["PELKORN.CFG"] = configFile("19200");
   start();
-  EXPECT_EQ(platform.openedPort, "COM1:");
-  EXPECT_EQ(platform.openedSpeed, "19200");
+  EXPECT_EQ(platform.line.openedPort, "COM1:");
+  EXPECT_EQ(platform.line.openedSpeed, "19200");
   EXPECT_TRUE(consoleHas("\x1b[25;60H19200\x1b[25;76H"));
 }
 
 TEST_F(StartUpTest, NoOverrideKeepsTheBbsSpeed) {
   start("  PELKORN.CFG");
   EXPECT_EQ(door.config.configPath, "PELKORN.CFG");
-  EXPECT_EQ(platform.openedSpeed, "2400");
+  EXPECT_EQ(platform.line.openedSpeed, "2400");
 }
 
 TEST_F(StartUpTest, UnservedPortsAreRefusedOnTheConsole) {
   for (const char* port : {"COM3:", "COM4:", "LPT1:", "com1:"}) {
     SCOPED_TRACE(port);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile();
-    fresh.files["DOOR.SYS"] = dropFile({{1, port}});
-    Visit v(fresh, random);
+    fresh.files.contents["PELKORN.CFG"] = configFile();
+    fresh.files.contents["DOOR.SYS"] = dropFile({{1, port}});
+    Visit v(fresh.seams(), random);
     EXPECT_NE(runVisit(v, ""), 0);
-    EXPECT_EQ(fresh.consoleOut, "ONLY COM1: AND COM2: ARE SUPPORTED!\r\n\a");
-    EXPECT_EQ(fresh.serialOpenCalls, 0);
+    EXPECT_EQ(fresh.console.out, "ONLY COM1: AND COM2: ARE SUPPORTED!\r\n\a");
+    EXPECT_EQ(fresh.line.openCalls, 0);
   }
 }
 
 TEST_F(StartUpTest, LineThatCannotBeOpenedIsReportedOnTheConsole) {
-  platform.serialOpenFails = true;
-  platform.serialOpenError = "/dev/ttyS0: No such file or directory";
+  platform.line.openFails = true;
+  platform.line.openError = "/dev/ttyS0: No such file or directory";
   EXPECT_NE(start(), 0);
   EXPECT_TRUE(consoleHas("/dev/ttyS0: No such file or directory"));
-  EXPECT_EQ(platform.serialOut, "");
+  EXPECT_EQ(platform.line.out, "");
 }
 
 TEST_F(StartUpTest, NoGraphicsCallerIsAskedOnBothScreens) {
-  platform.files["DOOR.SYS"] = dropFile({{20, "NG"}});
-  platform.typeSerial(platform.now + 1, "n");
+  platform.files.contents["DOOR.SYS"] = dropFile({{20, "NG"}});
+  platform.line.type(platform.clock.now + 1, "n");
   EXPECT_EQ(start(), 0);
-  EXPECT_EQ(platform.serialOut,
+  EXPECT_EQ(platform.line.out,
             "\f   \x1b[0m\x1b[2J\r\x1b[5;3H\x1b[40m" + kPark +
                 "ANSI GRAPHICS REQUIRED, CONTINUE?   [Y/n] " + kPark);
   // Declined: nothing counted, nothing closing.
-  EXPECT_EQ(platform.files.count("TODAY.DAT"), 0u);
+  EXPECT_EQ(platform.files.contents.count("TODAY.DAT"), 0u);
   EXPECT_FALSE(consoleHas("Returning to"));
 }
 
@@ -279,14 +280,14 @@ TEST_F(StartUpTest, GraphicsPromptAcceptsYesAndEnter) {
   for (const char* key : {"Y", "y", "\r"}) {
     SCOPED_TRACE(key);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile();
-    fresh.files["DOOR.SYS"] = dropFile({{20, "NG"}});
-    fresh.typeSerial(fresh.now + 1, key);
-    Visit v(fresh, random);
+    fresh.files.contents["PELKORN.CFG"] = configFile();
+    fresh.files.contents["DOOR.SYS"] = dropFile({{20, "NG"}});
+    fresh.line.type(fresh.clock.now + 1, key);
+    Visit v(fresh.seams(), random);
     runVisit(v, "");
     // The visit went on to the daily check and the menu.
-    EXPECT_EQ(fresh.files["TODAY.DAT"].size(), 30u);
-    EXPECT_NE(fresh.serialOut.find("Select Difficulty Level"),
+    EXPECT_EQ(fresh.files.contents["TODAY.DAT"].size(), 30u);
+    EXPECT_NE(fresh.line.out.find("Select Difficulty Level"),
               std::string::npos);
   }
 }
@@ -405,11 +406,11 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files = c.files;
-    fresh.files["PELKORN.CFG"] = configFile("no", c.configItem1);
+    fresh.files.contents = c.files;
+    fresh.files.contents["PELKORN.CFG"] = configFile("no", c.configItem1);
     for (const std::string& folder : c.folders)
-      fresh.folders[folder];
-    Door d(fresh);
+      fresh.files.folders[folder];
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_EQ(readDoorFiles(d, "", &reading), std::string(c.found) != "");
     EXPECT_EQ(reading.dropFileFound, c.found);
@@ -425,9 +426,9 @@ TEST_F(StartUpTest, DoorInformationFileIsReadAsBbsesWriteIt) {
 }
 
 TEST_F(StartUpTest, PortWithoutColonOpensTheLine) {
-  platform.files["DOOR.SYS"] = dropFile({{1, "COM2"}});
+  platform.files.contents["DOOR.SYS"] = dropFile({{1, "COM2"}});
   start();
-  EXPECT_EQ(platform.openedPort, "COM2:");
+  EXPECT_EQ(platform.line.openedPort, "COM2:");
 }
 
 TEST_F(StartUpTest, DoorSysIsOneItemPerLine) {
@@ -450,9 +451,9 @@ TEST_F(StartUpTest, DoorSysIsOneItemPerLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile();
-    fresh.files["DOOR.SYS"] = dropFile(c.changes);
-    Door d(fresh);
+    fresh.files.contents["PELKORN.CFG"] = configFile();
+    fresh.files.contents["DOOR.SYS"] = dropFile(c.changes);
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_TRUE(readDoorFiles(d, "", &reading));
     EXPECT_EQ(d.config.callerName, c.caller);
@@ -591,10 +592,10 @@ TEST_F(StartUpTest, Door32SysAsEachBbsWritesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = configFile("no", "DOOR32.SYS");
-    fresh.files[c.fileName] = c.file;
-    fresh.folders["."];
-    Door d(fresh);
+    fresh.files.contents["PELKORN.CFG"] = configFile("no", "DOOR32.SYS");
+    fresh.files.contents[c.fileName] = c.file;
+    fresh.files.folders["."];
+    Door d(fresh.seams());
     DoorFilesReading reading;
     ASSERT_EQ(readDoorFiles(d, c.options, &reading), c.read)
         << reading.fallbackReason;
@@ -629,9 +630,9 @@ TEST_F(StartUpTest, Door32SysNamesTheBbsOnlyWhereTheConfigurationDoesNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files["PELKORN.CFG"] = c.config;
-    fresh.files["DOOR32.SYS"] = file;
-    Door d(fresh);
+    fresh.files.contents["PELKORN.CFG"] = c.config;
+    fresh.files.contents["DOOR32.SYS"] = file;
+    Door d(fresh.seams());
     DoorFilesReading reading;
     ASSERT_TRUE(readDoorFiles(d, StartOptions{}, &reading))
         << reading.fallbackReason;
@@ -640,16 +641,16 @@ TEST_F(StartUpTest, Door32SysNamesTheBbsOnlyWhereTheConfigurationDoesNot) {
 }
 
 TEST_F(StartUpTest, CommandLineOptionsReachTheVisit) {
-  platform.files["/bbs/temp/3/door32.sys"] =
+  platform.files.contents["/bbs/temp/3/door32.sys"] =
       door32({"2", "6", "38400", "BBS", "1", "Ada", "", "10", "30", "1", "3"});
-  platform.folders["/bbs/temp/3"];
+  platform.files.folders["/bbs/temp/3"];
   StartOptions options;
   options.dropFile = "/bbs/temp/3";
   options.line = "stdio";
   start(options);
   EXPECT_EQ(door.config.callerName, "Ada");
-  EXPECT_EQ(platform.openedPort, "COM1:");
-  EXPECT_EQ(platform.openedLine, "stdio");  // --line wins over DOOR32.SYS
+  EXPECT_EQ(platform.line.openedPort, "COM1:");
+  EXPECT_EQ(platform.line.openedLine, "stdio");  // --line wins over DOOR32.SYS
   // The node from the drop file, on the sysop's status bar.
   EXPECT_TRUE(consoleHas("\x1b[25;49HNode 3\x1b[25;60H38400"));
 }
@@ -681,8 +682,8 @@ TEST_F(StartUpTest, ReadingSaysWhyTheRunFallsBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform fresh;
-    fresh.files = c.files;
-    Door d(fresh);
+    fresh.files.contents = c.files;
+    Door d(fresh.seams());
     DoorFilesReading reading;
     EXPECT_FALSE(readDoorFiles(d, "", &reading));
     EXPECT_EQ(reading.fallbackReason, c.reason);

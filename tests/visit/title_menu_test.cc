@@ -50,15 +50,15 @@ struct MenuDoor : DoorFixture {
     door.config.sysopLastName = "Smith";
     // 45 minutes and a bit: the clock check that clearScreen runs keeps
     // the minutes at 45 through the tests.
-    door.clock.endTime = platform.now + 45 * 60 + 50;
-    door.clock.idleDeadline = platform.now + 300;
+    door.clock.endTime = platform.clock.now + 45 * 60 + 50;
+    door.clock.idleDeadline = platform.clock.now + 300;
   }
 
   // Runs the menu until the visit ends; with no more keys that is the
   // inactivity time-out. Returns what the caller received.
   std::string runMenu() {
     EXPECT_EQ(runToTheEnd([&] { titleMenu(visit); }), 0);
-    return platform.serialOut;
+    return platform.line.out;
   }
 };
 
@@ -174,17 +174,17 @@ TEST_F(TitleMenuTest, DrawsItsTextsAfterClearingTheScreen) {
 }
 
 TEST_F(TitleMenuTest, IgnoredKeysChangeNothingOnTheScreen) {
-  double at = platform.now + 10;
+  double at = platform.clock.now + 10;
   for (const char* key : {"0", "9", "\r", " ", "a", "Z", "n", "R"}) {
-    platform.typeSerial(at, key);
+    platform.line.type(at, key);
     at += 10;
   }
-  platform.typeKey(at, std::string("\0H", 2));  // a local cursor key
+  platform.console.type(at, std::string("\0H", 2));  // a local cursor key
   std::string received = runMenu();
   EXPECT_EQ(received.substr(received.find(kMenuTexts[0])),
             menuBytes() + kAsleep);
-  EXPECT_TRUE(platform.serialIn.empty());
-  EXPECT_TRUE(platform.consoleKeys.empty());
+  EXPECT_TRUE(platform.line.in.empty());
+  EXPECT_TRUE(platform.console.keys.empty());
 }
 
 TEST_F(TitleMenuTest, EntryRecordsABetterScore) {
@@ -197,18 +197,18 @@ TEST_F(TitleMenuTest, EntryRecordsABetterScore) {
 
 TEST_F(TitleMenuTest, InstructionsThenTheMenuAgain) {
   // One key per page, each after its page is drawn.
-  double at = platform.now;
+  double at = platform.clock.now;
   for (const char* key : {"i", "x", "x", "x"}) {
-    platform.typeSerial(at += 10, key);
+    platform.line.type(at += 10, key);
   }
   std::string received = runMenu();
   EXPECT_EQ(count(received, menuBytes()), 2u);
-  EXPECT_TRUE(platform.serialIn.empty());
+  EXPECT_TRUE(platform.line.in.empty());
 }
 
 TEST_F(TitleMenuTest, HighScoresThenTheMenuAgain) {
-  platform.typeSerial(platform.now + 10, "V");
-  platform.typeSerial(platform.now + 20, "\r");  // leaves the viewer
+  platform.line.type(platform.clock.now + 10, "V");
+  platform.line.type(platform.clock.now + 20, "\r");  // leaves the viewer
   std::string received = runMenu();
   EXPECT_EQ(count(received, menuBytes()), 2u);
   EXPECT_NE(received.find("HIGH SCORES"), std::string::npos);
@@ -216,8 +216,8 @@ TEST_F(TitleMenuTest, HighScoresThenTheMenuAgain) {
 
 TEST_F(TitleMenuTest, QuitEndsTheVisitThroughTheViewer) {
   door.config.bbsName = "THE OIL WELL";
-  platform.typeSerial(platform.now + 10, "q");
-  platform.typeSerial(platform.now + 20, "\r");
+  platform.line.type(platform.clock.now + 10, "q");
+  platform.line.type(platform.clock.now + 20, "\r");
   std::string received = runMenu();
   size_t viewer = received.find("HIGH SCORES");
   size_t closing = received.find("Returning to");
@@ -233,7 +233,8 @@ TEST(TitleMenuGames, EachDigitStartsItsOwnLevel) {
     SCOPED_TRACE(level);
     MenuDoor fresh;
     char digit = static_cast<char>('0' + level);
-    fresh.platform.typeSerial(fresh.platform.now + 10, std::string(1, digit));
+    fresh.platform.line.type(fresh.platform.clock.now + 10,
+                             std::string(1, digit));
     std::string received = fresh.runMenu();
     std::string bar = "\x1b[2;1H\x1b[36;40m  " + std::string(31, '\xCD') +
                       "\xB5 LEVEL " + std::string(1, digit) + " \xC6" +

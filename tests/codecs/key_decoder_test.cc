@@ -1,6 +1,6 @@
 // The local keyboard's escape sequences as NUL + scan code, with the lone
 // Esc and the unfinished sequences that wait for more bytes.
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The telnet filter: what reaches the door as keys out of a raw telnet
 // stream, whole and split across reads, and the doubling of 0xFF going out.
-#include "platform/telnet.h"
+#include "codecs/telnet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The escape-sequence table of the local keyboard and the parser that
 // matches pending bytes against it.
-#include "platform/key_decoder.h"
+#include "codecs/key_decoder.h"
 
 #include <algorithm>
 #include <array>

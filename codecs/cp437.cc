@@ -1,5 +1,5 @@
 // The code page 437 glyph table and the byte-by-byte UTF-8 translation.
-#include "platform/cp437.h"
+#include "codecs/cp437.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // The telnet filter, one byte at a time through a small state machine,
 // the option negotiation, and the output escape.
-#include "platform/telnet.h"
+#include "codecs/telnet.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The code page 437 glyph table and its UTF-8 translation, checked against
 // glyphs written out by hand.
-#include "platform/cp437.h"
+#include "codecs/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Code page 437, the character set of the caller's screen, and its
 // translation to UTF-8 for a sysop's console that speaks Unicode.
-#ifndef PLATFORM_CP437_H_
-#define PLATFORM_CP437_H_
+#ifndef CODECS_CP437_H_
+#define CODECS_CP437_H_
 
 #include <cstdint>
 #include <string>
@@ -32,4 +32,4 @@ std::string cp437ToUtf8(std::string_view text);
 // "?".
 std::string utf8ToCp437(std::string_view utf8);
 
-#endif  // PLATFORM_CP437_H_
+#endif  // CODECS_CP437_H_

@@ -2,8 +2,8 @@
 // ordinary bytes as they are, cursor and function keys as NUL + PC scan
 // code, the way a PC keyboard reports them. The local keyboard and the
 // caller's line both go through it.
-#ifndef PLATFORM_KEY_DECODER_H_
-#define PLATFORM_KEY_DECODER_H_
+#ifndef CODECS_KEY_DECODER_H_
+#define CODECS_KEY_DECODER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -87,4 +87,4 @@ double secondsUntilKey(const KeyDecoder& decoder, double now);
 // ESC is the Esc key, the rest is dropped.
 void flushKeys(KeyDecoder& decoder);
 
-#endif  // PLATFORM_KEY_DECODER_H_
+#endif  // CODECS_KEY_DECODER_H_

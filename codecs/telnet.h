@@ -2,8 +2,8 @@
 // the options it offers at the start, the answers to what the client asks,
 // taking the protocol's commands out of the input, and the one escape the
 // output needs.
-#ifndef PLATFORM_TELNET_H_
-#define PLATFORM_TELNET_H_
+#ifndef CODECS_TELNET_H_
+#define CODECS_TELNET_H_
 
 #include <array>
 #include <cstddef>
@@ -98,4 +98,4 @@ void takeTelnetAnswers(TelnetFilter& filter, std::string* out);
 // The bytes that carry `data` over telnet: every 0xFF doubled.
 std::string telnetEscapeOutput(std::string_view data);
 
-#endif  // PLATFORM_TELNET_H_
+#endif  // CODECS_TELNET_H_
