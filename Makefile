@@ -81,7 +81,7 @@ deb-test: deb
 	  ctest --test-dir $(BUILD_DIR) --output-on-failure -L package
 
 # Builds the release binary and the benchmarks in a folder of their own and
-# prints every figure with its budget (about three minutes).
+# prints every figure with its budget (about four and a half minutes).
 BENCH_DIR ?= build-bench
 bench:
 	tools/packages.sh bench

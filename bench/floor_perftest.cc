@@ -42,12 +42,12 @@ namespace {
 struct Options {
   std::string door = PELKORN_BINARY;
   std::string floor = PELKORN_FLOOR;
-  int startRuns = 15;
+  int startRuns = 40;
   int moves = 3000;
   int tracedMoves = 100;
   double idleSeconds = 60;
   int idleNodes = 500;
-  std::string figures = "start,keys,calls,console,idle";
+  std::string figures = "start,keys,devicekeys,calls,console,idle";
   bool wants(std::string_view figure) const {
     return ("," + figures + ",").find("," + std::string(figure) + ",") !=
            std::string::npos;
@@ -111,8 +111,9 @@ StartFigures startUp(const Options& o) {
     // The caller plays once a day: a fresh day's log for every run.
     unlink((folder + "/TODAY.DAT").c_str());
     Program door;
+    double doorSeconds = -1;
     if (launch(door, doorArgs(o), folder) && waitFor(door, kMenuEnd, 0)) {
-      f.door.push_back(now() - door.launchedAt);
+      doorSeconds = now() - door.launchedAt;
       kill(door.pid, SIGTERM);  // ends at once, the title menu reached
       if (reap(door, 5))
         f.doorRss.push_back(rssMb(door));
@@ -123,8 +124,11 @@ StartFigures startUp(const Options& o) {
       double giveUp = now() + 10;
       while (floor.out.size() < screen.size() && now() < giveUp)
         pump(floor, 100);
-      if (floor.out.size() >= screen.size())
+      // The runs are kept in pairs, the door's beside the floor's.
+      if (floor.out.size() >= screen.size() && doorSeconds >= 0) {
+        f.door.push_back(doorSeconds);
         f.floor.push_back(now() - floor.launchedAt);
+      }
       close(floor.master);  // its terminal goes: it reads EIO and ends
       floor.master = -1;
       if (reap(floor, 5))
@@ -223,6 +227,67 @@ KeyFigures keys(const Options& o, const std::string& charset) {
   cleanUp(floor);
   removeFolder(folder);
   f.ok = ok && wrong == 0 && f.gameRss > 0;
+  return f;
+}
+
+// Time from writing `key` to the caller's line until the answer is whole on
+// both screens: `lineLength` bytes more on the line and `consoleLength` on
+// the console. Negative on a time-out.
+double answeredOnBoth(Program& p, std::string_view key, size_t lineLength,
+                      size_t consoleLength) {
+  size_t lineFrom = p.line.size(), consoleFrom = p.out.size();
+  double sent = now();
+  if (!send(p, key))
+    return -1;
+  double giveUp = sent + 5;
+  while (p.line.size() < lineFrom + lineLength ||
+         p.out.size() < consoleFrom + consoleLength) {
+    if (now() > giveUp || !pump(p, 1000)) {
+      if (now() > giveUp)
+        return -1;
+    }
+  }
+  return now() - sent;
+}
+
+// The same on a device line with the console on the door's terminal, as a
+// BBS with a sysop's screen runs it, beside the floor in the same set-up
+// (bench/floor.c --line): each key answered on the line and copied to the
+// console, timed until both have the whole answer.
+KeyFigures deviceKeys(const Options& o) {
+  KeyFigures f;
+  std::string folder = makeFolder();
+  Program door, floor;
+  bool ok = launch(door, {o.door, "PELKORN.CFG"}, folder,
+                   {"PELKORN_CONSOLE=cp437"}, true) &&
+            waitFor(door, kMenuEnd, 0) && startGame(door) &&
+            launch(floor, {o.floor, "--line"}, folder, {}, true);
+  drain(floor, 100);
+  int wrong = 0;
+  for (int i = 0; ok && i < o.moves; ++i) {
+    bool right = i % 2 == 0;
+    const std::string& step = right ? kStepRight : kStepLeft;
+    size_t from = door.line.size();
+    double d =
+        answeredOnBoth(door, right ? "6" : "4", step.size(), step.size());
+    double fl = answeredOnBoth(floor, "x", 1, 1);
+    if (d < 0 || fl < 0) {
+      note("  device keys: no answer to move %d", i + 1);
+      ok = false;
+      break;
+    }
+    if (door.line.compare(from, std::string::npos, step) != 0)
+      ++wrong;
+    f.door.push_back(d);
+    f.floor.push_back(fl);
+  }
+  if (wrong > 0)
+    note("  device keys: %d answers differ from the rig step", wrong);
+  ok = ok && quitGame(door);
+  cleanUp(door);
+  cleanUp(floor);
+  removeFolder(folder);
+  f.ok = ok && wrong == 0;
   return f;
 }
 
@@ -515,12 +580,43 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (o.wants("devicekeys")) {
+    KeyFigures k = deviceKeys(o);
+    if (k.ok) {
+      double dm = median(k.door), fm = median(k.floor);
+      double fp = percentile(k.floor, 0.99);
+      double dp = percentile(k.door, 0.99);
+      double p99Ratio = blockRatio(k, 0.99);
+      note(
+          "  device keys: %zu rig steps on a device line with a console, and "
+          "as many floor echoes to two descriptors, in turn",
+          k.door.size());
+      figure("key to both screens, median", versusFloor(dm, fm, "ms", 1000),
+             "<= 1.1 x floor", dm <= 1.1 * fm);
+      figure("key to both screens, p99",
+             format("%.3f ms (floor %.3f ms, x%.2f)", dp * 1000, fp * 1000,
+                    p99Ratio),
+             "<= 1.1 x floor", p99Ratio <= 1.1);
+    } else {
+      figure("key to both screens, median", "no measurement", "<= 1.1 x floor",
+             false);
+    }
+  }
+
   if (o.wants("start")) {
     StartFigures s = startUp(o);
     if (s.ok) {
+      // Each run against the floor's run after it: the median of those
+      // ratios, so the machine's ups and downs fall on both alike.
       double d = median(s.door), fl = median(s.floor);
-      figure("exec to first screen", versusFloor(d, fl, "ms", 1000),
-             "<= 1.2 x floor", d <= 1.2 * fl);
+      std::vector<double> ratios;
+      for (size_t r = 0; r < std::min(s.door.size(), s.floor.size()); ++r)
+        ratios.push_back(s.door[r] / s.floor[r]);
+      double ratio = median(ratios);
+      figure(
+          "exec to first screen",
+          format("%.3f ms (floor %.3f ms, x%.2f)", d * 1000, fl * 1000, ratio),
+          "<= 1.1 x floor", ratio <= 1.1);
       double menuRss = median(s.doorRss), floorRss = median(s.floorRss);
       double peak = std::max(menuRss, gameRss);
       note(
@@ -532,7 +628,7 @@ int main(int argc, char** argv) {
                     peak / floorRss),
              "<= 1.5 MB", peak <= 1.5 && gameRss > 0);
     } else {
-      figure("exec to first screen", "no measurement", "<= 1.2 x floor", false);
+      figure("exec to first screen", "no measurement", "<= 1.1 x floor", false);
     }
   }
 

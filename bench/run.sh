@@ -21,8 +21,11 @@ measure() {
 section "Bytes and writes on the line, drawing by drawing (fake platform)"
 measure "$dir/line_bytes_perftest"
 
-section "The door beside the floor, through forkpty: start-up, memory, keys, system calls, console bytes, idle nodes (about 2 minutes)"
+section "The door beside the floor, through forkpty: start-up, memory, keys (also on a device line with a console), system calls, console bytes, idle nodes (about 2 minutes)"
 measure "$dir/floor_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"
+
+section "What grows with the callers: PELKORN.DAT of 1,000 to 1,000,000, each figure beside the floor reading the file once (about 10 seconds)"
+measure "$dir/scale_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"
 
 section "The door on a device line and a console: floods of every kind beside the floor, the end of a visit in a flood, writes per text (about 2 minutes)"
 measure "$dir/door_perftest" --binary "$dir/pelkorn" --floor "$dir/pelkorn_floor"

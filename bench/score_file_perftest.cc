@@ -17,6 +17,7 @@
 #include "bench/bench_report.h"
 #include "door/door.h"
 #include "game/random_source.h"
+#include "platform/clock.h"
 #include "platform/posix_platform.h"
 #include "scores/score_file.h"
 #include "scores/score_ranking.h"
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
   // lookup always does.
   door.config.callerName = callerName(kCallers);
   door.fileFaults = FileFaults::kEndTheVisit;
+  // A visit's clock, with its deadlines far away: the scans watch it.
+  door.clock.startTime = door.time.timeOfDay();
+  door.clock.endTime = door.clock.startTime + 86400;
+  door.clock.idleDeadline = door.clock.endTime;
   scores.bestScore = 123400;
 
   auto lookup = [&](benchmark::State& state) {
@@ -110,11 +115,12 @@ int main(int argc, char** argv) {
   // whose ties the first one orders.
   auto rank = [&](benchmark::State& state, const ViewedLevels& viewed) {
     for (auto _ : state) {
-      std::vector<RankedScore> table;
+      RankedTable table;
       withScoreFile(door, [&](RecordFile& file) {
-        return rankCallers(file, viewed, kMostRankedCallers, &table);
+        return rankLevel(file, viewed, &table);
       });
-      benchmark::DoNotOptimize(table.data());
+      orderTableUpTo(table, 15);
+      benchmark::DoNotOptimize(table.callers.data());
     }
   };
   auto rankOne = [&](benchmark::State& state) { rank(state, {kLevel}); };

@@ -15,9 +15,18 @@
 #define CODECS_MBF_H_
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 using MbfBytes = std::array<uint8_t, 8>;
+
+// The layout above, for the conversions.
+constexpr int kIeeeBias = 1023;
+constexpr int kMbfBias = 129;
+constexpr int kMbfBiasShift = kIeeeBias - kMbfBias;  // e = E + this
+constexpr uint64_t kIeeeFractionMask = (uint64_t{1} << 52) - 1;
+constexpr uint64_t kMbfFractionMask = (uint64_t{1} << 55) - 1;
+constexpr int kMbfFractionShift = 3;  // F carries 55 bits, f only 52
 
 // The MBF bytes of value. Zero (of either sign) gives eight zero bytes, and
 // so do magnitudes too small for E = 1 and NaN; magnitudes too large for
@@ -28,5 +37,18 @@ MbfBytes mbfFromDouble(double value);
 // bytes hold. The 3 lowest fraction bits, which a double cannot carry, are
 // dropped. The result is always finite.
 double doubleFromMbf(const MbfBytes& bytes);
+
+// The same for the 8 bytes read as one little-endian word (byte 0 its
+// lowest): inline, for scans that decode a field of every record.
+inline double doubleFromMbfWord(uint64_t mbf) {
+  uint64_t exponent = mbf >> 56;
+  if (exponent == 0)
+    return 0;
+  uint64_t sign = (mbf >> 55) & 1;
+  uint64_t fraction = (mbf & kMbfFractionMask) >> kMbfFractionShift;
+  // E of 1 to 255 gives e of 895 to 1149: always a normal, finite double.
+  uint64_t ieee = (sign << 63) | ((exponent + kMbfBiasShift) << 52) | fraction;
+  return std::bit_cast<double>(ieee);
+}
 
 #endif  // CODECS_MBF_H_

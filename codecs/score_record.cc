@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstdint>
 
 #include "codecs/mbf.h"
@@ -11,15 +10,7 @@
 namespace {
 
 double decodeScoreField(std::string_view record, int level) {
-  MbfBytes bytes;
-  std::string_view field =
-      record.substr(kLevelBestOffset[level], kScoreValueWidth);
-  std::copy(field.begin(), field.end(), bytes.begin());
-  double score = doubleFromMbf(bytes);
-  // Scores are never negative; a damaged field must not show up as one.
-  if (!std::isfinite(score) || score < 0)
-    return 0;
-  return score;
+  return scoreOfWord(scoreWord(record, level));
 }
 
 void encodeScoreField(std::string* record, int level, double score) {
@@ -64,6 +55,18 @@ bool recordBelongsTo(std::string_view record, std::string_view callerName) {
 
 double scoreOnLevel(const ScoreRecord& record, int level) {
   return isLevel(level) ? record.levelBest[level] : 0;
+}
+
+double storedScore(std::string_view record, int level) {
+  assert(record.size() == kScoreRecordSize);
+  return isLevel(level) ? decodeScoreField(record, level) : 0;
+}
+
+uint64_t scoreOrderKeyOf(double dollars) {
+  // A record whose first level holds the dollars.
+  std::string record(kScoreRecordSize, ' ');
+  encodeScoreField(&record, 1, dollars);
+  return scoreOrderKey(record, 1);
 }
 
 void storeBestScore(std::string* record, int level, double score) {

@@ -5,11 +5,15 @@
 #define CODECS_SCORE_RECORD_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "codecs/game_limits.h"
+#include "codecs/mbf.h"
 #include "codecs/name_field.h"
 
 // Record layout. A flat run of 113-byte records, no header; record r starts
@@ -55,6 +59,56 @@ bool recordBelongsTo(std::string_view record, std::string_view callerName);
 
 // The best score of a level 1-8; 0 for any other level.
 double scoreOnLevel(const ScoreRecord& record, int level);
+
+// The same, from a record's bytes, as decodeScoreRecord reads it.
+// REQUIRES: record.size() == kScoreRecordSize.
+double storedScore(std::string_view record, int level);
+
+// The MBF bytes of a level's score field as one little-endian word, byte 0
+// its lowest: at `bytes`, the field's first, or in a record. REQUIRES:
+// level 1-8, record.size() == kScoreRecordSize.
+inline uint64_t scoreWordAt(const char* bytes) {
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, bytes, sizeof word);
+  } else {
+    for (size_t i = 0; i < kScoreValueWidth; ++i)
+      word |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+  }
+  return word;
+}
+inline uint64_t scoreWord(std::string_view record, int level) {
+  return scoreWordAt(record.data() + kLevelBestOffset[level]);
+}
+
+// The dollars a score word stands for, as a record's field is read: always
+// finite, and a negative (damaged) score reads as 0.
+inline double scoreOfWord(uint64_t word) {
+  double score = doubleFromMbfWord(word);
+  return score < 0 ? 0 : score;
+}
+
+// A key of the stored score of a level 1-8 that needs no decoding, for a
+// scan that passes over most records: for dollars above zero (a threshold),
+// storedScore(record, level) < dollars exactly when scoreOrderKey(record,
+// level) < scoreOrderKeyOf(dollars). A score that reads as 0 has key 0, any
+// other its word (so scoreOfWord gives its dollars). REQUIRES:
+// record.size() == kScoreRecordSize. Inline: a scan of a million records
+// asks it for every level of every record.
+inline uint64_t scoreOrderKey(std::string_view record, int level) {
+  if (!isLevel(level))
+    return 0;
+  // The word grows with the number for numbers above zero: exponent, sign,
+  // fraction from the top. A zero exponent (the number 0) or the sign gives
+  // 0, without a branch: a third of the fields of a file may be zero, in no
+  // order a processor could foresee.
+  uint64_t word = scoreWord(record, level);
+  constexpr uint64_t kSignBit = uint64_t{1} << 55;
+  uint64_t positive = static_cast<uint64_t>((word >> 56) != 0) &
+                      static_cast<uint64_t>((word & kSignBit) == 0);
+  return word & (0 - positive);
+}
+uint64_t scoreOrderKeyOf(double dollars);
 
 // Writes score into levelBest[level] (8 MBF bytes and the field's padding)
 // and level into lastLevel, leaving every other byte as it is. Does nothing

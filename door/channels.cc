@@ -84,23 +84,46 @@ void waitForClearToSend(Door& door) {
   }
 }
 
+namespace {
+
+// A device's carrier, as the door follows it between its looks: raises
+// kCallerGone once it has stayed low for kCarrierTimeoutSeconds; else the
+// seconds it may still stay low, or -1 while it is up.
+double carrierLeft(Door& door) {
+  double now = door.time.timeOfDay();
+  double& lowSince = door.term.carrierLowSince;
+  if ((door.line.modemStatus() & kCarrierDetect) != 0) {
+    lowSince = -1;
+    return -1;
+  }
+  if (lowSince < 0)
+    lowSince = now;
+  double left = lowSince + kCarrierTimeoutSeconds - now;
+  if (left <= 0)
+    raiseEnding(Ending::kCallerGone);
+  return left;
+}
+
+}  // namespace
+
 void waitForInput(Door& door, double seconds) {
   if (isRemote(door) && door.line.hasModemLines()) {
-    double now = door.time.timeOfDay();
-    double& lowSince = door.term.carrierLowSince;
-    if ((door.line.modemStatus() & kCarrierDetect) != 0) {
-      lowSince = -1;
-    } else {
-      if (lowSince < 0)
-        lowSince = now;
-      double left = lowSince + kCarrierTimeoutSeconds - now;
-      if (left <= 0)
-        raiseEnding(Ending::kCallerGone);
+    double left = carrierLeft(door);
+    if (left >= 0)
       seconds = std::min(seconds, left);
-    }
     seconds = std::min(seconds, kCarrierLookSeconds);
   }
   door.time.waitForInput(seconds);
+}
+
+void watchCarrier(Door& door) {
+  if (!isRemote(door))
+    return;
+  if (door.line.hasModemLines()) {
+    carrierLeft(door);
+  } else if ((door.line.modemStatus() & kCarrierDetect) == 0) {
+    raiseEnding(Ending::kCallerGone);  // the line has hung up
+  }
 }
 
 std::string takeLineKey(Door& door) {

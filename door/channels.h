@@ -56,6 +56,12 @@ void takeLineAnswers(Door& door, TerminalAnswers* answers);
 // (kCallerGone), also on a line that never hangs up.
 void waitForInput(Door& door, double seconds);
 
+// Raises kCallerGone when the caller's line shows the caller gone, without
+// taking a key: a line that has hung up, or a device's carrier low for
+// kCarrierTimeoutSeconds, counted as the key waits count it. Nothing in a
+// local run.
+void watchCarrier(Door& door);
+
 // Acts on a signal of the BBS or the system: a hang-up is a caller gone,
 // SIGTERM or SIGINT ends the visit at once (kTerminated).
 void actOnSignals(Door& door);

@@ -111,6 +111,8 @@ struct Terminal {
   // The time of day from which key waits have found a device's carrier
   // low; -1 while it is up.
   double carrierLowSince = -1;
+  // When long work last looked at the line (time of day); -1 before.
+  double lineLookedAt = -1;
 };
 
 struct Door {

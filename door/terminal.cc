@@ -59,7 +59,7 @@ void clearScreen(Door& door) {
   // A whole new screen: a console that fell behind catches up from here.
   door.console.startScreen();
   writeConsole(door, kClearScreenText, true);
-  checkDoorClock(door);
+  checkDoorClockOnNewScreen(door);
   drawStatusBar(door);
 }
 

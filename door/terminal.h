@@ -25,7 +25,8 @@ void sendDrawing(Door& door, std::string text);
 // CR LF to the console. Empties outText.
 void sendLine(Door& door);
 
-// Clears both screens, runs the clock check and redraws the status bar.
+// Clears both screens, runs the clock check (which gives the console its
+// minutes field straight after the clear) and redraws the status bar.
 void clearScreen(Door& door);
 
 // Draws the sysop's status bar on row 25 of the console, then sends the

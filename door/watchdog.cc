@@ -13,6 +13,9 @@
 namespace {
 
 constexpr double kTicksPerSecond = 100;
+// How often long work looks at the caller's line: one or two system calls
+// a look, well within the moment a hang-up may go unnoticed.
+constexpr double kLineLookSeconds = 0.005;
 constexpr long long kTicksPerMinute = 60LL * 100;
 
 long long ticksOf(double seconds) {
@@ -34,7 +37,10 @@ double clockNow(const Door& door) {
   return clockAt(door, door.time.timeOfDay());
 }
 
-void checkDoorClock(Door& door) {
+namespace {
+
+// The clock check; true when it wrote the console's minutes field.
+bool checkClock(Door& door) {
   actOnSignals(door);
   // A check in the same minute as the last, with both deadlines ahead, is
   // a reading of the time and nothing more (a flood of keys checks the
@@ -43,7 +49,7 @@ void checkDoorClock(Door& door) {
   double time = door.time.timeOfDay();
   if (time < clock.nothingDueBefore && clock.endTime == clock.endSeen &&
       clock.idleDeadline >= clock.idleSeen) {
-    return;
+    return false;
   }
   double now = clockAt(door, time);
   if (now > door.clock.endTime)
@@ -64,13 +70,37 @@ void checkDoorClock(Door& door) {
   clock.endSeen = clock.endTime;
   clock.idleSeen = clock.idleDeadline;
   if (minutes == door.clock.minutesFound)
-    return;  // the usual case: a key, and the same minute as before
+    return false;  // the usual case: a key, and the same minute as before
   door.clock.minutesFound = minutes;
   door.config.minutesLeft = std::to_string(minutes);
   if (door.config.minutesLeft == door.term.consoleMinutes)
+    return false;
+  door.term.consoleMinutes = door.config.minutesLeft;
+  writeConsole(door, consoleMinutesText(door.config.minutesLeft), false);
+  return true;
+}
+
+}  // namespace
+
+void checkDoorClock(Door& door) {
+  checkClock(door);
+}
+
+void checkDoorClockOnNewScreen(Door& door) {
+  if (checkClock(door))
     return;
   door.term.consoleMinutes = door.config.minutesLeft;
   writeConsole(door, consoleMinutesText(door.config.minutesLeft), false);
+}
+
+void watchLongWork(Door& door) {
+  checkClock(door);
+  double now = door.time.timeOfDay();
+  double& lookedAt = door.term.lineLookedAt;
+  if (lookedAt >= 0 && now >= lookedAt && now - lookedAt < kLineLookSeconds)
+    return;
+  lookedAt = now;
+  watchCarrier(door);
 }
 
 double nextDutyDelay(const Door& door) {

@@ -16,6 +16,19 @@ double clockNow(const Door& door);
 // signal first.
 void checkDoorClock(Door& door);
 
+// The clock check of a cleared screen: checkDoorClock, and the console's
+// minutes field written once whether they changed or not, as the first
+// text on the new screen after the clear itself. An ignored key's check
+// still writes nothing.
+void checkDoorClockOnNewScreen(Door& door);
+
+// For long work between key waits (ranking the callers, a scan of a large
+// file), called every few milliseconds of it: the clock check (a signal,
+// the time limit, the inactivity time-out) and, every few milliseconds, a
+// look at the caller's line (watchCarrier). The visit's end is noticed
+// within a few milliseconds of work; it raises the ending.
+void watchLongWork(Door& door);
+
 // Seconds a key wait may block before the next clock duty: the next change
 // of the minutes shown (at most a minute away), or a deadline, whichever
 // comes first. Nothing else on the screen changes while the door waits.

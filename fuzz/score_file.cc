@@ -153,10 +153,26 @@ void checkSave(ScoreVisit& v, const std::string& before, bool saved,
         "lastLevel is not the saved level");
 }
 
+// True when record a goes before record b in the table of viewed.front():
+// better whole dollars on each level viewed in turn, then file order.
+bool recordRanksBefore(std::string_view file, size_t a, size_t b,
+                       const ViewedLevels& viewed) {
+  ScoreRecord x = decodeScoreRecord(recordOf(file, a));
+  ScoreRecord y = decodeScoreRecord(recordOf(file, b));
+  for (int level : viewed) {
+    double p = std::floor(scoreOnLevel(x, level));
+    double q = std::floor(scoreOnLevel(y, level));
+    if (p != q)
+      return p > q;
+  }
+  return a < b;
+}
+
 // A level's table holds exactly the records with a whole dollar on the
-// level, decoded as they stand in the file, in the viewer's order.
-void checkRanking(const std::vector<RankedScore>& table, std::string_view file,
-                  const ViewedLevels& viewed) {
+// level, each once with its money as it stands in the file, in the viewer's
+// order, however far it is put in order at a time.
+void checkRanking(RankedTable& table, std::string_view file,
+                  const ViewedLevels& viewed, size_t step) {
   size_t count = file.size() / kScoreRecordSize;
   size_t scorers = 0;
   for (size_t r = 1; r <= count; ++r) {
@@ -164,17 +180,21 @@ void checkRanking(const std::vector<RankedScore>& table, std::string_view file,
     if (std::floor(scoreOnLevel(decoded, viewed.front())) >= 1)
       ++scorers;
   }
-  check(table.size() == scorers, "the table leaves out a caller with a score");
-  for (size_t k = 0; k < table.size(); ++k) {
-    const RankedScore& entry = table[k];
-    checkDecoded(entry.record);
+  check(table.callers.size() == scorers,
+        "the table leaves out a caller with a score");
+  for (size_t end = step; table.ordered < table.callers.size(); end += step)
+    orderTableUpTo(table, end);
+  for (size_t k = 0; k < table.callers.size(); ++k) {
+    const RankedCaller& entry = table.callers[k];
     check(entry.position >= 1 && entry.position <= count,
           "an entry names no record");
-    check(entry.record.playerName ==
-              recordOf(file, entry.position).substr(0, kNameWidth),
-          "a table entry's name differs from its record");
+    checkDecoded(decodeScoreRecord(recordOf(file, entry.position)));
+    check(entry.money ==
+              storedScore(recordOf(file, entry.position), viewed.front()),
+          "a table entry's money differs from its record");
     if (k > 0) {
-      check(ranksBefore(table[k - 1], entry, viewed),
+      check(recordRanksBefore(file, table.callers[k - 1].position,
+                              entry.position, viewed),
             "the table is out of order");
     }
   }
@@ -221,12 +241,27 @@ void runScoreVisit(ScoreVisit& v, const uint8_t* header) {
   ViewedLevels viewed;
   noteLevelViewed(viewed, 1 + header[3] % kLevelCount);
   noteLevelViewed(viewed, v.level);
-  std::vector<RankedScore> table;
+  RankedTable table;
+  std::vector<NamedScore> first;
+  size_t total = 0;
+  size_t limit = 1 + header[4] % 20;
   bool ranked = withScoreFile(door, [&](RecordFile& file) {
-    return rankCallers(file, viewed, kMostRankedCallers, &table);
+    Status read = rankLevel(file, viewed, &table);
+    return read.ok() ? rankFirstOfTable(file, viewed, limit, &first, &total)
+                     : read;
   });
-  if (!v.faulty && ranked)
-    checkRanking(table, before, viewed);
+  if (!v.faulty && ranked) {
+    checkRanking(table, before, viewed, 1 + header[1] % 32);
+    // The first page's reading agrees with the whole table's.
+    check(total == table.callers.size(), "the first page counts otherwise");
+    check(first.size() == std::min(limit, total), "the first page is short");
+    for (size_t k = 0; k < first.size(); ++k) {
+      std::string_view record = recordOf(before, table.callers[k].position);
+      check(first[k].storedName == record.substr(0, kNameWidth) &&
+                first[k].money == table.callers[k].money,
+            "the first page differs from the table");
+    }
+  }
   check(v.file() == before, "ranking a level changed the file");
 }
 

@@ -3,6 +3,7 @@
 #include "league/league_sync.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "codecs/cp437.h"
@@ -16,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/system_log.h"
 #include "scores/score_bulletin.h"
-#include "scores/score_ranking.h"
 
 namespace {
 
@@ -294,7 +294,9 @@ Status readLeagueTables(Files& files, Clock& clock, int level,
     state.boards.clear();
   *league = config.league;
   *weekStart = leagueWeekStart(week);
-  size_t limit = level == 0 ? kBulletinRowsPerLevel : kMostRankedCallers;
+  // A level's table lists every caller of the boards' snapshots.
+  size_t limit =
+      level == 0 ? kBulletinRowsPerLevel : std::numeric_limits<size_t>::max();
   *levels =
       leagueTables(state.boards, countedBoards(config), week, level, limit);
   return Status();

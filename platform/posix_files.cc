@@ -273,12 +273,11 @@ class PosixRecordFile : public RecordFile {
       if (!turn.ok())
         return turn;
     }
-    size_t total = recordCount();
-    if (first < 1 || count > total || first > total - count + 1) {
-      return Status::error(path_ + ": no records " + std::to_string(first) +
-                           " to " + std::to_string(first + count - 1));
-    }
-    // One positioned read for the whole run of records.
+    if (first < 1)
+      return Status::error(path_ + ": no record 0");
+    // One positioned read for the whole run of records, and no look at the
+    // file's length (a scan reads thousands of runs): a run past the last
+    // whole record comes short, and fails.
     bytes->resize(count * recordSize_);
     size_t got = 0;
     while (got < bytes->size()) {

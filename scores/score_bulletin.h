@@ -16,12 +16,13 @@ class Files;
 constexpr size_t kBulletinRowsPerLevel = 10;
 
 // Reads the tables of PELKORN.DAT in the working folder for a bulletin:
-// of `level` (1-8) alone, all its callers as the viewer ranks them, or for
-// level 0 of every level, each with its best kBulletinRowsPerLevel. Every
-// table is in the order a viewer opened on that level shows, and all come
-// from one reading of the file under a shared lock, which a long reading
-// lets visits take in turn. A missing file gives empty tables. An error
-// when the file cannot be read.
+// of `level` (1-8) alone, every one of its callers as the viewer ranks
+// them, or for level 0 of every level, each with its best
+// kBulletinRowsPerLevel. Every table is in the order a viewer opened on
+// that level shows. The file is read under a shared lock, which a long
+// reading lets visits take in turn: once for every level, twice for one
+// level's callers and their names. A missing file gives empty tables. An
+// error when the file cannot be read.
 Status readBulletinLevels(Files& files, int level,
                           std::vector<BulletinLevel>* levels);
 

@@ -3,13 +3,14 @@
 #include "scores/score_viewer.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "codecs/game_limits.h"
 #include "door/key_table.h"
 #include "door/terminal.h"
+#include "door/watchdog.h"
 #include "platform/files.h"
 #include "scores/score_ranking.h"
 #include "screen/score_texts.h"
@@ -39,9 +40,10 @@ void breakPage(Door& door, int level) {
 
 // One score row, rank j, written straight to the channels without a key
 // poll.
-void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
-  std::string text = scoreRowText(rank, entry.playerName) +
-                     formatMoney(scoreOnLevel(entry, level));
+void writeScoreRow(Door& door, size_t rank, std::string_view storedName,
+                   double money) {
+  std::string text =
+      scoreRowText(static_cast<int>(rank), storedName) + formatMoney(money);
   if (isRemote(door)) {
     // The row's own line end, then CR LF and a second line end as sendLine
     // gives, so the caller's cursor moves to the next line; one write.
@@ -50,25 +52,68 @@ void writeScoreRow(Door& door, int rank, const ScoreRecord& entry, int level) {
   writeConsole(door, text, true);
 }
 
-void showLevel(Door& door, const std::vector<RankedScore>& table, int level) {
-  sendHeading(door, level);
-  for (size_t start = 0; start < table.size(); start += kRowsPerPage) {
-    size_t end = std::min(start + kRowsPerPage, table.size());
-    for (size_t j = start; j < end; ++j) {
-      writeScoreRow(door, static_cast<int>(j + 1), table[j].record, level);
-    }
-    if (end < table.size())
-      breakPage(door, level);
+// The names of the table's rows from `start`, a page of them at most, as
+// the records hold them now: fewer when the file has lost records since it
+// was ranked (the scores were reset).
+Status readPageNames(RecordFile& file, RankedTable& table, size_t start,
+                     const ScanWatch& watch, std::vector<std::string>* names) {
+  names->clear();
+  size_t end = std::min(start + kRowsPerPage, table.callers.size());
+  orderTableUpTo(table, end, watch);
+  const size_t count = file.recordCount();
+  std::string record;
+  for (size_t j = start; j < end; ++j) {
+    size_t position = table.callers[j].position;
+    if (position > count)
+      return Status();
+    Status read = file.readRecord(position, &record);
+    if (!read.ok())
+      return read;
+    names->push_back(record.substr(kNameOffset, kNameWidth));
   }
+  return Status();
 }
 
-// The table of viewed.front(), read afresh; empty when the file fails.
-std::vector<RankedScore> rankLevel(Door& door, const ViewedLevels& viewed) {
-  std::vector<RankedScore> table;
-  withScoreFile(door, [&](RecordFile& file) {
-    return rankCallers(file, viewed, kMostRankedCallers, &table);
+// Reads the table of viewed.front() afresh and shows it, a page at a time.
+// The first page comes from a reading that keeps its rows alone; the rows
+// after it from another, made when the caller asks for them, which ranks
+// every caller at 16 bytes each and reads each page's names as the page
+// is shown. A file that fails shows the rows read before it.
+void showLevel(Door& door, const ViewedLevels& viewed, int level) {
+  std::vector<NamedScore> firstPage;
+  size_t size = 0;
+  ScanWatch watch = [&door] { watchLongWork(door); };
+  bool read = withScoreFile(door, [&](RecordFile& file) {
+    return rankFirstOfTable(file, viewed, kRowsPerPage, &firstPage, &size,
+                            watch);
   });
-  return table;
+  sendHeading(door, level);
+  if (!read)
+    return;
+  for (size_t j = 0; j < firstPage.size(); ++j)
+    writeScoreRow(door, j + 1, firstPage[j].storedName, firstPage[j].money);
+  RankedTable table;
+  std::vector<std::string> names;
+  for (size_t start = kRowsPerPage; start < size; start += kRowsPerPage) {
+    breakPage(door, level);
+    read = withScoreFile(door, [&](RecordFile& file) {
+      if (start == kRowsPerPage) {
+        Status ranked = rankLevel(file, viewed, &table, watch);
+        if (!ranked.ok())
+          return ranked;
+      }
+      return readPageNames(file, table, start, watch, &names);
+    });
+    if (!read)
+      break;
+    size = table.callers.size();
+    for (size_t j = 0; j < names.size(); ++j) {
+      writeScoreRow(door, start + j + 1, names[j],
+                    table.callers[start + j].money);
+    }
+    if (start + names.size() < std::min(start + kRowsPerPage, size))
+      break;  // the records after these are gone
+  }
 }
 
 }  // namespace
@@ -82,9 +127,8 @@ void showHighScores(Door& door, ScoreState& scores) {
     noteLevelViewed(viewed, scores.levelNumber);
     // A level outside 1-8 (no lookup ran before an early failure) shows
     // no rows.
-    std::vector<RankedScore> table =
-        rankLevel(door, isLevel(scores.levelNumber) ? viewed : ViewedLevels{});
-    showLevel(door, table, scores.levelNumber);
+    showLevel(door, isLevel(scores.levelNumber) ? viewed : ViewedLevels{},
+              scores.levelNumber);
     sendDrawing(door, std::string(kScoresPromptText));
     waitForKey(door);
     const int* picked = findKey(kLevelKeys, door.term.lastKey);

@@ -119,8 +119,9 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
     door.log.report(charsetLogText(door, how));
   checkGraphics(door);
   // A caller with no time left (two minutes or less were granted) goes
-  // before the day's play is counted.
-  checkDoorClock(door);
+  // before the day's play is counted. Nothing goes to the console yet: its
+  // minutes field comes with the first cleared screen.
+  actOnSignals(door);
   if (clockNow(door) >= door.clock.endTime)
     raiseEnding(Ending::kTimeLimit);
   checkDailyPlays(door);

@@ -124,11 +124,26 @@ TEST_F(WatchdogTest, ConsoleMinutesAreWrittenOnlyWhenTheyChange) {
   checkDoorClock(door);
   EXPECT_EQ(platform.console.take(),
             "\x1b[25;76H\x1b[37;44;1m9  \x1b[40m\x1b[1;1H");
-  // A cleared screen's status bar shows the minutes: no refresh after it.
+  // A cleared screen gets the field straight after the clear, changed or
+  // not, and once only; an ignored key's check after it writes nothing.
+  auto clearedWith = [](const std::string& minutes) {
+    return "\x1b[0m\x1b[2J\r\n\x1b[25;76H\x1b[37;44;1m" + minutes +
+           "\x1b[40m\x1b[1;1H\x1b[25;3H";
+  };
+  for (int clears = 0; clears < 2; ++clears) {
+    clearScreen(door);
+    std::string expected = clearedWith("9  ");
+    EXPECT_EQ(platform.console.take().substr(0, expected.size()), expected);
+    checkDoorClock(door);
+    EXPECT_EQ(platform.console.take(), "");
+  }
+  // A minute that changes as the screen clears is written once.
+  platform.clock.now = door.clock.endTime - 8 * 60 - 59.5;
   clearScreen(door);
-  platform.console.take();
-  checkDoorClock(door);
-  EXPECT_EQ(platform.console.take(), "");
+  std::string console = platform.console.take();
+  std::string expected = clearedWith("8  ");
+  EXPECT_EQ(console.substr(0, expected.size()), expected);
+  EXPECT_EQ(console.find("\x1b[25;76H\x1b[37;44;1m", 11), std::string::npos);
 }
 
 TEST_F(WatchdogTest, FileFailureIsLoggedOnceAndTheFileLeftAlone) {

@@ -93,6 +93,10 @@ bool makeNode(Node* node, int consoleFd) {
 int scoreVisits(Visit& visit, int node) {
   Door& door = visit.door;
   ScoreState& scores = visit.scores;
+  // A scan of the score file watches the visit's clock: it runs here, the
+  // deadlines far away. A file that fails ends the visit all the same.
+  door.clock.endTime = door.time.timeOfDay() + 86400;
+  door.clock.idleDeadline = door.clock.endTime;
   for (int round = 0; round < kRounds; ++round) {
     door.config.callerName = scoreCallerName(node, round);
     scores.levelNumber = 0;

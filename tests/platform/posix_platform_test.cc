@@ -91,6 +91,14 @@ TEST(PosixRecordFile, PartialTailIsNotCountedAndIsOverwrittenAligned) {
     std::unique_ptr<RecordFile> file;
     ASSERT_TRUE(succeeded(platform->files().openRecordFile(path, 4, &file)));
     EXPECT_EQ(file->recordCount(), 1u);
+    // A run of records reaching into the partial tail is short: it fails.
+    std::string bytes;
+    Status short_ = file->readRecords(1, 2, &bytes);
+    EXPECT_FALSE(short_.ok());
+    EXPECT_NE(short_.message().find("short"), std::string::npos)
+        << short_.message();
+    ASSERT_TRUE(succeeded(file->readRecords(1, 1, &bytes)));
+    EXPECT_EQ(bytes, "AAAA");
     ASSERT_TRUE(succeeded(file->writeRecord(2, "CCCC")));
     EXPECT_EQ(file->recordCount(), 2u);
   }

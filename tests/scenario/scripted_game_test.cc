@@ -437,6 +437,24 @@ TEST_F(ScriptedGame, LevelOneFromTheMenuToTheClosingScreen) {
   EXPECT_TRUE(platform.line.in.empty()) << "a key was not taken";
   // In a remote run the bells ring on the caller's side only.
   EXPECT_EQ(platform.console.out.find('\a'), std::string::npos);
+  // The console's copy of every cleared screen: the clear, then at once
+  // its minutes field (three columns), then the status bar.
+  std::vector<std::string> console = platform.writesTo('C');
+  int consoleClears = 0;
+  for (size_t i = 0; i + 1 < console.size(); ++i) {
+    if (console[i] != "\x1b[0m\x1b[2J\r\n")
+      continue;
+    ++consoleClears;
+    const std::string& next = console[i + 1];
+    EXPECT_EQ(next.size(), 32u) << "after clear " << consoleClears;
+    EXPECT_EQ(next.substr(0, 18), "\x1b[25;76H\x1b[37;44;1m");
+    EXPECT_EQ(next.substr(21), "\x1b[40m\x1b[1;1H");
+  }
+  int lineClears = 0;
+  for (const std::string& text : platform.writesTo('S'))
+    lineClears += text == kClear ? 1 : 0;
+  EXPECT_EQ(consoleClears, lineClears);
+  EXPECT_GT(consoleClears, 0);
 
   // The game's end: the money of the first pump (the smiley took back the
   // second), no rig left, the pipe and the dynamite of the last rig unused.

@@ -240,6 +240,41 @@ TEST_F(ScoreFileTest, DamagedValuesReadHarmlessly) {
   }
 }
 
+TEST(ScoreOrderKey, AThresholdOnTheKeysIsOneOnTheDollars) {
+  // Level 3's field of records holding these, as the door and damage
+  // leave them: zero, fractions either side of a whole dollar, large
+  // numbers past what a double counts in ones, a negative and a zero
+  // exponent with a fraction.
+  std::vector<std::string> fields;
+  for (double dollars : {0.0, 0.5, 0.999999, 1.0, 1.000001, 99.5, 100.0, 100.25,
+                         123456789.0, 0x1p53, 0x1p53 + 2, 1e30, -250.0}) {
+    fields.push_back(record("X", 3, {{3, dollars}}));
+  }
+  std::string damaged = record("X", 3);
+  damaged.replace(43, 8, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F\x00", 8));
+  fields.push_back(damaged);
+  std::string lowBits = record("X", 3, {{3, 100.0}});
+  lowBits[43] = 0x07;  // the 3 fraction bits a double does not hold
+  fields.push_back(lowBits);
+  for (const std::string& r : fields) {
+    double stored = storedScore(r, 3);
+    uint64_t key = scoreOrderKey(r, 3);
+    SCOPED_TRACE(stored);
+    EXPECT_EQ(key == 0, stored == 0);
+    if (key != 0) {
+      EXPECT_EQ(scoreOfWord(key), stored);
+    }
+    for (double threshold : {1.0, 2.0, 100.0, 101.0, 123456789.0, 123456790.0,
+                             0x1p53, 0x1p53 + 2, 1e30}) {
+      SCOPED_TRACE(threshold);
+      EXPECT_EQ(stored < threshold,
+                scoreOrderKey(r, 3) < scoreOrderKeyOf(threshold));
+    }
+    EXPECT_EQ(scoreOrderKey(r, 0), 0u);
+    EXPECT_EQ(scoreOrderKey(r, 9), 0u);
+  }
+}
+
 TEST_F(ScoreFileTest, RandomBytesNeverCrashAndLeaveOthersAlone) {
   std::mt19937 gen(2024);
   for (int round = 0; round < 300; ++round) {

@@ -1,12 +1,17 @@
 // Ranking a level's table: the order of equal scores after level changes,
-// the callers left out, and the bound on how many are kept.
+// put in order a page at a time, the callers left out, every caller of a
+// long file, the best of a level for a bulletin, and a watch that ends it.
 #include "scores/score_ranking.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,19 +58,68 @@ std::vector<std::string> shownBySwaps(const std::vector<Caller>& table,
 }
 
 struct RankingTest : ::testing::Test {
-  std::vector<std::string> ranked(const ViewedLevels& viewed, size_t limit) {
+  std::string trimmed(std::string name) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+  }
+  // The table's names, put in order `step` rows at a time as the viewer's
+  // pages ask for them.
+  std::vector<std::string> ranked(const ViewedLevels& viewed,
+                                  size_t step = 15) {
+    std::unique_ptr<RecordFile> file = open();
+    RankedTable table;
+    EXPECT_TRUE(succeeded(rankLevel(*file, viewed, &table)));
+    for (size_t end = step; table.ordered < table.callers.size(); end += step)
+      orderTableUpTo(table, end);
+    std::vector<std::string> names;
+    std::string bytes;
+    for (const RankedCaller& entry : table.callers) {
+      EXPECT_TRUE(succeeded(file->readRecord(entry.position, &bytes)));
+      names.push_back(trimmed(bytes.substr(0, 20)));
+    }
+    return names;
+  }
+  // The best `limit` of a level, as a bulletin of every level has them.
+  std::vector<std::string> best(int level, size_t limit) {
+    std::unique_ptr<RecordFile> file = open();
+    std::vector<std::vector<NamedScore>> tables;
+    EXPECT_TRUE(succeeded(rankBestOfEachLevel(*file, {level}, limit, &tables)));
+    std::vector<std::string> names;
+    for (const NamedScore& entry : tables.at(0))
+      names.push_back(trimmed(entry.storedName));
+    return names;
+  }
+  // A table's first `limit` and how many it holds, as the viewer's first
+  // page has them.
+  std::vector<std::string> firstOf(const ViewedLevels& viewed, size_t limit,
+                                   size_t* total) {
+    std::unique_ptr<RecordFile> file = open();
+    std::vector<NamedScore> first;
+    EXPECT_TRUE(
+        succeeded(rankFirstOfTable(*file, viewed, limit, &first, total)));
+    std::vector<std::string> names;
+    for (const NamedScore& entry : first)
+      names.push_back(trimmed(entry.storedName));
+    return names;
+  }
+  // Every caller of a level with its name, as a bulletin of one level has
+  // them.
+  std::vector<std::string> withNames(int level) {
+    std::unique_ptr<RecordFile> file = open();
+    std::vector<std::string> names;
+    EXPECT_TRUE(succeeded(rankLevelWithNames(
+        *file, level, [&](size_t rank, std::string_view name, double) {
+          if (names.size() <= rank)
+            names.resize(rank + 1);
+          names[rank] = trimmed(std::string(name));
+        })));
+    return names;
+  }
+  std::unique_ptr<RecordFile> open() {
     std::unique_ptr<RecordFile> file;
     EXPECT_TRUE(
         succeeded(platform.files.openRecordFile("PELKORN.DAT", 113, &file)));
-    std::vector<RankedScore> table;
-    EXPECT_TRUE(succeeded(rankCallers(*file, viewed, limit, &table)));
-    std::vector<std::string> names;
-    for (const RankedScore& entry : table) {
-      std::string name = entry.record.playerName;
-      name.erase(name.find_last_not_of(' ') + 1);
-      names.push_back(name);
-    }
-    return names;
+    return file;
   }
   void store(const std::vector<Caller>& callers) {
     std::string& bytes = platform.files.contents["PELKORN.DAT"];
@@ -80,7 +134,7 @@ TEST_F(RankingTest, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
   std::mt19937 gen(99);
   for (int round = 0; round < 300; ++round) {
     std::vector<Caller> callers;
-    int n = static_cast<int>(gen() % 60);
+    int n = static_cast<int>(gen() % 80);
     for (int i = 0; i < n; ++i) {
       Caller c{"P" + std::to_string(i), {}};
       for (int level = 1; level <= 8; ++level) {
@@ -102,16 +156,30 @@ TEST_F(RankingTest, AgreesWithNeighbourSwapsOnTablesFullOfTies) {
       noteLevelViewed(viewed, level);
       if (level < 1 || level > 8)
         continue;
-      ASSERT_EQ(ranked(viewed, kMostRankedCallers),
-                shownBySwaps(expected, level))
+      std::vector<std::string> shown = shownBySwaps(expected, level);
+      ASSERT_EQ(ranked(viewed, 1 + gen() % 20), shown)
           << "round " << round << " step " << step;
+      size_t limit = 1 + gen() % 16;
+      size_t total = 0;
+      ASSERT_EQ(
+          firstOf(viewed, limit, &total),
+          std::vector<std::string>(
+              shown.begin(), shown.begin() + std::min(limit, shown.size())))
+          << "round " << round << " step " << step;
+      ASSERT_EQ(total, shown.size());
+      if (viewed.size() == 1) {
+        ASSERT_EQ(withNames(level), shown);
+        ASSERT_EQ(best(level, 5),
+                  std::vector<std::string>(
+                      shown.begin(),
+                      shown.begin() + std::min<size_t>(5, shown.size())));
+      }
     }
   }
 }
 
-TEST_F(RankingTest, KeepsOnlyTheBestUpToTheLimit) {
+TEST_F(RankingTest, TheBestUpToTheLimitAndEveryCallerPastTenThousand) {
   std::vector<Caller> callers;
-  std::vector<std::string> best;
   for (int i = 0; i < 50; ++i) {
     // Scores go up and down through the file; ties by file order.
     double dollars = 100.0 * ((i * 37) % 23);
@@ -121,12 +189,59 @@ TEST_F(RankingTest, KeepsOnlyTheBestUpToTheLimit) {
   std::vector<Caller> sorted = callers;
   neighbourSwapSort(sorted, 3);
   std::vector<std::string> all = shownBySwaps(sorted, 3);
-  ASSERT_EQ(ranked({3}, 1000), all);
-  for (size_t limit : {1u, 2u, 7u, 20u}) {
+  ASSERT_EQ(ranked({3}), all);
+  for (size_t limit : {1u, 2u, 7u, 20u, 1000u}) {
     SCOPED_TRACE(limit);
-    EXPECT_EQ(ranked({3}, limit),
-              std::vector<std::string>(all.begin(), all.begin() + limit));
+    EXPECT_EQ(best(3, limit),
+              std::vector<std::string>(
+                  all.begin(), all.begin() + std::min(limit, all.size())));
   }
+  // More callers than any table of the viewer ever held: all of them, the
+  // last in the file last on ties, each in 16 bytes.
+  callers.clear();
+  for (int i = 0; i < 10050; ++i)
+    callers.push_back({"N" + std::to_string(i), {{2, 100.0 + (i % 3)}}});
+  store(callers);
+  std::vector<std::string> names = ranked({2});
+  ASSERT_EQ(names.size(), 10050u);
+  EXPECT_EQ(names.front(), "N2");
+  EXPECT_EQ(names.back(), "N10047");
+  EXPECT_EQ(withNames(2), names);
+  std::unique_ptr<RecordFile> file = open();
+  RankedTable table;
+  ASSERT_TRUE(succeeded(rankLevel(*file, {2}, &table)));
+  EXPECT_LE(table.callers.capacity() * sizeof(RankedCaller), 16u * 10050);
+}
+
+TEST_F(RankingTest, AWatchThatEndsTheWorkStopsTheReadingAndTheSort) {
+  std::vector<Caller> callers;
+  for (int i = 0; i < 60000; ++i)
+    callers.push_back({"W" + std::to_string(i), {{4, 1.0 + i % 1000}}});
+  store(callers);
+  std::unique_ptr<RecordFile> file = open();
+  struct Ended {};
+  // A table with ties on another level: readings and sorts, all watched.
+  int looks = 0;
+  RankedTable table;
+  ASSERT_TRUE(succeeded(rankLevel(*file, {4, 5}, &table, [&] { ++looks; })));
+  for (int after : {1, looks}) {
+    SCOPED_TRACE(after);
+    int seen = 0;
+    EXPECT_THROW(static_cast<void>(rankLevel(*file, {4, 5}, &table,
+                                             [&] {
+                                               if (++seen == after)
+                                                 throw Ended{};
+                                             })),
+                 Ended);
+  }
+  ASSERT_TRUE(succeeded(rankLevel(*file, {4}, &table)));
+  int seen = 0;
+  EXPECT_THROW(orderTableUpTo(table, table.callers.size(),
+                              [&] {
+                                if (++seen == 2)
+                                  throw Ended{};
+                              }),
+               Ended);
 }
 
 TEST_F(RankingTest, CallersWithoutAWholeDollarAndOtherLevelsAreLeftOut) {
@@ -134,9 +249,11 @@ TEST_F(RankingTest, CallersWithoutAWholeDollarAndOtherLevelsAreLeftOut) {
          {"CENTS", {{2, 0.75}}},
          {"ONE", {{2, 1}}},
          {"OTHER", {{5, 900}}}});
-  EXPECT_EQ(ranked({2}, 10), std::vector<std::string>{"ONE"});
-  EXPECT_TRUE(ranked({}, 10).empty());
-  EXPECT_TRUE(ranked({0}, 10).empty());
+  EXPECT_EQ(ranked({2}), std::vector<std::string>{"ONE"});
+  EXPECT_EQ(best(2, 10), std::vector<std::string>{"ONE"});
+  EXPECT_TRUE(ranked({}).empty());
+  EXPECT_TRUE(ranked({0}).empty());
+  EXPECT_TRUE(best(0, 10).empty());
   ViewedLevels viewed;
   noteLevelViewed(viewed, 0);
   noteLevelViewed(viewed, 9);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "door/watchdog.h"
 #include "screen/score_texts.h"
 #include "tests/scores/score_test_records.h"
 #include "tests/support/door_fixture.h"
@@ -84,6 +86,10 @@ struct ScoreViewerTest : ::testing::Test, DoorFixture {
     door.config.callerName = "ALICE SMITH";
     makeRemote();
     door.fileFaults = FileFaults::kAbandonTheOperation;
+    // As the cleared screen before the viewer does: the clock checked, the
+    // console's minutes written.
+    checkDoorClock(door);
+    platform.console.take();
   }
   std::string& file() { return platform.files.contents["PELKORN.DAT"]; }
 
@@ -233,6 +239,22 @@ TEST_F(ScoreViewerTest, FortyScorersGiveThreePages) {
             std::string::npos);
 }
 
+TEST_F(ScoreViewerTest, EveryCallerOfALevelIsListedPastTenThousand) {
+  addScorers(10050, 2);
+  scores.levelNumber = 2;
+  double at = platform.clock.now;
+  for (int page = 1; page <= 670; ++page)
+    platform.console.type(at += 1, "\r");
+  showHighScores(door, scores);
+  EXPECT_EQ(countOf(platform.line.out, "Press [\x1b[37;1mEnter"), 669u);
+  EXPECT_EQ(countOf(platform.line.out, "\x1b[32;1m"), 10050u);
+  EXPECT_NE(
+      platform.line.out.find(serialRow(1, "CALLER 10050", "  $1,005,000")),
+      std::string::npos);
+  EXPECT_TRUE(platform.line.out.ends_with(
+      serialRow(10050, "CALLER 01", "        $100") + kPrompt));
+}
+
 TEST_F(ScoreViewerTest, ZeroScoresAreNeverListed) {
   file() = record("ZED ONE", 1, {{2, 5000}}) + record("AMY", 1, {{1, 100}}) +
            record("ZED TWO", 1) + record("BEN", 1, {{1, 1700}});
@@ -312,6 +334,69 @@ TEST_F(ScoreViewerTest, IdleCallerAtThePromptIsDropped) {
   EXPECT_NE(
       platform.line.out.find(kPrompt + "USER FELL ASLEEP!  WHAT AN INSULT!"),
       std::string::npos);
+}
+
+TEST_F(ScoreViewerTest, AHangUpASignalOrTheTimeLimitEndsLongWorkAtOnce) {
+  // A long file, a second's reading of it; the caller last in it. The
+  // event comes a fifth of a second into the work and ends it within 50 ms,
+  // with nothing of the viewer sent.
+  constexpr int kCallers = 20000;
+  for (int i = 1; i < kCallers; ++i)
+    file() += record("CALLER " + std::to_string(i), 1, {{1, 100.0 * i}});
+  file() += record("ALICE SMITH", 2, {{2, 700}});
+  platform.files.secondsPerRecordRead = 1.0 / kCallers;
+  enum class Event { kHangUp, kSighup, kSigterm, kTimeLimit };
+  struct Case {
+    const char* name;
+    Event event;
+    Ending ending;
+  } cases[] = {
+      {"the line hangs up", Event::kHangUp, Ending::kCallerGone},
+      {"SIGHUP", Event::kSighup, Ending::kCallerGone},
+      {"SIGTERM", Event::kSigterm, Ending::kTerminated},
+      {"the time limit", Event::kTimeLimit, Ending::kTimeLimit},
+  };
+  for (bool viewer : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(viewer ? "viewer, " : "lookup, ") + c.name);
+      platform.line.take();
+      platform.files.recordsRead = 0;
+      platform.line.carrierLostAt = kFakeNever;
+      door.clock.endTime = platform.clock.now + 45 * 60;
+      door.clock.idleDeadline = platform.clock.now + 300;
+      double at = platform.clock.now + 0.2;
+      switch (c.event) {
+      case Event::kHangUp:
+        platform.line.carrierLostAt = at;
+        break;
+      case Event::kSighup:
+        platform.signals.send(at, DoorSignal::kHangUp);
+        break;
+      case Event::kSigterm:
+        platform.signals.send(at, DoorSignal::kTerminate);
+        break;
+      case Event::kTimeLimit:
+        door.clock.endTime = at;
+        break;
+      }
+      scores.levelNumber = 1;
+      std::optional<Ending> ending = endingOf([&] {
+        if (viewer) {
+          showHighScores(door, scores);
+        } else {
+          lookupScoreRecord(door, scores, 0);
+        }
+      });
+      EXPECT_EQ(ending, c.ending);
+      EXPECT_GE(platform.clock.now, at);
+      EXPECT_LE(platform.clock.now, at + 0.05);
+      EXPECT_LT(platform.files.recordsRead, static_cast<size_t>(kCallers / 2));
+      EXPECT_EQ(platform.line.take(), "");
+      EXPECT_EQ(scores.levelNumber, 1);  // the lookup was abandoned
+      platform.signals.due.clear();
+      platform.clock.now += 1;
+    }
+  }
 }
 
 TEST(FormatMoney, Examples) {

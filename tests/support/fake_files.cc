@@ -21,9 +21,19 @@ class FakeRecordFile : public RecordFile {
   size_t recordCount() override { return data().size() / size_; }
 
   Status readRecord(size_t n, std::string* bytes) override {
-    if (n < 1 || n > recordCount())
+    return readRecords(n, 1, bytes);
+  }
+
+  Status readRecords(size_t first, size_t count, std::string* bytes) override {
+    if (first < 1 || first + count - 1 > recordCount())
       return Status::error("record out of range");
-    *bytes = data().substr((n - 1) * size_, size_);
+    *bytes = data().substr((first - 1) * size_, count * size_);
+    files_.recordsRead += count;
+    if (files_.readClock != nullptr) {
+      files_.readClock->advanceTo(files_.readClock->now +
+                                  files_.secondsPerRecordRead *
+                                      static_cast<double>(count));
+    }
     return Status();
   }
 

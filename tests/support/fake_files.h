@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/support/fake_clock.h"
 
 class FakeFiles : public Files {
  public:
@@ -36,8 +37,14 @@ class FakeFiles : public Files {
   std::map<std::string, std::string> outputFileProblems;
   std::vector<std::string> ownFilesAsked;
 
-  std::vector<std::string> deleted;    // paths deleteFile was called with
-  std::map<std::string, int> opens;    // record file opens, by path
+  std::vector<std::string> deleted;  // paths deleteFile was called with
+  std::map<std::string, int> opens;  // record file opens, by path
+  // The time a record file's reading takes on `readClock` (when set), per
+  // record: a long file's scan takes time as a real one would. And the
+  // records read so far.
+  FakeClock* readClock = nullptr;
+  double secondsPerRecordRead = 0;
+  size_t recordsRead = 0;
   std::set<std::string> privateFiles;  // made by createPrivateFile
 
   // ---- Files ---------------------------------------------------------

@@ -17,7 +17,10 @@
 #include "tests/support/fake_writes.h"
 
 struct FakePlatform {
-  FakePlatform() { clock.wakeSources = {&line, &console, &signals}; }
+  FakePlatform() {
+    clock.wakeSources = {&line, &console, &signals};
+    files.readClock = &clock;
+  }
   FakePlatform(const FakePlatform&) = delete;
   FakePlatform& operator=(const FakePlatform&) = delete;
 

@@ -149,7 +149,8 @@ TEST(ScoreCommand, TablesAreTheViewersForEveryKindOfFile) {
 
 TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
   std::string file;
-  for (int i = 0; i < 10000; ++i) {
+  // More callers than a table once held.
+  for (int i = 0; i < 10050; ++i) {
     file += record("CALLER " + std::to_string(i), 3,
                    {{3, 100.0 * (i % 500 + 1)}, {5, 100.0 * i}});
   }
@@ -157,17 +158,18 @@ TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
   platform.files.contents["PELKORN.DAT"] = file;
 
   Tables all = tablesOf(runScores(platform, {"all", "--format=json"}).out);
+  EXPECT_EQ(platform.files.recordsRead, 10050u);  // every level in one reading
   ASSERT_EQ(all[3].size(), 10u);
   ASSERT_EQ(all[5].size(), 10u);
   EXPECT_TRUE(all[1].empty());
   // 50,000 is reached by callers 499, 999, ... in file order.
   EXPECT_EQ(all[3][0], (Entry{"CALLER 499", "50000"}));
   EXPECT_EQ(all[3][1], (Entry{"CALLER 999", "50000"}));
-  EXPECT_EQ(all[5][0], (Entry{"CALLER 9999", "999900"}));
+  EXPECT_EQ(all[5][0], (Entry{"CALLER 10049", "1004900"}));
 
   Tables one = tablesOf(runScores(platform, {"5", "--format", "json"}).out);
   ASSERT_EQ(one.size(), 1u);
-  ASSERT_EQ(one[5].size(), 9999u);  // caller 0 has no dollar on level 5
+  ASSERT_EQ(one[5].size(), 10049u);  // caller 0 has no dollar on level 5
   EXPECT_EQ(one[5].back(), (Entry{"CALLER 1", "100"}));
 
   // The CSV bulletin has a row per caller and a header.
@@ -175,7 +177,7 @@ TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
   size_t rows = 0;
   for (char c : csv)
     rows += c == '\n';
-  EXPECT_EQ(rows, 9999u + 1);
+  EXPECT_EQ(rows, 10049u + 1);
 }
 
 TEST(ScoreCommand, TheOrderIsTheViewersForTheSameFile) {

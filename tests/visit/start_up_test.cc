@@ -213,6 +213,11 @@ TEST_F(StartUpTest, AFortyFiveMinuteVisitShows43AtItsStart) {
   EXPECT_NE(platform.line.out.find("Time Remaining  [\x1b[37;1m43\x1b[33;1m]"),
             std::string::npos);
   EXPECT_NE(platform.console.out.find("\x1b[25;76H43 "), std::string::npos);
+  // The console's first texts: the clear, its minutes field, the bar.
+  const std::string first =
+      "\x1b[0m\x1b[2J\r\n\x1b[25;76H\x1b[37;44;1m43 \x1b[40m\x1b[1;1H"
+      "\x1b[25;3H";
+  EXPECT_EQ(platform.console.out.substr(0, first.size()), first);
 }
 
 TEST_F(StartUpTest, LocalCallFromTheFileOpensNoLineAndAsksNothing) {
