@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
   openStandardDescriptors();
   CommandLine line = parseCommandLine({argv, argv + argc});
+  line.start.environmentCharset = charsetFromEnvironment();
   if (!line.error.empty() || line.command != Command::kPlay) {
     // The sysop's commands leave the keyboard and the signals alone.
     PosixOptions options = posixOptionsFromEnvironment();

@@ -5,8 +5,9 @@
 // complete, peak resident memory (to the title menu, and after a whole
 // game), key to the first byte of the answer (interleaved with the floor),
 // the system calls of a rig step (strace), the console's bytes per key, and
-// the wake-ups and CPU of idle nodes. Ratios to the floor are printed
-// beside the figures that have budgets relative to it.
+// the wake-ups and CPU of idle nodes. The key and system-call figures are
+// measured again for a caller in UTF-8 (--charset utf8). Ratios to the floor
+// are printed beside the figures that have budgets relative to it.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -34,6 +35,7 @@
 
 #include "bench/bench_report.h"
 #include "bench/pty_driver.h"
+#include "codecs/cp437.h"
 
 namespace {
 
@@ -52,16 +54,28 @@ struct Options {
   }
 };
 
-// The door in stdio mode: the caller on its terminal, as a BBS runs it.
+// The door in stdio mode: the caller on its terminal, as a BBS runs it;
+// in `charset` when one is given.
 std::vector<std::string> doorArgs(const Options& o,
-                                  const std::string& drop = "") {
+                                  const std::string& drop = "",
+                                  const std::string& charset = "") {
   std::vector<std::string> args = {o.door, "-l", "stdio"};
   if (!drop.empty()) {
     args.push_back("-d");
     args.push_back(drop);
   }
+  if (!charset.empty()) {
+    args.push_back("--charset");
+    args.push_back(charset);
+  }
   args.push_back("PELKORN.CFG");
   return args;
+}
+
+// The rig's step as a caller in `charset` gets it.
+std::string stepText(bool right, const std::string& charset) {
+  const std::string& step = right ? kStepRight : kStepLeft;
+  return charset == "utf8" ? cp437ToUtf8(step) : step;
 }
 
 // ---- Start-up and memory ----------------------------------------------------
@@ -180,17 +194,18 @@ double firstByte(Program& p, std::string_view key, size_t length) {
   return log.size() >= from + length ? first : -1;
 }
 
-KeyFigures keys(const Options& o) {
+KeyFigures keys(const Options& o, const std::string& charset) {
   KeyFigures f;
   std::string folder = makeFolder();
   Program door, floor;
-  bool ok = launch(door, doorArgs(o), folder) && waitFor(door, kMenuEnd, 0) &&
-            startGame(door) && launch(floor, {o.floor}, folder);
+  bool ok = launch(door, doorArgs(o, "", charset), folder) &&
+            waitFor(door, kMenuEnd, 0) && startGame(door) &&
+            launch(floor, {o.floor}, folder);
   drain(floor, 100);
   int wrong = 0;
   for (int i = 0; ok && i < o.moves; ++i) {
     bool right = i % 2 == 0;
-    const std::string& step = right ? kStepRight : kStepLeft;
+    const std::string step = stepText(right, charset);
     size_t from = door.out.size();
     double d = firstByte(door, right ? "6" : "4", step.size());
     double fl = firstByte(floor, "x", 1);
@@ -286,8 +301,8 @@ struct CallFigures {
 
 // The system calls per rig step of a door under strace: from the wake-up
 // of the first step to the wake-up after the last, over the steps.
-CallFigures calls(const Options& o, const std::string& strace,
-                  bool withConsole) {
+CallFigures calls(const Options& o, const std::string& strace, bool withConsole,
+                  const std::string& charset = "") {
   CallFigures f;
   std::string folder = makeFolder();
   std::string trace = folder + "/trace.txt";
@@ -295,7 +310,7 @@ CallFigures calls(const Options& o, const std::string& strace,
                                    trace,  "-e",  "signal=none"};
   std::vector<std::string> door =
       withConsole ? std::vector<std::string>{o.door, "PELKORN.CFG"}
-                  : doorArgs(o);
+                  : doorArgs(o, "", charset);
   args.insert(args.end(), door.begin(), door.end());
   std::vector<std::string> env;
   if (withConsole)
@@ -307,7 +322,7 @@ CallFigures calls(const Options& o, const std::string& strace,
     bool right = i % 2 == 0;
     size_t from = callerLog(p).size();
     ok = send(p, right ? "6" : "4") &&
-         waitFor(p, right ? kStepRight : kStepLeft, from).has_value();
+         waitFor(p, stepText(right, charset), from).has_value();
     drain(p, 2);
   }
   ok = ok && quitGame(p);
@@ -538,26 +553,30 @@ int main(int argc, char** argv) {
   };
 
   double gameRss = 0;
-  if (o.wants("keys")) {
-    KeyFigures k = keys(o);
+  // A caller in code page 437, then one in UTF-8: the same budgets.
+  for (std::string charset : {"", "utf8"}) {
+    if (!o.wants("keys"))
+      break;
+    std::string tail = charset.empty() ? "" : ", UTF-8";
+    KeyFigures k = keys(o, charset);
     if (k.ok) {
       double dm = median(k.door), fm = median(k.floor);
       double dp = percentile(k.door, 0.99), fp = percentile(k.floor, 0.99);
       double p99Ratio = blockRatio(k, 0.99);
       note(
-          "  keys: %zu rig steps and as many floor echoes, in turn; the "
+          "  keys%s: %zu rig steps and as many floor echoes, in turn; the "
           "p99 ratio is the median of %d blocks' (all at once: x%.2f)",
-          k.door.size(), kKeyBlocks, dp / fp);
-      figure("key to first byte, median", versusFloor(dm, fm, "ms", 1000),
-             "<= 1.1 x floor", dm <= 1.1 * fm);
-      figure("key to first byte, p99",
+          tail.c_str(), k.door.size(), kKeyBlocks, dp / fp);
+      figure("key to first byte, median" + tail,
+             versusFloor(dm, fm, "ms", 1000), "<= 1.1 x floor", dm <= 1.1 * fm);
+      figure("key to first byte, p99" + tail,
              format("%.3f ms (floor %.3f ms, x%.2f)", dp * 1000, fp * 1000,
                     p99Ratio),
              "<= 1.1 x floor", p99Ratio <= 1.1);
-      gameRss = k.gameRss;
+      gameRss = std::max(gameRss, k.gameRss);
     } else {
-      figure("key to first byte, median", "no measurement", "<= 1.1 x floor",
-             false);
+      figure("key to first byte, median" + tail, "no measurement",
+             "<= 1.1 x floor", false);
     }
   }
 
@@ -620,11 +639,16 @@ int main(int argc, char** argv) {
              false);
     } else {
       CallFigures stdio = calls(o, strace, false);
+      CallFigures utf8 = calls(o, strace, false, "utf8");
       CallFigures device = calls(o, strace, true);
       figure("system calls per rig step",
              stdio.ok ? format("%.2f (%s)", stdio.perStep, stdio.detail.c_str())
                       : "no measurement",
              "= 3", stdio.ok && stdio.perStep <= 3.0);
+      figure("system calls per rig step, UTF-8",
+             utf8.ok ? format("%.2f (%s)", utf8.perStep, utf8.detail.c_str())
+                     : "no measurement",
+             "= 3", utf8.ok && utf8.perStep <= 3.0);
       figure("calls per step, with console",
              device.ok
                  ? format("%.2f (%s)", device.perStep, device.detail.c_str())

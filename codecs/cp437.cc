@@ -2,6 +2,7 @@
 #include "codecs/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -46,9 +47,48 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// The ASCII stand-in for each byte's glyph, in code page order, sixteen to
+// a line; the controls that keep their meaning stand for themselves.
+constexpr char kAsciiLookAlikes[] =
+    // 0x00: NUL; smileys, card suits, bullet (BEL), circles, signs, notes
+    "\x00o@v+&^\x07#o\x0am\x0c\x0d" "d*"
+    // 0x10: pointers, arrows, pilcrow, section, bar, ESC, right angle
+    "><|!PS-|^v>\x1bL-^v"
+    // 0x20-0x7E: ASCII itself; 0x7F, the house
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    // 0x80: accented letters and currency signs
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    // 0xA0: accented letters, ordinals, fractions, angle quotes
+    "aiounNao?--%%!<>"
+    // 0xB0: shades, then single and double box drawing; 0xBA the pipe
+    ".:#|+[++++H+++++"
+    // 0xC0: 0xC4 the rule, 0xC6 the caption's right end, 0xCA the deck,
+    // 0xCD the double line, 0xCE the pipe head
+    "++++-+]+++^++=++"
+    // 0xD0: 0xD1 the rig's leg, 0xD8 the rock, 0xDB to 0xDF blocks
+    "+T++++++%++#_!|\""
+    // 0xE0: Greek letters and mathematical signs
+    "aBrnEoutOOOd8oen"
+    // 0xF0: 0xF0 the flare; 0xFF a hard space
+    "~+><()/~o..vn2# ";
+static_assert(sizeof kAsciiLookAlikes == 257);  // and the literal's NUL
+
 // clang-format on
 
 }  // namespace
+
+char cp437AsciiLookAlike(uint8_t byte) {
+  return kAsciiLookAlikes[byte];
+}
+
+std::string cp437ToAscii(std::string_view text) {
+  std::string out(text.size(), ' ');
+  for (size_t i = 0; i < text.size(); ++i)
+    out[i] = cp437AsciiLookAlike(static_cast<uint8_t>(text[i]));
+  return out;
+}
 
 char32_t cp437CodePoint(uint8_t byte) {
   return kGlyphs[byte];

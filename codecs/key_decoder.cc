@@ -1,5 +1,6 @@
-// The escape-sequence table of the local keyboard and the parser that
-// matches pending bytes against it.
+// The escape-sequence table of the local keyboard, the parser that
+// matches pending bytes against it, UTF-8 characters as keys, and the
+// cursor reports taken out of the keys.
 #include "codecs/key_decoder.h"
 
 #include <algorithm>
@@ -147,6 +148,68 @@ Parsed parseEscape(std::string_view s) {
   return {Match::kSequence, i + 1, scan};
 }
 
+// True when the sequence (ESC included) is a cursor report: CSI, a row
+// and a column of at most four digits each, and "R".
+bool isCursorReport(std::string_view sequence, CursorReport* report) {
+  if (sequence.size() < 6 || sequence[1] != '[' || sequence.back() != 'R')
+    return false;
+  std::string_view params = sequence.substr(2, sequence.size() - 3);
+  size_t semicolon = params.find(';');
+  if (semicolon == std::string_view::npos)
+    return false;
+  std::string_view row = params.substr(0, semicolon);
+  std::string_view column = params.substr(semicolon + 1);
+  if (!isDigits(row) || !isDigits(column) || row.size() > 4 ||
+      column.size() > 4) {
+    return false;
+  }
+  auto number = [](std::string_view digits) {
+    int n = 0;
+    for (char c : digits)
+      n = n * 10 + (c - '0');
+    return n;
+  };
+  report->row = number(row);
+  report->column = number(column);
+  return true;
+}
+
+// The length of the UTF-8 character a byte starts: 2 to 4, or 0 for a
+// byte that starts none (ASCII, a continuation byte, or one that no
+// shortest form uses).
+size_t utf8Length(char c) {
+  auto byte = static_cast<uint8_t>(c);
+  if (byte >= 0xC2 && byte <= 0xDF)
+    return 2;
+  if (byte >= 0xE0 && byte <= 0xEF)
+    return 3;
+  if (byte >= 0xF0 && byte <= 0xF4)
+    return 4;
+  return 0;
+}
+bool isContinuation(char c) {
+  return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
+}
+
+// How many bytes of the UTF-8 character at the start of `in` have come
+// (at most its length); REQUIRES: utf8Length(in[0]) > 0.
+size_t utf8BytesCome(std::string_view in) {
+  size_t length = utf8Length(in[0]);
+  size_t come = 1;
+  while (come < length && come < in.size() && isContinuation(in[come]))
+    ++come;
+  return come;
+}
+
+// True when the UTF-8 character at the start of `in` may still get the
+// rest of its bytes: every byte so far belongs to it, and the input ends.
+bool utf8Unfinished(std::string_view in) {
+  if (utf8Length(in[0]) == 0)
+    return false;
+  size_t come = utf8BytesCome(in);
+  return come < utf8Length(in[0]) && come == in.size();
+}
+
 std::string_view pendingView(const KeyDecoder& decoder) {
   return std::string_view(decoder.pending).substr(decoder.at);
 }
@@ -155,12 +218,33 @@ bool timedOut(const KeyDecoder& decoder, double now) {
   return now >= decoder.lastFeed + kLoneEscapeSeconds;
 }
 
+// True when `in`, an unfinished escape sequence, may be the start of a
+// cursor report: ESC, then "[" and digits and semicolons only.
+bool mayBeReport(std::string_view in) {
+  return in.size() < 2 ||
+         (in[1] == '[' && in.substr(2).find_first_not_of("0123456789;") ==
+                              std::string_view::npos);
+}
+
+// When the unfinished escape sequence at the start of the pending bytes
+// is due: kLoneEscapeSeconds after the last bytes, or, for a report the
+// door waits for, not before its wait is over.
+double sequenceDue(const KeyDecoder& decoder, std::string_view in) {
+  double due = decoder.lastFeed + kLoneEscapeSeconds;
+  if (decoder.reportDue && mayBeReport(in))
+    due = std::max(due, decoder.reportWaitUntil);
+  return due;
+}
+
 }  // namespace
 
-bool waitsOnEscape(const KeyDecoder& decoder) {
-  return !decoder.dropping && hasPendingBytes(decoder) &&
-         decoder.pending[decoder.at] == kEsc &&
-         parseEscape(pendingView(decoder)).match == Match::kIncomplete;
+bool waitsOnSequence(const KeyDecoder& decoder) {
+  if (decoder.dropping || !hasPendingBytes(decoder))
+    return false;
+  std::string_view in = pendingView(decoder);
+  if (in[0] != kEsc)
+    return utf8Unfinished(in);
+  return parseEscape(in).match == Match::kIncomplete;
 }
 
 void feedKeyBytes(KeyDecoder& decoder, std::string_view bytes, double now) {
@@ -194,15 +278,27 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
       continue;
     }
     if (in[0] != kEsc) {
-      key->assign(1, in[0]);
-      ++decoder.at;
+      size_t length = 1;
+      if (utf8Length(in[0]) > 0) {
+        if (utf8Unfinished(in) && !timedOut(decoder, now))
+          return false;
+        length = utf8BytesCome(in);
+      }
+      key->assign(in.substr(0, length));
+      decoder.at += length;
       return true;
     }
     Parsed p = parseEscape(in);
     switch (p.match) {
     case Match::kIncomplete:
-      if (!timedOut(decoder, now))
+      if (now < sequenceDue(decoder, in))
         return false;
+      if (decoder.reportDue && in.size() >= 2 && in[1] == '[') {
+        // Perhaps a late report cut in two: the rest goes as it comes.
+        decoder.dropping = true;
+        decoder.at = decoder.pending.size();
+        break;
+      }
       // The Esc key alone; nothing of the unfinished rest becomes a key.
       key->assign(1, kEsc);
       decoder.at = decoder.pending.size();
@@ -218,8 +314,13 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
     case Match::kCutShort:
       decoder.at += p.length;
       break;
-    case Match::kSequence:
+    case Match::kSequence: {
       decoder.at += p.length;
+      CursorReport late;
+      if (decoder.reportDue && isCursorReport(in.substr(0, p.length), &late)) {
+        decoder.reportDue = false;  // the answer came after its wait: no key
+        break;
+      }
       if (p.scan != 0) {
         key->assign(1, '\0');
         key->push_back(static_cast<char>(p.scan));
@@ -229,6 +330,54 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
       // game as keys.
       break;
     }
+    }
+  }
+  return false;
+}
+
+bool takeCursorReport(KeyDecoder& decoder, CursorReport* report) {
+  // The same walk as takeKey's, without taking anything but the report.
+  std::string_view in = pendingView(decoder);
+  bool dropping = decoder.dropping;
+  size_t i = 0;
+  while (i < in.size()) {
+    if (dropping) {
+      while (i < in.size() && inSequence(in[i]))
+        ++i;
+      if (i < in.size()) {
+        dropping = false;
+        if (isFinal(in[i]))
+          ++i;
+      }
+      continue;
+    }
+    if (in[i] != kEsc) {
+      ++i;
+      continue;
+    }
+    Parsed p = parseEscape(in.substr(i));
+    switch (p.match) {
+    case Match::kIncomplete:
+      return false;  // the input ends inside it
+    case Match::kLoneEscape:
+      ++i;
+      break;
+    case Match::kOverLong:
+      dropping = true;
+      i += p.length;
+      break;
+    case Match::kCutShort:
+      i += p.length;
+      break;
+    case Match::kSequence:
+      if (isCursorReport(in.substr(i, p.length), report)) {
+        decoder.pending.erase(decoder.at + i, p.length);
+        decoder.reportDue = false;
+        return true;
+      }
+      i += p.length;
+      break;
+    }
   }
   return false;
 }
@@ -236,9 +385,12 @@ bool takeKey(KeyDecoder& decoder, double now, std::string* key) {
 double secondsUntilKey(const KeyDecoder& decoder, double now) {
   if (!hasPendingBytes(decoder))
     return -1;
-  if (!waitsOnEscape(decoder))
+  if (!waitsOnSequence(decoder))
     return 0;
-  double left = decoder.lastFeed + kLoneEscapeSeconds - now;
+  std::string_view in = pendingView(decoder);
+  double due = in[0] == kEsc ? sequenceDue(decoder, in)
+                             : decoder.lastFeed + kLoneEscapeSeconds;
+  double left = due - now;
   return left > 0 ? left : 0;
 }
 

@@ -1,5 +1,6 @@
 // The telnet filter, one byte at a time through a small state machine,
-// the option negotiation, and the output escape.
+// the option negotiation, the terminal type's sub-negotiation, and the
+// output escape.
 #include "codecs/telnet.h"
 
 #include <string>
@@ -34,6 +35,14 @@ void command(std::string* out, uint8_t verb, uint8_t option) {
   out->push_back(static_cast<char>(option));
 }
 
+// IAC SB TERMINAL-TYPE SEND IAC SE: the request for the name.
+void appendTerminalTypeSend(std::string* out) {
+  for (uint8_t byte : {kTelnetIac, kTelnetSb, kTelnetTerminalType, kTelnetSend,
+                       kTelnetIac, kTelnetSe}) {
+    out->push_back(static_cast<char>(byte));
+  }
+}
+
 // Whether the door speaks an option on its own side, or on the client's.
 bool weSpeak(uint8_t option) {
   return option == kTelnetBinary || option == kTelnetEcho ||
@@ -43,13 +52,31 @@ bool theySpeak(uint8_t option) {
   return option == kTelnetBinary || option == kTelnetSuppressGoAhead;
 }
 
+// The client's WILL or WONT for its terminal type, once the door asks:
+// the first agreement is answered with the request for the name.
+void negotiateTerminalType(TelnetFilter& filter, bool wantsOn) {
+  TerminalTypeAnswer& answer = filter.terminalTypeAnswer;
+  bool waiting = answer == TerminalTypeAnswer::kAsked ||
+                 answer == TerminalTypeAnswer::kRequested;
+  if (wantsOn && answer == TerminalTypeAnswer::kAsked) {
+    answer = TerminalTypeAnswer::kRequested;
+    filter.owesTerminalTypeSend = true;
+  } else if (!wantsOn && waiting) {
+    answer = TerminalTypeAnswer::kRefused;
+    filter.owesTerminalTypeSend = false;
+  }
+}
+
 // The client's WILL, WONT, DO or DONT for an option, and the answer it
 // needs: only a change that the client starts is answered; an answer to a
 // request of the door's is taken as it is.
 void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option) {
   bool asksUs = verb == kTelnetDo || verb == kTelnetDont;
   bool wantsOn = verb == kTelnetDo || verb == kTelnetWill;
-  bool spoken = asksUs ? weSpeak(option) : theySpeak(option);
+  bool terminalType =
+      !asksUs && option == kTelnetTerminalType &&
+      filter.terminalTypeAnswer != TerminalTypeAnswer::kNotAsked;
+  bool spoken = terminalType || (asksUs ? weSpeak(option) : theySpeak(option));
   uint8_t agree = asksUs ? kTelnetWill : kTelnetDo;
   uint8_t refuse = asksUs ? kTelnetWont : kTelnetDont;
   if (!spoken) {
@@ -57,7 +84,11 @@ void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option) {
       owe(filter.owed, asksUs, refuse, option);
     return;  // it is off, as a DONT or WONT wants it
   }
-  TelnetOptionState& side = asksUs ? filter.us[option] : filter.them[option];
+  if (terminalType)
+    negotiateTerminalType(filter, wantsOn);
+  TelnetOptionState& side = terminalType ? filter.terminalTypeOption
+                            : asksUs     ? filter.us[option]
+                                         : filter.them[option];
   if (side.asked) {
     side.asked = false;
     side.on = wantsOn;
@@ -69,6 +100,60 @@ void negotiate(TelnetFilter& filter, uint8_t verb, uint8_t option) {
   owe(filter.owed, asksUs, wantsOn ? agree : refuse, option);
 }
 
+// True while the door waits for the client's terminal type.
+bool waitsForTerminalType(const TelnetFilter& filter) {
+  return filter.terminalTypeAnswer == TerminalTypeAnswer::kAsked ||
+         filter.terminalTypeAnswer == TerminalTypeAnswer::kRequested;
+}
+
+// True while the sub-negotiation being read is the terminal type's
+// answer the door waits for.
+bool readsTerminalType(const TelnetFilter& filter) {
+  return filter.subSeen > 0 && filter.subOption == kTelnetTerminalType &&
+         waitsForTerminalType(filter);
+}
+
+// One parameter byte of a sub-negotiation (an escaped 0xFF included).
+void subByte(TelnetFilter& filter, uint8_t byte) {
+  if (filter.subSeen == 0) {
+    filter.subOption = byte;
+    filter.subSeen = 1;
+    return;
+  }
+  if (!readsTerminalType(filter) || filter.subBroken)
+    return;
+  if (filter.subSeen == 1) {
+    filter.subSeen = 2;
+    filter.subBroken = byte != kTelnetIs;
+    return;
+  }
+  bool printable = byte >= 0x20 && byte <= 0x7E;
+  if (!printable || filter.subName.size() >= kLongestTerminalType) {
+    filter.subBroken = true;
+    filter.subName.clear();
+    return;
+  }
+  filter.subName.push_back(static_cast<char>(byte));
+}
+
+// The end of a sub-negotiation: by IAC SE (`whole`), or cut off by another
+// command. A terminal type's answer is taken, or found broken.
+void endSub(TelnetFilter& filter, bool whole) {
+  if (readsTerminalType(filter)) {
+    if (whole && !filter.subBroken && filter.subSeen == 2 &&
+        !filter.subName.empty()) {
+      filter.terminalTypeAnswer = TerminalTypeAnswer::kNamed;
+      filter.terminalType = filter.subName;
+    } else {
+      filter.terminalTypeAnswer = TerminalTypeAnswer::kBroken;
+    }
+  }
+  filter.subOption = 0;
+  filter.subSeen = 0;
+  filter.subBroken = false;
+  filter.subName.clear();
+}
+
 // The byte after an IAC, outside a sub-negotiation.
 State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
   switch (byte) {
@@ -76,6 +161,7 @@ State afterIac(TelnetFilter& filter, uint8_t byte, std::string* data) {
     takeData(filter, byte, data);
     return State::kData;
   case kTelnetSb:
+    endSub(filter, false);  // starts afresh
     return State::kSub;
   case kTelnetWill:
   case kTelnetWont:
@@ -103,6 +189,15 @@ std::string telnetOffer(TelnetFilter& filter) {
   return offer;
 }
 
+void telnetAskTerminalType(TelnetFilter& filter, std::string* out) {
+  command(out, kTelnetDo, kTelnetTerminalType);
+  // The request at once as well: a client that agreed to the option with
+  // the BBS before the door took its connection over answers no DO again.
+  appendTerminalTypeSend(out);
+  filter.terminalTypeOption.asked = true;
+  filter.terminalTypeAnswer = TerminalTypeAnswer::kAsked;
+}
+
 void telnetFilterInput(TelnetFilter& filter, std::string_view input,
                        std::string* data) {
   for (char c : input) {
@@ -123,15 +218,21 @@ void telnetFilterInput(TelnetFilter& filter, std::string_view input,
       filter.state = State::kData;
       break;
     case State::kSub:
-      if (byte == kTelnetIac)
+      if (byte == kTelnetIac) {
         filter.state = State::kSubCommand;
+      } else {
+        subByte(filter, byte);
+      }
       break;
     case State::kSubCommand:
       if (byte == kTelnetSe) {
+        endSub(filter, true);
         filter.state = State::kData;
       } else if (byte == kTelnetIac) {
-        filter.state = State::kSub;  // an escaped 0xFF of the parameters
+        subByte(filter, byte);  // an escaped 0xFF of the parameters
+        filter.state = State::kSub;
       } else {
+        endSub(filter, false);
         filter.state = afterIac(filter, byte, data);
       }
       break;
@@ -147,6 +248,10 @@ void takeTelnetAnswers(TelnetFilter& filter, std::string* out) {
     owed.verb[slot] = 0;
   }
   owed.count = 0;
+  if (filter.owesTerminalTypeSend) {
+    appendTerminalTypeSend(out);
+    filter.owesTerminalTypeSend = false;
+  }
 }
 
 std::string telnetEscapeOutput(std::string_view data) {

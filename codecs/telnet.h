@@ -1,7 +1,8 @@
 // Telnet on the caller's line, when the door itself holds the connection:
 // the options it offers at the start, the answers to what the client asks,
-// taking the protocol's commands out of the input, and the one escape the
-// output needs.
+// the client's terminal type when the door asks for it, taking the
+// protocol's commands out of the input, and the one escape the output
+// needs.
 #ifndef CODECS_TELNET_H_
 #define CODECS_TELNET_H_
 
@@ -26,6 +27,27 @@ constexpr uint8_t kTelnetEcho = 1;             // the door echoes (it shows
                                                // what it wants), the client
                                                // does not
 constexpr uint8_t kTelnetSuppressGoAhead = 3;  // character at a time
+constexpr uint8_t kTelnetTerminalType = 24;    // the client names its
+                                               // terminal, when asked
+
+// The terminal type's sub-negotiation: IAC SB TERMINAL-TYPE SEND IAC SE
+// asks, IAC SB TERMINAL-TYPE IS name IAC SE answers.
+constexpr uint8_t kTelnetIs = 0;
+constexpr uint8_t kTelnetSend = 1;
+// The longest terminal type taken, the bound of the names telnet allows;
+// a longer one is no name.
+constexpr size_t kLongestTerminalType = 40;
+
+// What the client has said of its terminal type.
+enum class TerminalTypeAnswer : uint8_t {
+  kNotAsked,   // the door does not ask: the option is refused as ever
+  kAsked,      // DO TERMINAL-TYPE went out, no answer yet
+  kRequested,  // the client will: SEND went out, no name yet
+  kRefused,    // the client won't
+  kNamed,      // the name came
+  kBroken,     // what came is no name: too long, not IS, a byte that is
+               // no printable ASCII, or cut off by another command
+};
 
 // One side of one option: whether it is on, and whether a request of ours
 // waits for its answer. Only a change of state is ever answered, so two
@@ -67,11 +89,35 @@ struct TelnetFilter {
   std::array<TelnetOptionState, 4> us{};
   std::array<TelnetOptionState, 4> them{};
   TelnetAnswers owed;  // answers not handed out yet
+
+  // The client's terminal type: the option on the client's side, what it
+  // has said, its name (at most kLongestTerminalType bytes), and whether
+  // the request for it is owed (it goes out once, after the answers).
+  TelnetOptionState terminalTypeOption;
+  TerminalTypeAnswer terminalTypeAnswer = TerminalTypeAnswer::kNotAsked;
+  std::string terminalType;
+  bool owesTerminalTypeSend = false;
+
+  // The sub-negotiation being read: its bytes so far (the option, then its
+  // parameters; the count stops at 2), and a terminal type's name as it
+  // comes. Only a terminal type the door waits for is kept, within its
+  // bound; every other sub-negotiation is passed over.
+  uint8_t subOption = 0;
+  uint8_t subSeen = 0;
+  bool subBroken = false;
+  std::string subName;
 };
 
 // The door's opening: WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO
 // SUPPRESS-GO-AHEAD, WILL BINARY and DO BINARY, noted as asked.
 std::string telnetOffer(TelnetFilter& filter);
+
+// Asks the client for its terminal type from now on: appends IAC DO
+// TERMINAL-TYPE and the request for the name (SEND) to *out. When the
+// client agrees, the request is owed once more, for a client that took
+// the first for too early; the first name that comes is kept, and only
+// that one.
+void telnetAskTerminalType(TelnetFilter& filter, std::string* out);
 
 // Appends the data bytes among `input` to *data, and notes the answers the
 // client's negotiation calls for among those owed. Removed: IAC WILL, WONT, DO
@@ -89,10 +135,11 @@ void telnetFilterInput(TelnetFilter& filter, std::string_view input,
 
 // True when answers are owed.
 inline bool telnetOwesAnswers(const TelnetFilter& filter) {
-  return filter.owed.count > 0;
+  return filter.owed.count > 0 || filter.owesTerminalTypeSend;
 }
 // Appends the answers owed to *out, in their order, and owes none; at most
-// three bytes for each side of each option.
+// three bytes for each side of each option, and the terminal type's
+// request after them.
 void takeTelnetAnswers(TelnetFilter& filter, std::string* out);
 
 // The bytes that carry `data` over telnet: every 0xFF doubled.

@@ -47,7 +47,7 @@ void writeConsole(Door& door, std::string_view text, bool lineEnd) {
 }
 
 void writeSerial(Door& door, std::string_view text, bool lineEnd) {
-  std::string bytes(text);
+  std::string bytes = textInCharset(text, door.term.lineCharset);
   if (lineEnd)
     bytes += '\r';
   size_t done = 0;
@@ -136,6 +136,16 @@ std::string takeLineKey(Door& door) {
     lineFault(door, &faults);
   }
   return {};
+}
+
+void takeLineAnswers(Door& door, TerminalAnswers* answers) {
+  *answers = TerminalAnswers();
+  int faults = 0;
+  while (isRemote(door)) {
+    if (door.line.readAnswers(answers) == LineStatus::kOk)
+      break;
+    lineFault(door, &faults);
+  }
 }
 
 std::string takeInputKey(Door& door) {

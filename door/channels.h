@@ -11,6 +11,8 @@
 
 #include "door/door.h"
 
+struct TerminalAnswers;
+
 // True when the Terminal also talks over the serial line.
 bool isRemote(const Door& door);
 
@@ -18,8 +20,10 @@ bool isRemote(const Door& door);
 // it when lineEnd is set.
 void writeConsole(Door& door, std::string_view text, bool lineEnd);
 
-// Writes text to the line, with the line's end (CR) after it when lineEnd
-// is set; nothing once the caller is gone. A stalled modem is waited for
+// Writes text to the line in the caller's character set (term.lineCharset:
+// code page 437 as it is, else translated, escape sequences untouched),
+// with the line's end (CR) after it when lineEnd is set; nothing once the
+// caller is gone. A stalled modem is waited for
 // (waitForClearToSend) and the bytes not yet sent follow; a carrier that
 // drops, a line that keeps failing or a signal raises the ending.
 void writeSerial(Door& door, std::string_view text, bool lineEnd);
@@ -39,6 +43,11 @@ std::string takeInputKey(Door& door);
 // The same for the line alone: "" when no key waits there, or in a local
 // run.
 std::string takeLineKey(Door& door);
+
+// What the caller's terminal has answered so far (Line::readAnswers), a
+// line fault handled as a key read's is; keys typed meanwhile are
+// dropped. Nothing in a local run.
+void takeLineAnswers(Door& door, TerminalAnswers* answers);
 
 // Waits up to `seconds` for a key on the line or the keyboard (see
 // Clock::waitForInput). On a line with modem lines the carrier is

@@ -4,8 +4,10 @@
 #ifndef DOOR_DOOR_H_
 #define DOOR_DOOR_H_
 
+#include <cstdint>
 #include <string>
 
+#include "codecs/charset.h"
 #include "platform/seams.h"
 
 // The door's fixed limits: a visit gets at most this many minutes, however
@@ -31,6 +33,20 @@ enum class GraphicsMode {
 // The mode as the sysop's check shows it: "COLOR", "NG" or "MONO".
 std::string graphicsModeName(GraphicsMode mode);
 
+// Where the caller's character set comes from.
+enum class CharsetFrom : uint8_t {
+  kDefault,      // nothing chose one: code page 437
+  kOption,       // --charset
+  kEnvironment,  // PELKORN_CHARSET
+};
+
+// The caller's character set as chosen for a visit.
+struct CharsetSetting {
+  CharsetChoice choice = CharsetChoice::kCp437;
+  CharsetFrom from = CharsetFrom::kDefault;
+  std::string ignored;  // a PELKORN_CHARSET that names none, as written
+};
+
 struct DoorConfig {
   std::string configPath;    // the configuration file read at start-up
   std::string dropFilePath;  // the BBS's door-information file
@@ -50,6 +66,7 @@ struct DoorConfig {
   std::string nodeName;  // the BBS's node, shown to the sysop; "" for none
   int timeCap = kTimeCapMinutes;  // minutes
   int playsPerDay = kPlaysPerDay;
+  CharsetSetting charset;
 };
 
 // What a data file that fails does to the visit (see fileFault). The visit
@@ -82,6 +99,9 @@ struct DoorClock {
 };
 
 struct Terminal {
+  // What the line's texts go out in: code page 437 as they are, or
+  // translated for the caller's terminal. The console's are never.
+  Charset lineCharset = Charset::kCp437;
   std::string outText;          // pending output, composed by every screen
   std::string lastKey;          // "" none, one byte, or NUL + scan code
   bool keyboardClosed = false;  // standard input ended; no more local keys

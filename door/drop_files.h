@@ -4,9 +4,11 @@
 #define DOOR_DROP_FILES_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "codecs/charset.h"
 #include "codecs/drop_file.h"
 #include "door/door.h"
 
@@ -22,6 +24,10 @@ struct StartOptions {
   std::string line;        // a line setting over the environment's ("")
   std::string node;        // the node, for the sysop's eyes ("")
   CallerName callerName = CallerName::kAsWritten;
+  // The caller's character set as --charset names it (nullopt: not
+  // given), and PELKORN_CHARSET as the environment holds it ("": unset).
+  std::optional<CharsetChoice> charset;
+  std::string environmentCharset;
 };
 
 // Where the caller's line comes from.

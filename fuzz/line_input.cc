@@ -2,16 +2,19 @@
 // and the key decoder as the line reads it.
 //
 // Input: a flags byte, then the caller's bytes. The flags choose whether
-// the door's telnet offer went out first and the size of the reads the
-// bytes come in (1 to 16 bytes, or all at once). With the storm flag, two
+// the door's telnet offer went out first, whether the door asked for the
+// terminal type, and the size of the reads the bytes come in (1 to 16
+// bytes, or all at once). With the storm flag, two
 // more bytes come first: a count and a length; the bytes are then that
 // length of a prefix, sent once, and the rest sent again and again to
 // (count + 1) x 4 kB, up to 1 MB: the floods and storms of a hostile
 // caller from a short input. Checked: the filter gives the same data and
 // final state however the bytes are cut into reads; the answers it owes
-// stay one per option and side, each an option command, and no more of
-// them than the input holds commands; every key is one byte or NUL + a
-// scan code, the same however close reads cut the bytes; what waits in
+// stay one per option and side, each an option command (and the terminal
+// type's request once), and no more of them than the input holds
+// commands; a terminal type is a short printable name, the same however
+// reads cut it; every key is one byte, NUL + a scan code or one UTF-8
+// character, the same however close reads cut the bytes; what waits in
 // the decoder stays within one read and one sequence; and a text without
 // ESC comes out as its own bytes, key by key.
 #include <cstddef>
@@ -27,6 +30,7 @@
 namespace {
 
 constexpr uint8_t kOffered = 0x80;
+constexpr uint8_t kAsksTerminalType = 0x40;
 constexpr uint8_t kWhole = 0x10;
 constexpr uint8_t kStorm = 0x20;
 constexpr size_t kStormUnit = 4096;
@@ -45,10 +49,15 @@ struct Filtered {
   TelnetFilter filter;
 };
 
-Filtered filterInReads(bool offered, std::string_view input, size_t size) {
+Filtered filterInReads(bool offered, bool asks, std::string_view input,
+                       size_t size) {
   Filtered out;
   if (offered)
     telnetOffer(out.filter);
+  if (asks) {
+    std::string ask;
+    telnetAskTerminalType(out.filter, &ask);
+  }
   for (size_t at = 0; at < input.size(); at += size) {
     telnetFilterInput(out.filter, input.substr(at, size), &out.data);
     check(out.filter.owed.count <= TelnetAnswers::kMost,
@@ -70,8 +79,10 @@ std::string keysOf(std::string_view data, size_t size) {
   double now = 1.0;
   auto takeAll = [&] {
     while (takeKey(decoder, now, &key)) {
-      check(key.size() == 1 || (key.size() == 2 && key[0] == '\0'),
-            "a key that is neither a byte nor NUL + scan code");
+      auto lead = static_cast<uint8_t>(key[0]);
+      check(key.size() == 1 || (key.size() == 2 && key[0] == '\0') ||
+                (key.size() <= 4 && lead >= 0xC2 && lead <= 0xF4),
+            "a key that is neither a byte, NUL + scan code nor a character");
       keys += key;
     }
   };
@@ -93,7 +104,8 @@ bool sameOptions(const TelnetFilter& a, const TelnetFilter& b) {
     if (a.us[i].on != b.us[i].on || a.them[i].on != b.them[i].on)
       return false;
   }
-  return a.state == b.state;
+  return a.state == b.state && a.terminalTypeAnswer == b.terminalTypeAnswer &&
+         a.terminalType == b.terminalType;
 }
 
 }  // namespace
@@ -103,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   uint8_t flags = data[0];
   bool offered = (flags & kOffered) != 0;
+  bool asks = (flags & kAsksTerminalType) != 0;
   size_t readSize = (flags & 0x0f) + 1;
   std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
   std::string input(body);
@@ -123,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & kWhole)
     readSize = input.size() + 1;
 
-  Filtered whole = filterInReads(offered, input, input.size() + 1);
-  Filtered cut = filterInReads(offered, input, readSize);
+  Filtered whole = filterInReads(offered, asks, input, input.size() + 1);
+  Filtered cut = filterInReads(offered, asks, input, readSize);
   check(cut.data == whole.data, "the data depends on how reads cut it");
   check(sameOptions(cut.filter, whole.filter),
         "the options agreed depend on how reads cut the input");
@@ -136,7 +149,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (byte == kTelnetIac && next >= kTelnetWill)
       ++commands;
   }
-  for (const Filtered* f : {&whole, &cut}) {
+  const std::string request = {
+      static_cast<char>(kTelnetIac),          static_cast<char>(kTelnetSb),
+      static_cast<char>(kTelnetTerminalType), static_cast<char>(kTelnetSend),
+      static_cast<char>(kTelnetIac),          static_cast<char>(kTelnetSe)};
+  for (Filtered* f : {&whole, &cut}) {
+    check(f->filter.terminalType.size() <= kLongestTerminalType,
+          "a terminal type beyond its bound");
+    for (char c : f->filter.terminalType)
+      check(c >= 0x20 && c <= 0x7E, "a terminal type that is not printable");
+    size_t at = f->answers.find(request);
+    if (at != std::string::npos) {
+      check(asks, "the terminal type asked for unasked");
+      f->answers.erase(at, request.size());
+      check(f->answers.find(request) == std::string::npos,
+            "the terminal type asked for twice");
+    }
     check(f->answers.size() % 3 == 0, "an answer of the wrong length");
     check(f->answers.size() / 3 <= commands,
           "more answers than the client's commands");

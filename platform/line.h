@@ -1,6 +1,8 @@
 // The caller's line: a serial device with its modem lines, a socket, or the
 // door's standard input and output, raw or carrying telnet. Keys come in
-// decoded (one byte, or NUL + PC scan code); text goes out as it is.
+// decoded (one byte, NUL + PC scan code, or a UTF-8 character); text goes
+// out as it is. What the caller's terminal says of itself (a telnet
+// terminal type, a cursor report) is read apart from the keys.
 // POSIX: posix_line_port.cc over posix_line.cc; the fake: tests/support.
 #ifndef PLATFORM_LINE_H_
 #define PLATFORM_LINE_H_
@@ -10,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "codecs/key_decoder.h"
+#include "codecs/telnet.h"
 #include "platform/status.h"
 
 // How long a device's carrier detect may stay low before the caller counts
@@ -27,6 +31,15 @@ enum class LineStatus {
 // Modem status bits, laid out as a UART's modem status register holds them.
 constexpr uint8_t kCarrierDetect = 0x80;
 constexpr uint8_t kClearToSend = 0x10;
+
+// What the caller's terminal has said of itself since the door asked: a
+// telnet client's terminal type, and where the terminal reports its cursor.
+struct TerminalAnswers {
+  TerminalTypeAnswer terminalType = TerminalTypeAnswer::kNotAsked;
+  std::string terminalTypeName;  // when kNamed
+  bool cursorReported = false;
+  CursorReport cursor;  // when cursorReported
+};
 
 class Line {
  public:
@@ -48,8 +61,9 @@ class Line {
   // Writes bytes; *written says how many went out, also on failure.
   // kInterrupted when a door signal came first (see Signals).
   virtual LineStatus write(std::string_view bytes, size_t* written) = 0;
-  // Takes the next key the caller typed: one byte, or NUL + PC scan code
-  // for a cursor or function key that came as an escape sequence. *key is
+  // Takes the next key the caller typed: one byte, NUL + PC scan code for a
+  // cursor or function key that came as an escape sequence, or the bytes
+  // of one UTF-8 character. *key is
   // empty when none is complete (an unfinished sequence waits a few tens of
   // milliseconds for its end); kIoError once the line hung up and nothing
   // is left to read.
@@ -61,6 +75,18 @@ class Line {
   // of carrier detect, or a carrier low from the start): a key wait looks
   // at the carrier itself.
   virtual bool hasModemLines() = 0;
+
+  // Working out the caller's terminal. Asks a telnet client for its
+  // terminal type; false on a line without telnet, which has none to give.
+  virtual bool askTerminalType() = 0;
+  // A cursor report is due from now on: it is never a key, and one cut in
+  // pieces waits up to `seconds` for its end.
+  virtual void expectCursorReport(double seconds) = 0;
+  // Reads what the caller has sent, as a key read does, and gives what the
+  // terminal has answered so far; a cursor report is taken out of the
+  // input, and the keys typed meanwhile are dropped. kIoError once the
+  // line hung up and nothing is left.
+  virtual LineStatus readAnswers(TerminalAnswers* answers) = 0;
 
   // For the sysop's check, without opening anything: where a port's line
   // would be reached by the environment's settings ("/dev/ttyS0",

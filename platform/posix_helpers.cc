@@ -86,7 +86,7 @@ bool isSocket(int fd) {
 }
 
 double keyDecoderTime(const KeyDecoder& decoder) {
-  return waitsOnEscape(decoder) ? monotonicSeconds() : 0;
+  return waitsOnSequence(decoder) ? monotonicSeconds() : 0;
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -337,7 +337,7 @@ bool readSome(PosixLine& line, bool firstLook) {
   short revents = POLLIN;
   if (line.readable) {
     line.readable = false;  // the wait's poll looked already
-  } else if (firstLook && !waitsOnEscape(line.keys) && line.lastLookAt >= 0 &&
+  } else if (firstLook && !waitsOnSequence(line.keys) && line.lastLookAt >= 0 &&
              now - line.lastLookAt < kLookInterval) {
     return false;
   } else {
@@ -573,8 +573,8 @@ bool openLine(PosixLine& line, const LineSetting& setting,
   int bits = 0;
   line.hasModemLines = ioctl(line.readFd, TIOCMGET, &bits) == 0;
   struct stat out {};
-  bool toFile = fstat(line.writeFd, &out) == 0 && S_ISREG(out.st_mode);
-  if (setting.telnet && !toFile) {
+  line.toFile = fstat(line.writeFd, &out) == 0 && S_ISREG(out.st_mode);
+  if (setting.telnet && !line.toFile) {
     // What a BBS says first: the door echoes, no go-aheads either way, and
     // 8-bit data both ways, so byte 255 and code page 437 pass. A file
     // (a BBS's log) is no client to negotiate with.
@@ -680,6 +680,37 @@ LineStatus lineReadKey(PosixLine& line, std::string* key) {
       return LineStatus::kOk;
     if (!read || line.lastReadBytes < kReadChunk)
       break;
+  }
+  return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
+                                            : LineStatus::kOk;
+}
+
+bool lineAskTerminalType(PosixLine& line) {
+  if (!lineIsOpen(line) || !line.setting.telnet || line.toFile)
+    return false;
+  telnetAskTerminalType(line.telnet, &line.controlOut);
+  flushControl(line);
+  return true;
+}
+
+void lineExpectCursorReport(PosixLine& line, double seconds) {
+  expectCursorReport(line.keys, monotonicSeconds(), seconds);
+}
+
+LineStatus lineReadAnswers(PosixLine& line, TerminalAnswers* answers) {
+  *answers = TerminalAnswers();
+  if (!lineIsOpen(line))
+    return LineStatus::kIoError;
+  readSome(line, true);
+  if (line.readEnded)
+    flushKeys(line.keys);
+  answers->terminalType = line.telnet.terminalTypeAnswer;
+  answers->terminalTypeName = line.telnet.terminalType;
+  answers->cursorReported = takeCursorReport(line.keys, &answers->cursor);
+  // The keys typed meanwhile go: none waits to end the next wait at once,
+  // and the next read takes the answer's rest.
+  std::string key;
+  while (takeKey(line.keys, keyDecoderTime(line.keys), &key)) {
   }
   return line.hungUp && !lineHasInput(line) ? LineStatus::kIoError
                                             : LineStatus::kOk;

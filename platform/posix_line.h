@@ -72,6 +72,7 @@ struct PosixLine {
   bool sharedBlocking = false;  // written on a shared blocking description:
                                 // small pieces, each after poll saw room
   bool hasModemLines = false;   // false on pseudo-terminals, pipes, sockets
+  bool toFile = false;          // the output is a regular file (a log)
   bool hungUp = false;          // the caller is gone
   bool readEnded = false;       // end of file or a read error: no more input
   KeyDecoder keys;              // data bytes read, and not taken as keys yet
@@ -154,6 +155,18 @@ LineStatus lineWrite(PosixLine& line, std::string_view bytes, size_t* written);
 // sent before. *key is empty when no key is complete; kIoError once the
 // caller is gone and nothing is left.
 LineStatus lineReadKey(PosixLine& line, std::string* key);
+// Asks a telnet client for its terminal type (DO TERMINAL-TYPE, sent now
+// or before the next data); false on a line without telnet, or whose
+// output is a file.
+bool lineAskTerminalType(PosixLine& line);
+// A cursor report is due from now; one cut in pieces waits up to `seconds`
+// for its end.
+void lineExpectCursorReport(PosixLine& line, double seconds);
+// Reads what is readable now, as lineReadKey does, and gives the terminal
+// type so far and a cursor report, which is taken out of the input; the
+// keys typed meanwhile are dropped, and what waits is at most the start
+// of a sequence. kIoError once the caller is gone and nothing is left.
+LineStatus lineReadAnswers(PosixLine& line, TerminalAnswers* answers);
 // Seconds until an unfinished escape sequence counts as a lone Esc, 0 when
 // a key is ready, negative when nothing waits.
 double lineSecondsUntilKey(const PosixLine& line);

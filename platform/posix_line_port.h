@@ -37,6 +37,13 @@ class PosixLinePort : public Line {
   bool hasModemLines() override {
     return lineIsOpen(line_) && line_.hasModemLines;
   }
+  bool askTerminalType() override { return lineAskTerminalType(line_); }
+  void expectCursorReport(double seconds) override {
+    lineExpectCursorReport(line_, seconds);
+  }
+  LineStatus readAnswers(TerminalAnswers* answers) override {
+    return lineReadAnswers(line_, answers);
+  }
   std::string target(const std::string& port) override;
   bool givenFor(const std::string& port) override;
 

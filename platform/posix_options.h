@@ -63,4 +63,8 @@ struct PosixOptions {
 // lines' settings, when set and non-empty). The descriptors are 0 and 1.
 PosixOptions posixOptionsFromEnvironment();
 
+// PELKORN_CHARSET as the environment holds it: the caller's character set
+// a BBS or the sysop gives the door without --charset; "" when unset.
+std::string charsetFromEnvironment();
+
 #endif  // PLATFORM_POSIX_OPTIONS_H_

@@ -176,6 +176,11 @@ PosixOptions posixOptionsFromEnvironment() {
   return options;
 }
 
+std::string charsetFromEnvironment() {
+  const char* value = std::getenv("PELKORN_CHARSET");
+  return value != nullptr ? value : "";
+}
+
 std::unique_ptr<PosixPlatform> makePosixPlatform(const PosixOptions& options) {
   return std::make_unique<PosixPlatform>(options);
 }

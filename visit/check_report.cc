@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_charset.h"
 #include "door/door.h"
 #include "door/drop_files.h"
 #include "platform/console.h"
@@ -279,6 +280,38 @@ std::string lineField(const DoorConfig& config, const DoorFilesReading& reading,
   return field("Line", "none: no line is opened");
 }
 
+// The caller's character set, and for auto how a visit would find it.
+std::string charsetField(const DoorConfig& config, bool remote,
+                         const std::string& line) {
+  const CharsetSetting& setting = config.charset;
+  std::string text = std::string(charsetChoiceName(setting.choice)) + " (" +
+                     charsetSourceText(setting);
+  if (!setting.ignored.empty()) {
+    text += "; PELKORN_CHARSET " + quoted(setting.ignored) +
+            " names no character set";
+  }
+  text += ")";
+  if (setting.choice != CharsetChoice::kAuto)
+    return field("Charset", text);
+  std::string how;
+  if (!remote) {
+    how = "code page 437: a local run, at the console";
+  } else {
+    if (line.starts_with("telnet:"))
+      how = "the telnet terminal type, where it decides; else ";
+    if (!probesOnLine(line)) {
+      how += "code page 437: no cursor probe on stdio";
+    } else if (config.graphicsMode != GraphicsMode::kColor) {
+      how += "code page 437: no cursor probe for a caller without ANSI";
+    } else {
+      how +=
+          "the cursor probe before the first screen (no answer in 1 "
+          "second: code page 437)";
+    }
+  }
+  return field("Charset", text + ": " + how);
+}
+
 }  // namespace
 
 std::string checkReport(const Seams& seams, const StartOptions& options) {
@@ -286,6 +319,7 @@ std::string checkReport(const Seams& seams, const StartOptions& options) {
   DoorFilesReading reading;
   bool fallback = !readDoorFiles(door, options, &reading);
   DoorConfig& config = door.config;
+  config.charset = charsetSettingOf(options);
 
   // Start-up's later steps change two of the values: the cap and the
   // override. The report shows both sides of each.
@@ -332,6 +366,7 @@ std::string checkReport(const Seams& seams, const StartOptions& options) {
                   : " (standard output is no terminal: no console unless "
                     "PELKORN_CONSOLE asks for one)";
   }
+  text += charsetField(config, remote, line);
   text += field("Console", encoding + meaning);
   text += "\n" + dataFilesSection(door.files);
   return printableReport(text);

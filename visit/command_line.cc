@@ -22,6 +22,7 @@ namespace {
 enum OptionCode : int {
   kPlainArgument = 1,
   kCallerNameOption = 256,
+  kCharsetOption,
   kFormatOption,
   kBeginOption,
   kHtmlHeaderOption,
@@ -50,6 +51,7 @@ constexpr option kLongOptions[] = {
     {"node", required_argument, nullptr, 'n'},
     {"output", required_argument, nullptr, 'o'},
     {"caller-name", required_argument, nullptr, kCallerNameOption},
+    {"charset", required_argument, nullptr, kCharsetOption},
     {"format", required_argument, nullptr, kFormatOption},
     {"begin", required_argument, nullptr, kBeginOption},
     {"html-header", required_argument, nullptr, kHtmlHeaderOption},
@@ -117,6 +119,15 @@ void takeCallerName(Reading& r, const std::string& value) {
   }
 }
 
+void takeCharset(Reading& r, const std::string& value) {
+  CharsetChoice choice;
+  if (parseCharsetChoice(value, &choice)) {
+    r.line.start.charset = choice;
+  } else {
+    r.fail("--charset takes cp437, utf8, ascii or auto, not \"" + value + "\"");
+  }
+}
+
 // An option and its value ("" for none); `arg` as it was written.
 void takeOption(Reading& r, int code, const std::string& value,
                 const std::string& arg) {
@@ -155,6 +166,9 @@ void takeOption(Reading& r, int code, const std::string& value,
     break;
   case kCallerNameOption:
     takeCallerName(r, value);
+    break;
+  case kCharsetOption:
+    takeCharset(r, value);
     break;
   case kInitOption:  // a command with its folder as the value
     line.init.folder = value;
@@ -360,6 +374,13 @@ std::string usageText() {
          "                       which of the caller's names the door goes\n"
          "                       by when the drop file has both (DOOR.SYS\n"
          "                       lines 10 and 36, DOOR32.SYS lines 6 and 7)\n"
+         "  --charset cp437|utf8|ascii|auto\n"
+         "                       what the caller's terminal shows: code page\n"
+         "                       437 (the default), UTF-8, plain ASCII, or\n"
+         "                       auto: found from the telnet terminal type\n"
+         "                       or a cursor probe on a line the door holds\n"
+         "                       itself; UTF-8 and US-ASCII, in any case,\n"
+         "                       also do (Synchronet's %>)\n"
          "\n"
          "Commands:\n"
          "  --check    print what a visit would use (the configuration items,\n"
@@ -412,13 +433,16 @@ std::string usageText() {
          "             cp437 sends it as it is; either writes the console of\n"
          "             a remote run also when standard output is no\n"
          "             terminal. Unset, UTF-8 in a remote run whose locale\n"
-         "             (LC_ALL, LC_CTYPE, LANG) is UTF-8\n";
+         "             (LC_ALL, LC_CTYPE, LANG) is UTF-8\n"
+         "  PELKORN_CHARSET\n"
+         "             the caller's character set when --charset gives\n"
+         "             none, in the same words\n";
 }
 
 std::string usageLine(const std::string& error, Command command) {
   std::string usage =
       "pelkorn [-c PATH] [-d PATH] [-l LINE] [-n NODE] "
-      "[--caller-name real|alias] [configPath]";
+      "[--caller-name real|alias] [--charset CHARSET] [configPath]";
   if (command == Command::kScores) {
     usage =
         "pelkorn --scores [LEVEL|all] [--format FORMAT] [-o FILE] "

@@ -24,8 +24,8 @@ enum class Command {
 struct CommandLine {
   Command command = Command::kPlay;
   // The configuration path (-c, or the first argument that is no option),
-  // the drop file (-d), the line (-l), the node (-n) and the caller's name
-  // to go by (--caller-name).
+  // the drop file (-d), the line (-l), the node (-n), the caller's name
+  // to go by (--caller-name) and character set (--charset).
   StartOptions start;
   // --scores: the level ("1" to "8", or "all"), the format ("" picks by
   // standard output) and the file to write ("" for standard output).
@@ -54,6 +54,8 @@ struct CommandLine {
 //   -l LINE, --line LINE        the caller's line (stdio, fd:N, ...)
 //   -n NODE, --node NODE        the node, shown to the sysop
 //   --caller-name real|alias    which of the caller's names to go by
+//   --charset CHARSET           the caller's character set (cp437, utf8,
+//                               ascii, auto; UTF-8, US-ASCII in any case)
 //   --check, --scores, --help, --version   a sysop's command
 //   --league init, --league sync           the league's commands
 //   --format FORMAT, -o FILE    with --scores, and

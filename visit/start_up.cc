@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "codecs/items.h"
+#include "door/caller_charset.h"
 #include "door/drop_files.h"
 #include "door/ending.h"
 #include "door/terminal.h"
@@ -91,6 +92,7 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   Door& door = visit.door;
   DoorFilesReading reading;
   readDoorFiles(door, options, &reading);
+  door.config.charset = charsetSettingOf(options);
   // The local fallback and a local call are for a sysop at the keyboard.
   if (startedByBbs(door, options)) {
     std::string reason = bbsRefusal(door.config, reading);
@@ -111,6 +113,10 @@ std::optional<int> startVisit(Visit& visit, const StartOptions& options) {
   applySpeedOverride(door.config);
   if (!openLine(door))
     return 1;
+  // Before the first screen: auto asks the caller's terminal.
+  std::string how = settleCharset(door);
+  if (door.config.charset.choice == CharsetChoice::kAuto)
+    door.log.report(charsetLogText(door, how));
   checkGraphics(door);
   // A caller with no time left (two minutes or less were granted) goes
   // before the day's play is counted. Nothing goes to the console yet: its

@@ -119,4 +119,73 @@ TEST(Cp437, OnlyTheSixConsoleControlsKeepTheirMeaning) {
   EXPECT_EQ(controls, (std::set<int>{0, 7, 10, 12, 13, 27}));
 }
 
+// The look-alikes of the glyphs the game draws with: each its own
+// character, none of them a blank, so a board in ASCII keeps every kind
+// of cell and line apart.
+TEST(Cp437, AsciiLookAlikesOfTheGamesGlyphs) {
+  struct Case {
+    int byte;
+    char ascii;
+    const char* glyph;
+  };
+  const Case cases[] = {
+      {0xDB, '#', "full block: the sea line, an emptied cavern, a stick"},
+      {0xB0, '.', "light shade: dirt"},
+      {0xD8, '%', "double cross: a rock"},
+      {0x02, '@', "black smiley"},
+      {0xE3, 'n', "pi: a spare rig"},
+      {0xDD, '!', "left half block: a stick of dynamite"},
+      {0xBA, 'H', "double vertical: the pipe"},
+      {0xCD, '=', "double horizontal: the level bar, the deck"},
+      {0xB5, '[', "the caption's left end"},
+      {0xC6, ']', "the caption's right end"},
+      {0xD1, 'T', "the rig's leg"},
+      {0xB3, '|', "the rig's mast"},
+      {0xCA, '^', "the deck over the pipe"},
+      {0xCE, '+', "the pipe head"},
+      {0xF0, '~', "the flare"},
+      {0xC4, '-', "the high scores' rule"},
+  };
+  std::set<char> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    EXPECT_EQ(cp437AsciiLookAlike(static_cast<uint8_t>(c.byte)), c.ascii);
+    EXPECT_TRUE(seen.insert(c.ascii).second) << "taken twice: " << c.ascii;
+  }
+  EXPECT_EQ(seen.count(' '), 0u);
+}
+
+TEST(Cp437, AsciiTranslationIsSevenBitsOneForOne) {
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    auto b = static_cast<uint8_t>(byte);
+    char ascii = cp437AsciiLookAlike(b);
+    if (isCp437Control(b)) {
+      EXPECT_EQ(ascii, static_cast<char>(b));
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      EXPECT_EQ(ascii, static_cast<char>(b));
+    } else {
+      EXPECT_GE(ascii, 0x20);
+      EXPECT_LT(ascii, 0x7F);
+    }
+  }
+  struct Case {
+    const char* name;
+    std::string cp437;
+    std::string ascii;
+  };
+  const Case cases[] = {
+      {"a sequence and its text", "\x1b[5;3H\xdc\x1b[0m", "\x1b[5;3H_\x1b[0m"},
+      {"the level bar", "\xcd\xcd\xb5 LEVEL 1 \xc6\xcd\xcd", "==[ LEVEL 1 ]=="},
+      {"the rig", " \xd1\xcd\xca\xca\xd1 ", " T=^^T "},
+      {"accents", "Caf\x82 \x99l", "Cafe Ol"},
+      {"line ends and bell", "a\r\n\x07", "a\r\n\x07"},
+      {"NUL", std::string("x\0y", 3), std::string("x\0y", 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cp437ToAscii(c.cp437), c.ascii);
+  }
+}
+
 }  // namespace

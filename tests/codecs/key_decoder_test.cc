@@ -134,6 +134,24 @@ TEST(KeyDecoder, OrdinaryBytesAndMixedInput) {
       {"six parameters are no Left", "\x1b[1;2;3;4;5;6D", {}},
       {"nor are private markers", "\x1b[?1;2Dx", {"x"}},
       {"nor a modifier without its key", "\x1b[;5A", {}},
+      // A UTF-8 terminal's character: one key, whatever its bytes are.
+      {"a UTF-8 character is one key",
+       "a\xC3\xA9"
+       "b",
+       {"a", "\xC3\xA9", "b"}},
+      {"three and four bytes",
+       "\xE2\x96\x88\xF0\x9F\x98\x80",
+       {"\xE2\x96\x88", "\xF0\x9F\x98\x80"}},
+      {"cut short by a letter: its start is one key",
+       "\xE2\x96q",
+       {"\xE2\x96", "q"}},
+      {"cut short by a sequence", "\xC3\x1b[A", {"\xC3", extended(72)}},
+      {"unfinished at the end: one key once the time is up",
+       "\xF0\x9F",
+       {"\xF0\x9F"}},
+      {"bytes that start no character are keys of their own",
+       "\xC0\xAF\xF5",
+       {"\xC0", "\xAF", "\xF5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +251,147 @@ TEST(KeyDecoder, OverLongSequenceIsDroppedWholeHoweverItArrives) {
       EXPECT_LE(mostPending, read + kLongestKeySequence);
     }
   }
+}
+
+TEST(KeyDecoder, Utf8CharacterSplitAcrossReadsIsStillOneKey) {
+  KeyDecoder decoder;
+  std::string key;
+  feedKeyBytes(decoder, "\xE2", 1.0);
+  EXPECT_TRUE(waitsOnSequence(decoder));
+  EXPECT_FALSE(takeKey(decoder, 1.0 + 0.8 * kLoneEscapeSeconds, &key));
+  feedKeyBytes(decoder, "\x96", 1.0 + 0.9 * kLoneEscapeSeconds);
+  EXPECT_FALSE(takeKey(decoder, 1.0 + 1.7 * kLoneEscapeSeconds, &key));
+  feedKeyBytes(decoder, "\x88q", 1.0 + 1.8 * kLoneEscapeSeconds);
+  EXPECT_FALSE(waitsOnSequence(decoder));
+  ASSERT_TRUE(takeKey(decoder, 1.0 + 1.8 * kLoneEscapeSeconds, &key));
+  EXPECT_EQ(key, "\xE2\x96\x88");
+  ASSERT_TRUE(takeKey(decoder, 1.0 + 1.8 * kLoneEscapeSeconds, &key));
+  EXPECT_EQ(key, "q");
+}
+
+// The keys left once every report the decoder finds is taken out.
+std::vector<std::string> keysLeft(KeyDecoder& decoder, double now) {
+  std::vector<std::string> keys;
+  std::string key;
+  while (takeKey(decoder, now, &key))
+    keys.push_back(key);
+  return keys;
+}
+
+// The answer to a cursor probe, among keys the caller typed: taken out
+// whole wherever it stands, the keys left as they came.
+TEST(KeyDecoder, CursorReportIsTakenOutOfTheKeys) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;  // the answer's report is row 12,
+                                     // column 4, unless `row` says
+    std::vector<std::string> keys;
+    int row = 12;
+  };
+  const Case cases[] = {
+      {"alone", {"\x1b[12;4R"}, {}},
+      {"among keys and a cursor key",
+       {"a\x1b[A\x1b[12;4Rb"},
+       {"a", extended(72), "b"}},
+      {"in two pieces with keys around", {"x\x1b[1", "2;4Ry"}, {"x", "y"}},
+      {"cut after its ESC", {"x\x1b", "[12;4R"}, {"x"}},
+      {"byte by byte", {"\x1b", "[", "1", "2", ";", "4", "R"}, {}},
+      {"after a UTF-8 character", {"\xC3\xA9\x1b[12;4R"}, {"\xC3\xA9"}},
+      {"after a sequence that is no key", {"\x1b[?25h\x1b[12;4R"}, {}},
+      {"row 1 is no F3 key", {"\x1b[1;4R"}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    expectCursorReport(decoder, 1.0, 1.0);
+    CursorReport report;
+    bool taken = false;
+    for (const std::string& read : c.reads) {
+      EXPECT_FALSE(taken);
+      feedKeyBytes(decoder, read, 1.0);
+      taken = takeCursorReport(decoder, &report);
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(report.row, c.row);
+    EXPECT_EQ(report.column, 4);
+    EXPECT_FALSE(decoder.reportDue);
+    EXPECT_EQ(keysLeft(decoder, 2.0), c.keys);
+  }
+}
+
+TEST(KeyDecoder, WhatIsNoCursorReportStaysAsItWas) {
+  const std::string notReports[] = {
+      "\x1b[;4R",      "\x1b[12R",   "\x1b[12;R",   "\x1b[12;4;1R",
+      "\x1b[12345;4R", "\x1b[12;4~", "\x1b[?12;4R",
+  };
+  for (const std::string& bytes : notReports) {
+    SCOPED_TRACE(bytes.substr(1));
+    KeyDecoder decoder;
+    decoder.reportDue = true;
+    feedKeyBytes(decoder, bytes + "q", 1.0);
+    CursorReport report;
+    EXPECT_FALSE(takeCursorReport(decoder, &report));
+    EXPECT_TRUE(decoder.reportDue);
+    EXPECT_EQ(pendingBytes(decoder), bytes.size() + 1);
+  }
+  // An unfinished one waits for the rest.
+  KeyDecoder decoder;
+  decoder.reportDue = true;
+  feedKeyBytes(decoder, "\x1b[12;", 1.0);
+  CursorReport report;
+  EXPECT_FALSE(takeCursorReport(decoder, &report));
+  EXPECT_EQ(pendingBytes(decoder), 5u);
+}
+
+// While the door waits for the report, one cut in two far apart is still
+// one report, and no Esc key: its start is not due until the wait is over.
+TEST(KeyDecoder, ACutReportWaitsForItsEndWhileTheDoorWaits) {
+  KeyDecoder decoder;
+  expectCursorReport(decoder, 1.0, 1.0);
+  feedKeyBytes(decoder, "x\x1b[1", 1.1);
+  std::string key;
+  ASSERT_TRUE(takeKey(decoder, 1.5, &key));
+  EXPECT_EQ(key, "x");
+  EXPECT_FALSE(takeKey(decoder, 1.5, &key));
+  EXPECT_NEAR(secondsUntilKey(decoder, 1.5), 0.5, 1e-9);
+  feedKeyBytes(decoder, "2;4Ry", 1.6);
+  CursorReport report;
+  ASSERT_TRUE(takeCursorReport(decoder, &report));
+  EXPECT_EQ(report.row, 12);
+  EXPECT_EQ(keysLeft(decoder, 1.6), (std::vector<std::string>{"y"}));
+
+  // An Esc key or a cursor key is no report: neither waits longer.
+  KeyDecoder other;
+  expectCursorReport(other, 1.0, 1.0);
+  feedKeyBytes(other, "\x1b[?", 1.0);
+  EXPECT_NEAR(secondsUntilKey(other, 1.0), kLoneEscapeSeconds, 1e-9);
+  feedKeyBytes(other, "\x1bO", 1.0);
+  EXPECT_NEAR(secondsUntilKey(other, 1.0), 0, 1e-9);  // ESC [ ? was cut
+}
+
+// A report that comes after the door stopped waiting for it: never a key,
+// whole or cut in two far apart; once it came, the next one is a key again.
+TEST(KeyDecoder, LateCursorReportIsNoKey) {
+  KeyDecoder decoder;
+  decoder.reportDue = true;
+  feedKeyBytes(decoder, "a\x1b[1;4Rb", 1.0);
+  EXPECT_EQ(keysLeft(decoder, 1.0), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(decoder.reportDue);
+  feedKeyBytes(decoder, "\x1b[1;4R", 1.0);
+  EXPECT_EQ(keysLeft(decoder, 1.0), (std::vector<std::string>{extended(61)}));
+
+  KeyDecoder split;
+  split.reportDue = true;
+  feedKeyBytes(split, "a\x1b[12", 1.0);
+  EXPECT_EQ(keysLeft(split, 1.0 + 10 * kLoneEscapeSeconds),
+            (std::vector<std::string>{"a"}));
+  feedKeyBytes(split, ";4Rb", 2.0);
+  EXPECT_EQ(keysLeft(split, 2.0), (std::vector<std::string>{"b"}));
+  // Without a report due, the same cut gives the Esc key as ever.
+  KeyDecoder none;
+  feedKeyBytes(none, "\x1b[12", 1.0);
+  EXPECT_EQ(keysLeft(none, 1.0 + 10 * kLoneEscapeSeconds),
+            (std::vector<std::string>{"\x1b"}));
 }
 
 }  // namespace

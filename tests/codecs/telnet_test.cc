@@ -239,6 +239,99 @@ TEST(TelnetNegotiation, TwoDoorsTalkingSettleAtOnce) {
   EXPECT_TRUE(b.us[kTelnetBinary].on);
 }
 
+// The client's terminal type, once the door asks: its agreement is
+// answered with the request, and the name that comes is kept; a refusal,
+// a name too long, of the wrong bytes, or cut off, is no name. Keys
+// around it pass, however the reads cut it.
+TEST(TelnetTerminalType, EachAnswerOfTheClient) {
+  const std::string kIs(1, '\0');
+  const std::string kSend = "\x01";
+  const std::string request = kIac + kSb + kTtype + kSend + kIac + kSe;
+  const std::string agreed = kIac + kWill + kTtype;
+  auto named = [&](const std::string& name) {
+    return kIac + kSb + kTtype + kIs + name + kIac + kSe;
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    TerminalTypeAnswer answer;
+    std::string type;
+    std::string replies;
+    std::string data = "1q";  // the keys around it
+  };
+  const Case cases[] = {
+      {"no answer yet", "1q", TerminalTypeAnswer::kAsked, "", ""},
+      {"agreed, no name yet", agreed + "1q", TerminalTypeAnswer::kRequested, "",
+       request},
+      {"a name", agreed + "1" + named("XTERM-256COLOR") + "q",
+       TerminalTypeAnswer::kNamed, "XTERM-256COLOR", request},
+      {"a name of 40 bytes", agreed + named(std::string(40, 'x')) + "1q",
+       TerminalTypeAnswer::kNamed, std::string(40, 'x'), request},
+      {"a refusal", kIac + kWont + kTtype + "1q", TerminalTypeAnswer::kRefused,
+       "", ""},
+      {"a name of 41 bytes", agreed + named(std::string(41, 'x')) + "1q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"a huge one", agreed + "1" + named(std::string(300000, 'x')) + "q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"an empty name", agreed + named("") + "1q", TerminalTypeAnswer::kBroken,
+       "", request},
+      {"a control byte in it", agreed + named("vt\x1b[2J") + "1q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"an escaped 0xFF in it", agreed + named("ansi" + kIac + kIac) + "1q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"SEND where IS belongs",
+       agreed + kIac + kSb + kTtype + kSend + "ansi" + kIac + kSe + "1q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"cut off by a command",
+       agreed + kIac + kSb + kTtype + kIs + "ansi" + kIac + kNop + "1q",
+       TerminalTypeAnswer::kBroken, "", request},
+      {"only the first name counts",
+       agreed + named("syncterm") + "1" + named("xterm") + "q",
+       TerminalTypeAnswer::kNamed, "syncterm", request},
+      {"a client that agreed with the BBS before names it at once",
+       named("xterm") + "1q", TerminalTypeAnswer::kNamed, "xterm", ""},
+      {"another option's sub-negotiation is passed over",
+       agreed + kWindowSize + named("ansi") + "1q", TerminalTypeAnswer::kNamed,
+       "ansi", request},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t read : {size_t{1}, size_t{3}, c.input.size()}) {
+      SCOPED_TRACE(read);
+      TelnetFilter filter;
+      telnetOffer(filter);
+      std::string asked;
+      telnetAskTerminalType(filter, &asked);
+      EXPECT_EQ(asked, kIac + kDo + kTtype + request);
+      std::string data;
+      std::string replies;
+      for (const std::string& chunk : chunksOf(c.input, read)) {
+        filterInput(filter, chunk, &data, &replies);
+        EXPECT_LE(filter.subName.size(), kLongestTerminalType);
+      }
+      EXPECT_EQ(filter.terminalTypeAnswer, c.answer);
+      EXPECT_EQ(filter.terminalType, c.type);
+      EXPECT_EQ(replies, c.replies);
+      EXPECT_EQ(data, c.data);
+    }
+  }
+}
+
+TEST(TelnetTerminalType, NotAskedItIsRefusedAsEver) {
+  TelnetFilter filter;
+  telnetOffer(filter);
+  std::string data;
+  std::string replies;
+  filterInput(filter,
+              kIac + kWill + kTtype + kIac + kSb + kTtype + kNul + "xterm" +
+                  kIac + kSe + "q",
+              &data, &replies);
+  EXPECT_EQ(replies, kIac + kDont + kTtype);
+  EXPECT_EQ(data, "q");
+  EXPECT_EQ(filter.terminalTypeAnswer, TerminalTypeAnswer::kNotAsked);
+  EXPECT_EQ(filter.terminalType, "");
+}
+
 TEST(TelnetOutput, DoublesEveryFF) {
   struct Case {
     const char* name;

@@ -29,6 +29,7 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "codecs/cp437.h"
 
@@ -186,6 +187,17 @@ std::string EmulatedScreen::dump() const {
   return out.empty() ? "(blank screen)\n" : out;
 }
 
+std::string EmulatedScreen::takeAnswers() {
+  std::string answers;
+  char buffer[256];
+  for (;;) {
+    size_t n = vterm_output_read(vterm_, buffer, sizeof buffer);
+    if (n == 0)
+      return answers;
+    answers.append(buffer, n);
+  }
+}
+
 std::pair<int, int> EmulatedScreen::cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
@@ -236,7 +248,12 @@ bool sameTermios(const termios& a, const termios& b) {
 // ---- DoorRun -------------------------------------------------------------
 
 DoorRun::DoorRun(const DoorSetup& setup)
-    : console(setup.consoleInput), readConsole_(setup.readConsole) {
+    : caller(setup.callerInput),
+      console(setup.consoleInput),
+      terminalTypeReply_(setup.terminalTypeReply),
+      terminalType_(setup.terminalType),
+      answersCursorRequests_(setup.answersCursorRequests),
+      readConsole_(setup.readConsole) {
   if (!setup.folder.empty()) {
     folder_ = setup.folder;
     ownsFolder_ = false;
@@ -529,6 +546,16 @@ void DoorRun::readFrom(int fd, EmulatedScreen& screen, std::string& log) {
   } else {
     screen.feed(bytes);
   }
+  if (fd != lineMaster_)
+    return;
+  // What the caller's end answers goes back on the line at once, as the
+  // client and the terminal would send it.
+  std::string answers = std::exchange(telnetReplies_, {});
+  std::string fromTerminal = screen.takeAnswers();
+  if (answersCursorRequests_)
+    answers += fromTerminal;
+  if (!answers.empty() && lineMaster_ >= 0)
+    writeAllTo(lineMaster_, answers);
 }
 
 std::string DoorRun::callerView(std::string_view bytes) {
@@ -549,19 +576,37 @@ std::string DoorRun::callerView(std::string_view bytes) {
         data.push_back(c);
       } else if (c == '\xfa') {
         telnetStep_ = TelnetStep::kSub;
+        telnetSub_.clear();
       } else if (static_cast<unsigned char>(c) >= 0xfb) {  // WILL ... DONT
         telnetStep_ = TelnetStep::kOption;
+        telnetVerb_ = c;
       }
       break;
     case TelnetStep::kOption:
       telnetStep_ = TelnetStep::kData;
+      // DO TERMINAL-TYPE: the client's answer, if it gives one.
+      if (telnetVerb_ == '\xfd' && c == '\x18') {
+        using Reply = DoorSetup::TerminalTypeReply;
+        if (terminalTypeReply_ == Reply::kRefuse)
+          telnetReplies_ += "\xff\xfc\x18";
+        if (terminalTypeReply_ == Reply::kName)
+          telnetReplies_ += "\xff\xfb\x18";
+      }
       break;
     case TelnetStep::kSub:
-      if (c == kIac)
+      if (c == kIac) {
         telnetStep_ = TelnetStep::kSubIac;
+      } else {
+        telnetSub_.push_back(c);
+      }
       break;
     case TelnetStep::kSubIac:
       telnetStep_ = c == '\xf0' ? TelnetStep::kData : TelnetStep::kSub;
+      if (telnetStep_ == TelnetStep::kData && telnetSub_ == "\x18\x01" &&
+          terminalTypeReply_ == DoorSetup::TerminalTypeReply::kName) {
+        telnetReplies_ +=
+            std::string("\xff\xfa\x18\x00", 4) + terminalType_ + "\xff\xf0";
+      }
       break;
     }
   }

@@ -60,6 +60,10 @@ class EmulatedScreen {
   std::string dump() const;
   // The cursor position, 1-based.
   std::pair<int, int> cursor() const;
+  // What the terminal answered to the requests among the bytes fed since
+  // the last call (a cursor position request gets "ESC [ row ; column R",
+  // as libvterm gives it from this screen), and clears it.
+  std::string takeAnswers();
   int rows() const { return rows_; }
 
  private:
@@ -96,6 +100,18 @@ struct DoorSetup {
   // entry with an empty value removes the variable.
   std::vector<std::pair<std::string, std::string>> env;
   EmulatedScreen::Input consoleInput = EmulatedScreen::Input::kCp437;
+  // How the caller's terminal reads the line: code page 437, or UTF-8 (for
+  // a door told to send UTF-8 or ASCII).
+  EmulatedScreen::Input callerInput = EmulatedScreen::Input::kCp437;
+  // The caller's terminal answers a cursor position request from its
+  // screen, as a real one does: a UTF-8 screen has drawn nothing for the
+  // door's zero-width space, a code page 437 one its three glyphs.
+  bool answersCursorRequests = false;
+  // On a telnet line, the client's answer to DO TERMINAL-TYPE: none (the
+  // client ignores it), a refusal, or WILL and then this name when asked.
+  enum class TerminalTypeReply { kNone, kRefuse, kName };
+  TerminalTypeReply terminalTypeReply = TerminalTypeReply::kNone;
+  std::string terminalType;
   // Standard input is /dev/null instead of the console: a keyboard that is
   // at end of file from the start.
   bool keyboardClosed = false;
@@ -227,10 +243,19 @@ class DoorRun {
   // shows the data bytes, never the protocol's commands.
   std::string callerView(std::string_view bytes);
 
-  // Where the telnet client stands in the door's byte stream.
+  // Where the telnet client stands in the door's byte stream, the verb of
+  // an option command and the sub-negotiation being read, and what it
+  // answers of the terminal type.
   enum class TelnetStep : uint8_t { kData, kCommand, kOption, kSub, kSubIac };
   bool telnetLine_ = false;
   TelnetStep telnetStep_ = TelnetStep::kData;
+  char telnetVerb_ = 0;
+  std::string telnetSub_;
+  std::string telnetReplies_;  // owed to the door, sent after each read
+  DoorSetup::TerminalTypeReply terminalTypeReply_ =
+      DoorSetup::TerminalTypeReply::kNone;
+  std::string terminalType_;
+  bool answersCursorRequests_ = false;
 
   std::string folder_;
   bool ownsFolder_ = true;  // a temporary folder, removed at the end

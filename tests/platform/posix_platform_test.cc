@@ -288,14 +288,15 @@ TEST(PosixSerial, BytesBothWaysAndTheModemLines) {
   std::string key = "?";
   EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
-  ASSERT_EQ(write(line.master, "2\xe3", 2), 2);
+  // A high byte that starts no UTF-8 character is a key at once.
+  ASSERT_EQ(write(line.master, "2\xfe", 2), 2);
   WallClock::time_point start = WallClock::now();
   platform->clock().waitForInput(5.0);
   EXPECT_LT(secondsSince(start), 2.0);
   ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "2");
   ASSERT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
-  EXPECT_EQ(key, "\xe3");
+  EXPECT_EQ(key, "\xfe");
   EXPECT_EQ(readLineKey(platform->line(), &key), LineStatus::kOk);
   EXPECT_EQ(key, "");
 }

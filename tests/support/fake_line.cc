@@ -52,14 +52,57 @@ LineStatus FakeLine::write(std::string_view bytes, size_t* written) {
   return LineStatus::kOk;
 }
 
-LineStatus FakeLine::readKey(std::string* key) {
-  key->clear();
+void FakeLine::receive() {
   // What has arrived by now reaches the key decoder, each at its time, as
   // the bytes of the real line do.
   while (isOpen && !in.empty() && in.front().at <= clock_.now) {
     feedKeyBytes(keys_, in.front().bytes, in.front().at);
     in.pop_front();
   }
+}
+
+double FakeLine::terminalTypeDueAt() const {
+  if (terminalTypeAskedAt < 0 ||
+      terminalTypeReply == TerminalTypeAnswer::kAsked) {
+    return kFakeNever;
+  }
+  return terminalTypeAskedAt + terminalTypeDelay;
+}
+
+bool FakeLine::askTerminalType() {
+  if (!isOpen || !telnet)
+    return false;
+  terminalTypeAskedAt = clock_.now;
+  return true;
+}
+
+void FakeLine::expectCursorReport(double seconds) {
+  cursorReportDueAt = clock_.now;
+  ::expectCursorReport(keys_, clock_.now, seconds);
+}
+
+LineStatus FakeLine::readAnswers(TerminalAnswers* answers) {
+  *answers = TerminalAnswers();
+  receive();
+  if (terminalTypeAskedAt >= 0) {
+    bool come = clock_.now >= terminalTypeDueAt();
+    answers->terminalType =
+        come ? terminalTypeReply : TerminalTypeAnswer::kAsked;
+    if (come && terminalTypeReply == TerminalTypeAnswer::kNamed)
+      answers->terminalTypeName = terminalTypeName;
+  }
+  answers->cursorReported = takeCursorReport(keys_, &answers->cursor);
+  std::string dropped;
+  while (takeKey(keys_, clock_.now, &dropped)) {
+  }
+  if (!carrierUp() && !deviceLine && !hasPendingBytes(keys_))
+    return LineStatus::kIoError;
+  return LineStatus::kOk;
+}
+
+LineStatus FakeLine::readKey(std::string* key) {
+  key->clear();
+  receive();
   if (takeKey(keys_, clock_.now, key))
     return LineStatus::kOk;
   if (!carrierUp() && !deviceLine && !hasPendingBytes(keys_))
@@ -87,5 +130,7 @@ double FakeLine::nextWake(double now) const {
   // A hang-up wakes the wait; a device's carrier drops unseen.
   if (isOpen && carrierUp() && !deviceLine)
     next = std::min(next, carrierLostAt);
+  if (terminalTypeDueAt() > now)
+    next = std::min(next, terminalTypeDueAt());
   return next;
 }

@@ -45,14 +45,24 @@ class FakeLine : public Line, public FakeWakeSource {
   // For the sysop's check: port -> where its line is; a port listed is
   // one whose line the environment names.
   std::map<std::string, std::string> targets;
+  // The caller's terminal as auto asks it. On a telnet line the client
+  // answers the door's request for its terminal type with
+  // terminalTypeReply (kAsked: it never answers), terminalTypeDelay
+  // seconds after it. A cursor report comes as bytes of `in`.
+  bool telnet = false;
+  TerminalTypeAnswer terminalTypeReply = TerminalTypeAnswer::kAsked;
+  std::string terminalTypeName;
+  double terminalTypeDelay = 0.05;
 
   // ---- What a test reads ---------------------------------------------
   std::string out;  // every byte written
   bool isOpen = false;
   std::string openedPort, openedLine, openedSpeed;
   int openCalls = 0;
-  int finishes = 0;  // calls of finish
-  int closes = 0;    // closes of an open line
+  int finishes = 0;                 // calls of finish
+  int closes = 0;                   // closes of an open line
+  double terminalTypeAskedAt = -1;  // when the door asked; -1: never
+  double cursorReportDueAt = -1;    // when a report became due; -1: never
 
   void type(double at, std::string bytes) {
     in.push_back({at, std::move(bytes)});
@@ -72,6 +82,9 @@ class FakeLine : public Line, public FakeWakeSource {
   LineStatus readKey(std::string* key) override;
   uint8_t modemStatus() override;
   bool hasModemLines() override { return isOpen && deviceLine; }
+  bool askTerminalType() override;
+  void expectCursorReport(double seconds) override;
+  LineStatus readAnswers(TerminalAnswers* answers) override;
   std::string target(const std::string& port) override {
     auto it = targets.find(port);
     return it != targets.end() ? it->second : port;
@@ -85,6 +98,10 @@ class FakeLine : public Line, public FakeWakeSource {
  private:
   bool carrierUp() const { return carrier && clock_.now < carrierLostAt; }
   void note(std::string_view bytes);
+  // Moves the bytes that have arrived by now into the key decoder.
+  void receive();
+  // When the terminal type's answer arrives; kFakeNever when it never does.
+  double terminalTypeDueAt() const;
 
   FakeClock& clock_;
   FakeWrites* journal_;

@@ -44,6 +44,13 @@ class LineWrapper : public Line {
   LineStatus readKey(std::string* key) override { return target_.readKey(key); }
   uint8_t modemStatus() override { return target_.modemStatus(); }
   bool hasModemLines() override { return target_.hasModemLines(); }
+  bool askTerminalType() override { return target_.askTerminalType(); }
+  void expectCursorReport(double seconds) override {
+    target_.expectCursorReport(seconds);
+  }
+  LineStatus readAnswers(TerminalAnswers* answers) override {
+    return target_.readAnswers(answers);
+  }
   std::string target(const std::string& port) override {
     return target_.target(port);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "tests/support/fake_platform.h"
@@ -81,6 +82,59 @@ TEST(CheckReport, ShowsWhatARemoteVisitWouldUse) {
   EXPECT_TRUE(platform.files.deleted.empty());
   EXPECT_EQ(platform.line.openCalls, 0);
   EXPECT_EQ(platform.console.out, "");
+}
+
+TEST(CheckReport, ShowsTheCallersCharsetAndHowAutoWouldFindIt) {
+  struct Case {
+    const char* name;
+    std::optional<CharsetChoice> option;
+    const char* environment;
+    const char* line;
+    const char* port;
+    const char* mark;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"nothing chosen", std::nullopt, "", "", "COM1", "GR",
+       "Charset:   cp437 (the default)"},
+      {"--charset", CharsetChoice::kUtf8, "ascii", "", "COM1", "GR",
+       "Charset:   utf8 (--charset)"},
+      {"the environment", std::nullopt, "US-ASCII", "", "COM1", "GR",
+       "Charset:   ascii (PELKORN_CHARSET)"},
+      {"an environment that names none", std::nullopt, "latin1", "", "COM1",
+       "GR",
+       "Charset:   cp437 (the default; PELKORN_CHARSET \"latin1\" names no "
+       "character set)"},
+      {"auto on a device", CharsetChoice::kAuto, "", "", "COM1", "GR",
+       "Charset:   auto (--charset): the cursor probe before the first screen "
+       "(no answer in 1 second: code page 437)"},
+      {"auto on telnet", CharsetChoice::kAuto, "", "telnet:fd:5", "COM1", "GR",
+       "Charset:   auto (--charset): the telnet terminal type, where it "
+       "decides; else the cursor probe before the first screen (no answer in "
+       "1 second: code page 437)"},
+      {"auto on stdio", std::nullopt, "auto", "stdio", "COM1", "GR",
+       "Charset:   auto (PELKORN_CHARSET): code page 437: no cursor probe on "
+       "stdio"},
+      {"auto without ANSI", CharsetChoice::kAuto, "", "", "COM1", "NG",
+       "Charset:   auto (--charset): code page 437: no cursor probe for a "
+       "caller without ANSI"},
+      {"auto in a local run", CharsetChoice::kAuto, "", "", "COM0", "GR",
+       "Charset:   auto (--charset): code page 437: a local run, at the "
+       "console"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.files.contents["PELKORN.CFG"] = kConfig;
+    platform.files.contents["DOOR.SYS"] = dropFile({{1, c.port}, {20, c.mark}});
+    StartOptions options = configAt("PELKORN.CFG");
+    options.charset = c.option;
+    options.environmentCharset = c.environment;
+    options.line = c.line;
+    std::string report = checkReport(platform.seams(), options);
+    EXPECT_TRUE(hasLine(report, c.shown)) << report;
+    EXPECT_EQ(platform.line.openCalls, 0);
+  }
 }
 
 TEST(CheckReport, TellsWhetherEachDataFileIsReady) {

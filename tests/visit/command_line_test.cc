@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -286,8 +287,8 @@ TEST(CommandLine, TheUsageLineIsTheCommandsOwn) {
   } cases[] = {
       {{"pelkorn", "-x"},
        "pelkorn: unknown option -x (usage: pelkorn [-c PATH] [-d PATH] "
-       "[-l LINE] [-n NODE] [--caller-name real|alias] [configPath]; "
-       "pelkorn --help for more)\n"},
+       "[-l LINE] [-n NODE] [--caller-name real|alias] [--charset CHARSET] "
+       "[configPath]; pelkorn --help for more)\n"},
       {{"pelkorn", "--scores", "9"},
        "pelkorn: no level 9 (1 to 8, or all) (usage: pelkorn --scores "
        "[LEVEL|all] [--format FORMAT] [-o FILE] [configPath]; pelkorn --help "
@@ -341,7 +342,9 @@ TEST(CommandLine, VersionAndHelpPrint) {
                            "telnet:fd:N",
                            "tcp:HOST:PORT",
                            "--caller-name real|alias",
+                           "--charset cp437|utf8|ascii|auto",
                            "PELKORN_CONSOLE",
+                           "PELKORN_CHARSET",
                            "utf8",
                            "cp437"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
@@ -375,6 +378,38 @@ TEST(CommandLine, CallerNameTakesRealOrAlias) {
     SCOPED_TRACE(c.argv.size() > 1 ? c.argv[1] : "none");
     CommandLine line = parseCommandLine(c.argv);
     EXPECT_EQ(line.start.callerName, c.callerName);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+// The sysop's words and Synchronet's (%> gives "cp437", "utf-8" or
+// "us-ascii"), in any case; nothing else.
+TEST(CommandLine, CharsetTakesTheWordsOfSysopAndBbs) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::optional<CharsetChoice> charset;
+    const char* error;
+  } cases[] = {
+      {{"pelkorn"}, std::nullopt, ""},
+      {{"pelkorn", "--charset", "utf8"}, CharsetChoice::kUtf8, ""},
+      {{"pelkorn", "--charset=UTF-8", "-l", "fd:5"}, CharsetChoice::kUtf8, ""},
+      {{"pelkorn", "--charset", "us-ascii"}, CharsetChoice::kAscii, ""},
+      {{"pelkorn", "--check", "--charset", "auto"}, CharsetChoice::kAuto, ""},
+      {{"pelkorn", "--charset", "CP437", "NODE1.CFG"},
+       CharsetChoice::kCp437,
+       ""},
+      {{"pelkorn", "--charset", "latin1"},
+       std::nullopt,
+       "--charset takes cp437, utf8, ascii or auto, not \"latin1\""},
+      {{"pelkorn", "--charset", ""},
+       std::nullopt,
+       "--charset takes cp437, utf8, ascii or auto, not \"\""},
+      {{"pelkorn", "--charset"}, std::nullopt, "--charset needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.size() > 2 ? c.argv[2] : "none");
+    CommandLine line = parseCommandLine(c.argv);
+    EXPECT_EQ(line.start.charset, c.charset);
     EXPECT_EQ(line.error, c.error);
   }
 }
