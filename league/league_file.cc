@@ -83,14 +83,11 @@ std::string addressFolder(const FidoAddress& address) {
 bool parseLeagueFile(std::string_view text, LeagueConfig* config,
                      std::string* err) {
   LeagueConfig read;
-  int lineNumber = 0;
-  while (!text.empty()) {
-    std::string_view line = takeLine(&text);
-    ++lineNumber;
+  NumberedLines lines{text, kLeagueFilePath};
+  std::string_view line;
+  while (nextLine(&lines, &line)) {
     auto fail = [&](const std::string& why) {
-      *err = std::string(kLeagueFilePath) + " line " +
-             std::to_string(lineNumber) + ": " + why;
-      return false;
+      return failAtLine(lines, why, err);
     };
     line = trimmed(line);
     if (line.empty() || line[0] == '#')
@@ -208,10 +205,20 @@ bool parseHex(std::string_view text, uint8_t* bytes, size_t size) {
   return true;
 }
 
-std::string_view takeLine(std::string_view* text) {
-  size_t end = text->find('\n');
-  std::string_view line = text->substr(0, end);
-  *text = end == std::string_view::npos ? std::string_view{}
-                                        : text->substr(end + 1);
-  return line;
+bool nextLine(NumberedLines* lines, std::string_view* line) {
+  if (lines->rest.empty())
+    return false;
+  size_t end = lines->rest.find('\n');
+  *line = lines->rest.substr(0, end);
+  lines->rest = end == std::string_view::npos ? std::string_view{}
+                                              : lines->rest.substr(end + 1);
+  ++lines->number;
+  return true;
+}
+
+bool failAtLine(const NumberedLines& lines, const std::string& why,
+                std::string* err) {
+  *err = std::string(lines.path) + " line " + std::to_string(lines.number) +
+         ": " + why;
+  return false;
 }

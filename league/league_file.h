@@ -84,9 +84,21 @@ std::string memberLine(const LeagueConfig& config, const PublicKey& key);
 // their defaults, and where the roster's lines go.
 std::string leagueFileTemplate();
 
-// The text up to the next "\n" (without it), taken off the front of *text:
-// the league's files are read a line at a time.
-std::string_view takeLine(std::string_view* text);
+// The league's files are read a line at a time, and a fault names its
+// line: "PATH line N: why".
+struct NumberedLines {
+  std::string_view rest;  // the text not yet read
+  std::string_view path;
+  int number = 0;  // of the line last read
+};
+
+// The text up to the next "\n" (without it), taken off the front of the
+// rest; false when nothing is left.
+bool nextLine(NumberedLines* lines, std::string_view* line);
+
+// Puts "PATH line N: why" in *err for the line last read; always false.
+bool failAtLine(const NumberedLines& lines, const std::string& why,
+                std::string* err);
 
 // Bytes as lower-case hex digits, two a byte, and back: parseHex is false
 // unless the text is exactly 2 x size hex digits.

@@ -249,20 +249,17 @@ std::string encodeLeagueState(const LeagueState& state) {
 bool decodeLeagueState(std::string_view text, LeagueState* state,
                        std::string* err) {
   LeagueState read;
-  int lineNumber = 0;
-  while (!text.empty()) {
-    std::string_view line = takeLine(&text);
-    ++lineNumber;
+  NumberedLines lines{text, kLeagueStatePath};
+  std::string_view line;
+  while (nextLine(&lines, &line)) {
     auto fail = [&](const std::string& why) {
-      *err = std::string(kLeagueStatePath) + " line " +
-             std::to_string(lineNumber) + ": " + why;
-      return false;
+      return failAtLine(lines, why, err);
     };
     Json value = parsed(line);
     if (value.is_discarded())
       return fail("not valid JSON");
     std::string why;
-    if (lineNumber == 1) {
+    if (lines.number == 1) {
       std::string format;
       const Json* own = memberOf(value, "own");
       if (!textOf(value, "format", 40, &format) || format != kStateFormat ||
@@ -283,7 +280,7 @@ bool decodeLeagueState(std::string_view text, LeagueState* state,
       return fail("more boards than a roster holds");
     read.boards[addressText(snapshot.board)] = std::move(snapshot);
   }
-  if (lineNumber == 0) {
+  if (lines.number == 0) {
     *err = std::string(kLeagueStatePath) + " is empty";
     return false;
   }

@@ -131,6 +131,14 @@ bool napInLockWait(double seconds, int hangUpFd, std::string* why) {
   return true;
 }
 
+// The command that sets or clears a lock without waiting: on an open file
+// description where the system has them (see lockWholeFile).
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+#endif
+
 // A lock on the whole file, exclusive (F_WRLCK) or shared (F_RDLCK),
 // waiting for other nodes to let go for at most waitSeconds, and not past
 // a door signal or the hang-up of the caller's line (hangUpFd). Where the
@@ -140,11 +148,6 @@ bool napInLockWait(double seconds, int hangUpFd, std::string* why) {
 // process is closed. Both kinds exclude each other between processes.
 Status lockWholeFile(int fd, const std::string& path, double waitSeconds,
                      short type = F_WRLCK, int hangUpFd = -1) {
-#ifdef F_OFD_SETLK
-  constexpr int kTryLock = F_OFD_SETLK;
-#else
-  constexpr int kTryLock = F_SETLK;
-#endif
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
@@ -154,7 +157,7 @@ Status lockWholeFile(int fd, const std::string& path, double waitSeconds,
   double giveUpAt = monotonicSeconds() + waitSeconds;
   double nap = kFirstLockNap;
   for (;;) {
-    if (fcntl(fd, kTryLock, &lock) == 0)
+    if (fcntl(fd, kSetLock, &lock) == 0)
       return Status();
     if (errno != EINTR && errno != EAGAIN && errno != EACCES)
       return posixFailure("cannot lock " + path, errno);
@@ -193,11 +196,6 @@ std::string folderOf(const std::string& path) {
 
 // Lets go of a lock on the whole file.
 void unlockWholeFile(int fd) {
-#ifdef F_OFD_SETLK
-  constexpr int kSetLock = F_OFD_SETLK;
-#else
-  constexpr int kSetLock = F_SETLK;
-#endif
   struct flock lock {};
   lock.l_type = F_UNLCK;
   lock.l_whence = SEEK_SET;
