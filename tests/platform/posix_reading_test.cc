@@ -257,7 +257,8 @@ TEST(PosixReading, AWholeFileInPiecesIsAllOrNothing) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {200 * 1024, 200 * 1024};
+    const rlim_t most = rlim_t{200} * 1024;
+    struct rlimit limit = {most, most};
     setrlimit(RLIMIT_FSIZE, &limit);
     int offered = 0;
     Status failed = platform->files().writeWholeFileInPieces(
