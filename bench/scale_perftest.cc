@@ -6,8 +6,9 @@
 // the medians taken. Figures: the visit's start (exec to the title menu),
 // the viewer (V to its first page, and Enter to its second, for the
 // notes), --scores all, the visit's peak resident memory with the viewer's
-// table of every caller, and the end of a visit
-// at a hang-up or SIGTERM while the largest table is ranked.
+// table of every caller, the peak resident memory of --scores 1 -o (every
+// caller of a level written to a file as JSON), and the end of a visit at
+// a hang-up or SIGTERM while the largest table is ranked.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -78,6 +79,8 @@ std::vector<std::string> doorArgs(const Options& o) {
 // One size's samples, seconds and megabytes.
 struct Samples {
   std::vector<double> floor, start, viewer, secondPage, bulletin, rss;
+  // --scores 1 -o, run once: seconds and megabytes, none when it failed.
+  std::vector<double> oneLevel, oneLevelRss;
 };
 
 // The floor: exec, one reading of the file, its end.
@@ -185,9 +188,9 @@ bool bulletinRun(const Options& o, const std::string& folder, Samples* s) {
 }
 
 // A bulletin of one level, every caller, written to a file: its time and
-// peak memory, for the notes.
-void oneLevelBulletin(const Options& o, const std::string& folder,
-                      size_t size) {
+// peak memory.
+void oneLevelBulletin(const Options& o, const std::string& folder, size_t size,
+                      Samples* s) {
   Program p;
   bool ok = launch(
       p, {o.door, "--scores", "1", "--format", "json", "-o", "BULLETIN.JSON"},
@@ -202,6 +205,8 @@ void oneLevelBulletin(const Options& o, const std::string& folder,
         "  --scores 1 -o, %zu callers: %.1f ms (reaped within 10 ms), "
         "%.1f MB peak, %.1f MB of JSON",
         size, seconds * 1000, rssMb(p), static_cast<double>(bytes) / 1e6);
+    s->oneLevel.push_back(seconds);
+    s->oneLevelRss.push_back(rssMb(p));
   } else {
     note("  --scores 1 -o, %zu callers: failed", size);
   }
@@ -275,7 +280,7 @@ int main(int argc, char** argv) {
     }
   }
   for (size_t i = 0; i < o.sizes.size(); ++i)
-    oneLevelBulletin(o, folders[i], o.sizes[i]);
+    oneLevelBulletin(o, folders[i], o.sizes[i], &samples[i]);
   // The end of a visit in the middle of the longest ranking.
   std::vector<double> hangUps, terminations;
   for (size_t i = 0; i < o.sizes.size(); ++i) {
@@ -303,8 +308,8 @@ int main(int argc, char** argv) {
   double start = median(startUp.start);
   note("  start-up figure (the caller alone in the file): %.3f ms",
        start * 1e3);
-  note("  %-12s %10s %10s %10s %10s %10s %10s", "callers", "floor", "start",
-       "viewer", "page 2", "all", "peak MB");
+  note("  %-12s %10s %10s %10s %10s %10s %10s %10s %10s", "callers", "floor",
+       "start", "viewer", "page 2", "all", "peak MB", "1 level", "its MB");
   for (size_t i = 0; i < o.sizes.size(); ++i) {
     const Samples& s = samples[i];
     std::string size = sizeName(o.sizes[i]);
@@ -330,9 +335,14 @@ int main(int argc, char** argv) {
     double bulletin = median(s.bulletin);
     double rss = *std::max_element(s.rss.begin(), s.rss.end());
     double second = s.secondPage.empty() ? 0 : median(s.secondPage);
-    note("  %-12s %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %10.1f",
-         size.c_str(), floor * 1e3, visit * 1e3, viewer * 1e3, second * 1e3,
-         bulletin * 1e3, rss);
+    bool oneLevelRan = !s.oneLevel.empty();
+    double oneLevel = oneLevelRan ? s.oneLevel.front() : 0;
+    double oneLevelRss = oneLevelRan ? s.oneLevelRss.front() : 0;
+    note(
+        "  %-12s %7.2f ms %7.2f ms %7.2f ms %7.2f ms %7.2f ms %10.1f "
+        "%7.1f ms %10.1f",
+        size.c_str(), floor * 1e3, visit * 1e3, viewer * 1e3, second * 1e3,
+        bulletin * 1e3, rss, oneLevel * 1e3, oneLevelRss);
     figure("visit start, " + size + " callers",
            format("%.2f ms (floor %.2f ms, of budget %.2f)", visit * 1e3,
                   floor * 1e3, median(startRatios)),
@@ -348,6 +358,11 @@ int main(int argc, char** argv) {
     if (o.sizes[i] == 1000000) {
       figure("peak memory, 1M callers",
              format("%.1f MB (a visit to page 2)", rss), "<= 24 MB", rss <= 24);
+      figure("--scores 1 -o peak, 1M",
+             oneLevelRan ? format("%.1f MB (%.0f ms, every caller as JSON)",
+                                  oneLevelRss, oneLevel * 1e3)
+                         : "no measurement",
+             "<= 24 MB", oneLevelRan && oneLevelRss <= 24);
     }
   }
   for (auto [name, ends] :

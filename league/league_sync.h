@@ -49,8 +49,8 @@ struct SyncOutcome {
 bool syncLeague(Files& files, Clock& clock, SystemLog& log,
                 SyncOutcome* outcome);
 
-// The league's tables of this week for a bulletin, as readBulletinLevels
-// gives the board's own (`level` 1-8, or 0 for every level's best 10), with
+// The league's tables of this week for a bulletin, as the board's own
+// bulletin has them (`level` 1-8 every caller, 0 every level's best 10), with
 // the league's name and the Sunday the week began. No LEAGUE.DAT yet gives
 // empty tables. An error when LEAGUE.CFG or LEAGUE.DAT cannot be read.
 Status readLeagueTables(Files& files, Clock& clock, int level,

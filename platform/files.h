@@ -7,6 +7,7 @@
 #define PLATFORM_FILES_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,13 @@ class RecordFile {
     return Status();
   }
 
+  // For a reading under a shared lock (Files::openRecordFileToRead): lets
+  // the lock go while the reader does other work, such as writing out what
+  // it read, so that no visit waits on it meanwhile; the next read takes
+  // it again, waiting as the opening does. Records read before and after
+  // may come from different moments. Nothing for any other file.
+  virtual void letGo() {}
+
   // Writes record n (1-based, at most recordCount() + 1) in one positioned
   // write of the whole record. A record written after a partial tail lands
   // at its aligned offset, over the partial bytes. An error also on a short
@@ -53,6 +61,13 @@ class RecordFile {
   // again would do, without a window for another node).
   virtual Status truncate() = 0;
 };
+
+// Where a text made piece by piece goes, a piece at a time in order: false
+// when the piece could not be taken, and the maker stops.
+using TextSink = std::function<bool(std::string_view piece)>;
+// What makes such a text: gives its pieces to the sink; an error when it
+// cannot make the rest.
+using TextMaker = std::function<Status(const TextSink& sink)>;
 
 class Files {
  public:
@@ -87,6 +102,13 @@ class Files {
   // the old file or the new one, never a part.
   virtual Status writeWholeFile(const std::string& path,
                                 std::string_view bytes) = 0;
+  // The same for a text made piece by piece: each piece `make` gives its
+  // sink is written as it comes, and the pieces become the whole file at
+  // once when `make` returns ok. When `make` fails or a piece cannot be
+  // written, nothing of the new text is left and the old file stays as it
+  // was; the error is the write's, or else `make`'s.
+  virtual Status writeWholeFileInPieces(const std::string& path,
+                                        const TextMaker& make) = 0;
   // Writes a new file at `path` whole or not at all, never replacing what
   // is there: with anything at `path` (a file, a link, a folder) it
   // changes nothing and fails with isAlreadyThere(). Any other failure

@@ -247,12 +247,20 @@ class PosixRecordFile : public RecordFile {
   // moment now and then (see kLongestSharedHold).
   void shareTakingTurns(double lockWaitSeconds) {
     takesTurns_ = true;
+    held_ = true;
     lockWaitSeconds_ = lockWaitSeconds;
     lockedAt_ = monotonicSeconds();
   }
   ~PosixRecordFile() override { closeFd(fd_); }  // also drops the lock
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+
+  void letGo() override {
+    if (held_) {
+      unlockWholeFile(fd_);
+      held_ = false;
+    }
+  }
 
   size_t recordCount() override {
     struct stat st {};
@@ -341,17 +349,22 @@ class PosixRecordFile : public RecordFile {
   }
 
   // Once the shared lock has been held long, lets it go for long enough
-  // that a waiting node gets it, and takes it again. Records read before
-  // and after are each whole, as they were when read.
+  // that a waiting node gets it, and takes it again; takes it again after
+  // letGo. Records read before and after are each whole, as they were when
+  // read.
   Status takeTurn() {
-    if (monotonicSeconds() - lockedAt_ < kLongestSharedHold)
-      return Status();
-    unlockWholeFile(fd_);
-    if (!sleepUnlessSignalled(kSharedLockYield))
-      return Status::error(path_ + ": the reading was cut short by a signal");
+    if (held_) {
+      if (monotonicSeconds() - lockedAt_ < kLongestSharedHold)
+        return Status();
+      letGo();
+      if (!sleepUnlessSignalled(kSharedLockYield))
+        return Status::error(path_ + ": the reading was cut short by a signal");
+    }
     Status locked = lockWholeFile(fd_, path_, lockWaitSeconds_, F_RDLCK);
-    if (locked.ok())
+    if (locked.ok()) {
+      held_ = true;
       lockedAt_ = monotonicSeconds();
+    }
     return locked;
   }
 
@@ -359,6 +372,7 @@ class PosixRecordFile : public RecordFile {
   std::string path_;
   size_t recordSize_;
   bool takesTurns_ = false;
+  bool held_ = false;  // the shared lock of a reader that takes turns
   double lockWaitSeconds_ = kLockWaitSeconds;
   double lockedAt_ = 0;  // monotonic seconds
 };
@@ -370,10 +384,10 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// Writes `bytes` to a new temporary file beside `path`, with `mode`,
-// flushed to disk and closed; *temporary names it. A failure (about
-// `path`) leaves nothing behind.
-Status writeTemporaryBeside(const std::string& path, std::string_view bytes,
+// Writes the text `make` makes to a new temporary file beside `path`,
+// with `mode`, flushed to disk and closed; *temporary names it. A failure
+// (about `path`, or make's own) leaves nothing behind.
+Status writeTemporaryBeside(const std::string& path, const TextMaker& make,
                             mode_t mode, std::string* temporary) {
   std::string pattern = folderOf(path) + "/.pelkorn-XXXXXX";
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -386,8 +400,21 @@ Status writeTemporaryBeside(const std::string& path, std::string_view bytes,
     unlink(pattern.c_str());
     return failed;
   };
-  if (!writeAll(fd, bytes))
+  int writeError = 0;
+  Status made = make([&](std::string_view piece) {
+    if (writeError == 0 && !writeAll(fd, piece))
+      writeError = errno;
+    return writeError == 0;
+  });
+  if (writeError != 0) {
+    errno = writeError;
     return fail("cannot write " + path);
+  }
+  if (!made.ok()) {
+    closeFd(fd);
+    unlink(pattern.c_str());
+    return made;
+  }
   if (fchmod(fd, mode) != 0)
     return fail("cannot set the mode of " + path);
   if (fsync(fd) != 0)
@@ -567,8 +594,21 @@ Status openPosixRecordFileToRead(const std::string& path, size_t recordSize,
   return Status::error(path + ": keeps being deleted while it is opened");
 }
 
+// The whole of a text as one piece.
+TextMaker wholeText(std::string_view bytes) {
+  return [bytes](const TextSink& sink) {
+    sink(bytes);
+    return Status();
+  };
+}
+
 Status writePosixFileAtomically(const std::string& path,
                                 std::string_view bytes) {
+  return writePosixFileAtomically(path, wholeText(bytes));
+}
+
+Status writePosixFileAtomically(const std::string& path,
+                                const TextMaker& make) {
   // The new text goes to a temporary file beside the old one and takes
   // its name in one rename: a reader sees the old file or the new one,
   // never a part. It gets the mode of the file replaced, or the one an
@@ -577,7 +617,7 @@ Status writePosixFileAtomically(const std::string& path,
   mode_t mode =
       stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : newFileMode();
   std::string temporary;
-  Status written = writeTemporaryBeside(path, bytes, mode, &temporary);
+  Status written = writeTemporaryBeside(path, make, mode, &temporary);
   if (!written.ok())
     return written;
   if (rename(temporary.c_str(), path.c_str()) != 0) {
@@ -592,7 +632,8 @@ Status createPosixFile(const std::string& path, std::string_view bytes) {
   // Written beside its place and linked there once whole: link() never
   // replaces a name, so whatever is at `path` stays as it was.
   std::string temporary;
-  Status written = writeTemporaryBeside(path, bytes, newFileMode(), &temporary);
+  Status written =
+      writeTemporaryBeside(path, wholeText(bytes), newFileMode(), &temporary);
   if (!written.ok())
     return written;
   bool linked = link(temporary.c_str(), path.c_str()) == 0;

@@ -54,6 +54,9 @@ Status openPosixRecordFileToRead(const std::string& path, size_t recordSize,
 // leaves `path` as it was.
 Status writePosixFileAtomically(const std::string& path,
                                 std::string_view bytes);
+// The same for a text made piece by piece (Files::writeWholeFileInPieces):
+// each piece written to the temporary file as it comes.
+Status writePosixFileAtomically(const std::string& path, const TextMaker& make);
 
 // Writes a new file at `path`, with the mode an ordinary new file gets:
 // written to a temporary file in the same folder, flushed to disk, then
@@ -128,6 +131,10 @@ class PosixFiles : public Files {
   Status writeWholeFile(const std::string& path,
                         std::string_view bytes) override {
     return writePosixFileAtomically(path, bytes);
+  }
+  Status writeWholeFileInPieces(const std::string& path,
+                                const TextMaker& make) override {
+    return writePosixFileAtomically(path, make);
   }
   Status createNewFile(const std::string& path,
                        std::string_view bytes) override {

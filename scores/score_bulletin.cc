@@ -1,22 +1,18 @@
 // Reading the score file's tables for a bulletin.
 #include "scores/score_bulletin.h"
 
-#include <memory>
 #include <string_view>
 #include <utility>
 
-#include "platform/files.h"
 #include "scores/score_file.h"
-#include "scores/score_ranking.h"
 
-Status readBulletinLevels(Files& files, int level,
-                          std::vector<BulletinLevel>* levels) {
+Status readBulletinLevels(Files& files, std::vector<BulletinLevel>* levels) {
   levels->clear();
-  int first = level == 0 ? 1 : level;
-  int last = level == 0 ? kLevelCount : level;
-  for (int n = first; n <= last; ++n)
+  std::vector<int> numbers;
+  for (int n = 1; n <= kLevelCount; ++n) {
     levels->push_back({n, {}});
-
+    numbers.push_back(n);
+  }
   std::unique_ptr<RecordFile> file;
   Status opened =
       files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize, &file);
@@ -24,25 +20,6 @@ Status readBulletinLevels(Files& files, int level,
     return Status();  // no file yet: no scores yet
   if (!opened.ok())
     return opened;
-  if (level != 0) {
-    // Every caller of the level, each row put at its rank.
-    std::vector<BulletinRow>& rows = levels->front().rows;
-    rows.reserve(file->recordCount());  // never grown by doubling
-    Status read = rankLevelWithNames(
-        *file, level,
-        [&](size_t rank, std::string_view storedName, double money) {
-          if (rows.size() <= rank)
-            rows.resize(rank + 1);
-          rows[rank] = {std::string(storedName), money};
-        });
-    // A caller whose record went between the readings leaves no row.
-    std::erase_if(
-        rows, [](const BulletinRow& row) { return row.storedName.empty(); });
-    return read;
-  }
-  std::vector<int> numbers;
-  for (const BulletinLevel& table : *levels)
-    numbers.push_back(table.level);
   std::vector<std::vector<NamedScore>> ranked;
   Status read =
       rankBestOfEachLevel(*file, numbers, kBulletinRowsPerLevel, &ranked);
@@ -53,5 +30,58 @@ Status readBulletinLevels(Files& files, int level,
       (*levels)[i].rows.push_back({std::move(entry.storedName), entry.money});
     }
   }
+  return Status();
+}
+
+Status rankLevelBulletin(Files& files, int level, LevelBulletinTable* table) {
+  *table = {};
+  table->level = level;
+  Status opened = files.openRecordFileToRead(kScoreFilePath, kScoreRecordSize,
+                                             &table->file);
+  if (opened.isNotFound())
+    return Status();  // no file yet: no scores yet
+  if (!opened.ok())
+    return opened;
+  return rankLevel(*table->file, {level}, &table->ranked);
+}
+
+Status writeLevelBulletin(LevelBulletinTable& table, BulletinFormat format,
+                          const BulletinLook& look, const TextSink& sink) {
+  TableBulletin bulletin{format, &look};
+  std::string piece;
+  // The bulletin begins with its first row, or at the end without one: a
+  // table whose records all went meanwhile says it has no scores.
+  auto begin = [&](bool anyRows) {
+    beginTableBulletin(bulletin, anyRows, &piece);
+    beginBulletinLevel(bulletin, table.level, &piece);
+  };
+  bool begun = false;
+  bool taken = true;
+  Status read;
+  if (table.file != nullptr) {
+    BulletinRow row;
+    read = eachCallerNamed(*table.file, table.ranked,
+                           [&](std::string_view storedName, double money) {
+                             if (!begun)
+                               begin(true);
+                             begun = true;
+                             row.storedName = storedName;
+                             row.money = money;
+                             addBulletinRow(bulletin, row, &piece);
+                             if (piece.size() >= kBulletinPieceBytes) {
+                               taken = sink(piece);
+                               piece.clear();
+                             }
+                             return taken;
+                           });
+  }
+  table.file.reset();  // the lock let go
+  if (!read.ok() || !taken)
+    return read;
+  if (!begun)
+    begin(false);
+  endBulletinLevel(bulletin, &piece);
+  endTableBulletin(bulletin, &piece);
+  sink(piece);
   return Status();
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "codecs/game_limits.h"
 #include "platform/files.h"
@@ -233,32 +234,94 @@ void orderTableUpTo(RankedTable& table, size_t end, const ScanWatch& watch) {
   table.ordered = upTo;
 }
 
-Status rankLevelWithNames(
-    RecordFile& file, int level,
-    const std::function<void(size_t rank, std::string_view storedName,
-                             double money)>& row) {
-  RankedTable table;
-  Status ranked = rankLevel(file, {level}, &table);
-  if (!ranked.ok())
-    return ranked;
-  std::vector<RankedCaller>& callers = table.callers;
-  orderTableUpTo(table, callers.size());
-  for (size_t i = 0; i < callers.size(); ++i)
-    callers[i].order = static_cast<uint32_t>(i);
-  std::sort(callers.begin(), callers.end(),
-            [](const RankedCaller& a, const RankedCaller& b) {
-              return a.position < b.position;
-            });
-  size_t next = 0;
-  return scanScoreRecords(file, [&](size_t r, std::string_view bytes) {
-    if (next == callers.size())
-      return false;
-    if (callers[next].position == r) {
-      const RankedCaller& c = callers[next++];
-      row(c.order, bytes.substr(kNameOffset, kNameWidth), c.money);
+namespace {
+
+// The names of callers this few records apart are read in one read with
+// the records between them: cheaper than a read more.
+constexpr size_t kReadThrough = 32;
+// A read of names takes at most this many records.
+constexpr size_t kMostNamedRecordsRead = 1024;
+
+// A caller of the part of a table whose names are read.
+struct NamedCaller {
+  std::array<char, kNameWidth> name{};
+  bool found = false;  // its record was there
+  double money = 0;
+};
+
+// Reads the names of `part` (ordered by position, each `order` its place
+// in the table's part) into named[order]: runs of records near each other
+// in one read each. A record past the file's end is gone.
+Status readNames(RecordFile& file, std::span<const RankedCaller> part,
+                 std::vector<NamedCaller>& named, const ScanWatch& watch) {
+  const size_t count = file.recordCount();
+  std::string records;
+  for (size_t i = 0; i < part.size() && part[i].position <= count;) {
+    const size_t first = part[i].position;
+    size_t end = i + 1;
+    while (end < part.size() && part[end].position <= count &&
+           part[end].position - part[end - 1].position <= kReadThrough &&
+           part[end].position - first < kMostNamedRecordsRead) {
+      ++end;
     }
-    return true;
-  });
+    if (watch)
+      watch();
+    Status read =
+        file.readRecords(first, part[end - 1].position - first + 1, &records);
+    if (!read.ok())
+      return read;
+    for (; i < end; ++i) {
+      const RankedCaller& c = part[i];
+      NamedCaller& n = named[c.order];
+      size_t at = (c.position - first) * kScoreRecordSize + kNameOffset;
+      std::copy_n(records.begin() + static_cast<long>(at), kNameWidth,
+                  n.name.begin());
+      n.found = true;
+      n.money = c.money;
+    }
+  }
+  return Status();
+}
+
+}  // namespace
+
+Status eachCallerNamed(
+    RecordFile& file, RankedTable& table,
+    const std::function<bool(std::string_view storedName, double money)>& row,
+    const ScanWatch& watch) {
+  std::vector<RankedCaller>& callers = table.callers;
+  // Nothing is read while the table is sorted, nor while a part of it is
+  // written out (to a pipe that a pager reads, say): no visit waits for
+  // the lock meanwhile.
+  file.letGo();
+  orderTableUpTo(table, callers.size(), watch);
+  SortWatch sw{watch};
+  std::vector<NamedCaller> named;
+  Status read;
+  bool going = true;
+  for (size_t start = 0; start < callers.size() && going && read.ok();
+       start += kNamedAtOnce) {
+    std::span<RankedCaller> part(
+        callers.data() + start, std::min(kNamedAtOnce, callers.size() - start));
+    for (size_t i = 0; i < part.size(); ++i)
+      part[i].order = static_cast<uint32_t>(i);
+    // In the file's order, the records are read front to back.
+    std::sort(part.begin(), part.end(),
+              [&sw](const RankedCaller& a, const RankedCaller& b) {
+                sw.tick();
+                return a.position < b.position;
+              });
+    named.assign(part.size(), {});
+    read = readNames(file, part, named, watch);
+    file.letGo();
+    for (size_t i = 0; i < named.size() && going && read.ok(); ++i) {
+      const NamedCaller& n = named[i];
+      if (n.found)
+        going = row(std::string_view(n.name.data(), n.name.size()), n.money);
+    }
+  }
+  table = {};
+  return read;
 }
 
 namespace {

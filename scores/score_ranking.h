@@ -59,17 +59,23 @@ Status rankLevel(RecordFile& file, const ViewedLevels& viewed,
 void orderTableUpTo(RankedTable& table, size_t end,
                     const ScanWatch& watch = {});
 
-// Every caller of the table of `level` viewed alone, with the name its
-// record stores: row(rank, storedName, money) for each of them, rank 0
-// for the best, in file order. The table costs 16 bytes a caller and two
-// readings of the file; a caller whose record is gone by the second (the
-// scores were reset meanwhile) gets no call. An error when the file
-// cannot be read.
-Status rankLevelWithNames(
-    RecordFile& file, int level,
-    const std::function<void(size_t rank, std::string_view storedName,
-                             double money)>& row);
+// The callers eachCallerNamed reads the names of at a time.
+constexpr size_t kNamedAtOnce = size_t{1} << 16;
 
+// Gives every caller of the table, in its order, to row(storedName,
+// money) with the name its record stores, until row returns false. The
+// table is put in order whole, then the names are read for
+// kNamedAtOnce callers at a time, each time from the part of the file
+// their records lie in: 32 bytes a caller of those beyond the table's 16.
+// The file's lock is let go (RecordFile::letGo) while the table is sorted
+// and while a part's rows are given. A caller whose record is gone by then (the
+// scores were reset meanwhile) gets no call. `watch` as for rankLevel, run also
+// between the reads. Uses the table up: it is left empty. An error when the
+// file cannot be read.
+Status eachCallerNamed(
+    RecordFile& file, RankedTable& table,
+    const std::function<bool(std::string_view storedName, double money)>& row,
+    const ScanWatch& watch = {});
 // One caller of a table that keeps only its best, with its stored name.
 struct NamedScore {
   std::string storedName;  // the 20 stored bytes

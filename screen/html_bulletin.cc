@@ -29,61 +29,13 @@ std::string moneyText(double money) {
   return text;
 }
 
-std::string levelTable(const BulletinLevel& level, bool league) {
-  std::string colour = colourClass(bulletinLevelColour(level.level));
-  std::string number = std::to_string(level.level);
-  std::string html =
-      "<table class=\"pelkorn-level pelkorn-level-" + number + "\">\n" +
-      element("caption", colour, htmlEscaped(bulletinLevelTitle(level.level))) +
-      "\n<thead><tr class=\"" + colourClass(kBulletinRuleColour) + "\">" +
-      element("th", "pelkorn-rank", "Rank") +
-      element("th", "pelkorn-name", "Name") +
-      (league ? element("th", "pelkorn-board", "Board") : "") +
-      element("th", "pelkorn-money", "Money") + "</tr></thead>\n<tbody>\n";
-  if (level.rows.empty()) {
-    html += "<tr class=\"" + colour +
-            "\"><td class=\"pelkorn-none\" colspan=\"" + (league ? "4" : "3") +
-            "\">" + std::string(kNoScores) + "</td></tr>\n";
-  }
-  int rank = 0;
-  for (const BulletinRow& row : level.rows) {
-    html += "<tr class=\"" + colour + "\">" +
-            element("td", "pelkorn-rank", std::to_string(++rank)) +
-            element("td", "pelkorn-name",
-                    htmlEscaped(bulletinNameText(row.storedName)));
-    if (league) {
-      html += element("td", "pelkorn-board",
-                      htmlEscaped(bulletinNameText(row.board)));
-    }
-    html += element("td", "pelkorn-money", moneyText(row.money)) + "</tr>\n";
-  }
-  return html + "</tbody>\n</table>\n";
+// Whether the bulletin is the whole page, not the fragment.
+bool isPage(const TableBulletin& bulletin) {
+  return bulletin.format == BulletinFormat::kHtml;
 }
 
-// The tables in their frame: the title, the league's line, each level's
-// table, or the one line that says no level has a score.
-std::string scoresDiv(const std::vector<BulletinLevel>& levels,
-                      const HtmlLeague* league) {
-  std::string title = colourClass(kBulletinTitleColour);
-  std::string html =
-      "<div class=\"pelkorn-scores\">\n" +
-      element("h1", "pelkorn-title " + title, htmlEscaped(kScoresTitle)) + "\n";
-  if (league != nullptr) {
-    html += element("p", "pelkorn-league " + title,
-                    htmlEscaped(league->name + "  -  week of " +
-                                std::string(league->weekStart))) +
-            "\n";
-  }
-  bool any =
-      std::any_of(levels.begin(), levels.end(),
-                  [](const BulletinLevel& l) { return !l.rows.empty(); });
-  if (!any) {
-    html += element("p", "pelkorn-none " + title, kNoScores) + "\n";
-  } else {
-    for (const BulletinLevel& level : levels)
-      html += levelTable(level, league != nullptr);
-  }
-  return html + "</div>\n";
+std::string levelColourClass(const TableBulletin& bulletin) {
+  return colourClass(bulletinLevelColour(bulletin.level));
 }
 
 std::string styleElement(const BulletinLook& look, bool page) {
@@ -157,20 +109,82 @@ std::string defaultBulletinStyle(bool page) {
   return sheet;
 }
 
-std::string htmlBulletin(const std::vector<BulletinLevel>& levels,
-                         const HtmlLeague* league, bool page,
-                         const BulletinLook& look) {
-  std::string body = look.header + scoresDiv(levels, league) + look.footer;
-  if (!page)
-    return styleElement(look, false) + body;
-  std::string title = "PELKORN OIL high scores";
-  if (league != nullptr)
-    title += " - " + league->name;
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-         "<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, "
-         "initial-scale=1\">\n"
-         "<title>" +
-         htmlEscaped(title) + "</title>\n" + styleElement(look, true) +
-         "</head>\n<body>\n" + body + "</body>\n</html>\n";
+void beginHtmlTables(TableBulletin& bulletin, std::string* out) {
+  const BulletinLook& look = *bulletin.look;
+  const BulletinLeague* league = bulletin.league;
+  if (isPage(bulletin)) {
+    std::string title = "PELKORN OIL high scores";
+    if (league != nullptr)
+      title += " - " + bulletinNameText(league->name);
+    *out +=
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+        "<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, "
+        "initial-scale=1\">\n"
+        "<title>" +
+        htmlEscaped(title) + "</title>\n" + styleElement(look, true) +
+        "</head>\n<body>\n";
+  } else {
+    *out += styleElement(look, false);
+  }
+  // The tables in their frame: the title, the league's line, each level's
+  // table, or the one line that says no level has a score.
+  std::string title = colourClass(kBulletinTitleColour);
+  *out += look.header + "<div class=\"pelkorn-scores\">\n" +
+          element("h1", "pelkorn-title " + title, htmlEscaped(kScoresTitle)) +
+          "\n";
+  if (league != nullptr) {
+    *out += element("p", "pelkorn-league " + title,
+                    htmlEscaped(bulletinNameText(league->name) +
+                                "  -  week of " + league->weekStart)) +
+            "\n";
+  }
+  if (!bulletin.anyRows)
+    *out += element("p", "pelkorn-none " + title, kNoScores) + "\n";
+}
+
+void beginHtmlLevel(TableBulletin& bulletin, std::string* out) {
+  if (!bulletin.anyRows)
+    return;
+  bool league = bulletin.league != nullptr;
+  *out += "<table class=\"pelkorn-level pelkorn-level-" +
+          std::to_string(bulletin.level) + "\">\n" +
+          element("caption", levelColourClass(bulletin),
+                  htmlEscaped(bulletinLevelTitle(bulletin.level))) +
+          "\n<thead><tr class=\"" + colourClass(kBulletinRuleColour) + "\">" +
+          element("th", "pelkorn-rank", "Rank") +
+          element("th", "pelkorn-name", "Name") +
+          (league ? element("th", "pelkorn-board", "Board") : "") +
+          element("th", "pelkorn-money", "Money") + "</tr></thead>\n<tbody>\n";
+}
+
+void addHtmlRow(TableBulletin& bulletin, const BulletinRow& row,
+                std::string* out) {
+  *out += "<tr class=\"" + levelColourClass(bulletin) + "\">" +
+          element("td", "pelkorn-rank", std::to_string(bulletin.rows)) +
+          element("td", "pelkorn-name",
+                  htmlEscaped(bulletinNameText(row.storedName)));
+  if (bulletin.league != nullptr) {
+    *out += element("td", "pelkorn-board",
+                    htmlEscaped(bulletinNameText(row.board)));
+  }
+  *out += element("td", "pelkorn-money", moneyText(row.money)) + "</tr>\n";
+}
+
+void endHtmlLevel(TableBulletin& bulletin, std::string* out) {
+  if (!bulletin.anyRows)
+    return;
+  if (bulletin.rows == 0) {
+    *out += "<tr class=\"" + levelColourClass(bulletin) +
+            "\"><td class=\"pelkorn-none\" colspan=\"" +
+            (bulletin.league != nullptr ? "4" : "3") + "\">" +
+            std::string(kNoScores) + "</td></tr>\n";
+  }
+  *out += "</tbody>\n</table>\n";
+}
+
+void endHtmlTables(TableBulletin& bulletin, std::string* out) {
+  *out += "</div>\n" + bulletin.look->footer;
+  if (isPage(bulletin))
+    *out += "</body>\n</html>\n";
 }

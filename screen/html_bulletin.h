@@ -5,23 +5,20 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "screen/score_bulletin.h"
 
-// The league's line under a web bulletin's title.
-struct HtmlLeague {
-  std::string name;            // UTF-8
-  std::string_view weekStart;  // "yyyy-mm-dd"
-};
-
-// The HTML of `levels` as scoreBulletin says, with `league`'s line and each
-// row's board when it is not null: the whole page when `page`, else the
-// fragment. Every text of the door's is escaped; look's header, footer and
-// style sheet go in as they are.
-std::string htmlBulletin(const std::vector<BulletinLevel>& levels,
-                         const HtmlLeague* league, bool page,
-                         const BulletinLook& look);
+// The pieces of a web bulletin (a TableBulletin's), as scoreBulletin says,
+// with the league's line and each row's board in a league's: the whole
+// page for html, the fragment for html-fragment. Every text of the door's
+// is escaped; the look's header, footer and style sheet go in as they
+// are.
+void beginHtmlTables(TableBulletin& bulletin, std::string* out);
+void beginHtmlLevel(TableBulletin& bulletin, std::string* out);
+void addHtmlRow(TableBulletin& bulletin, const BulletinRow& row,
+                std::string* out);
+void endHtmlLevel(TableBulletin& bulletin, std::string* out);
+void endHtmlTables(TableBulletin& bulletin, std::string* out);
 
 // The default style sheet: the tables' layout on a black ground and a
 // class for each colour ("pelkorn-bright-green"), every rule but the

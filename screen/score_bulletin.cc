@@ -3,6 +3,7 @@
 // screen/text_bulletin and screen/html_bulletin.
 #include "screen/score_bulletin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,34 +35,34 @@ std::string jsonString(std::string_view utf8) {
   return text + "\"";
 }
 
-std::string jsonText(const std::vector<BulletinLevel>& levels,
-                     const BulletinLeague* league = nullptr) {
-  std::string text = "{";
-  if (league != nullptr) {
-    text += "\"league\": " + jsonString(bulletinNameText(league->name)) +
-            ", \"week\": " + jsonString(league->weekStart) + ", ";
+// The JSON bulletin's pieces.
+void beginJson(const TableBulletin& bulletin, std::string* out) {
+  *out += "{";
+  if (bulletin.league != nullptr) {
+    *out +=
+        "\"league\": " + jsonString(bulletinNameText(bulletin.league->name)) +
+        ", \"week\": " + jsonString(bulletin.league->weekStart) + ", ";
   }
-  text += "\"levels\": [";
-  for (size_t l = 0; l < levels.size(); ++l) {
-    const BulletinLevel& level = levels[l];
-    if (l > 0)
-      text += ", ";
-    text += "{\"level\": " + std::to_string(level.level) +
-            ", \"name\": " + jsonString(levelName(level.level)) +
-            ", \"scores\": [";
-    for (size_t r = 0; r < level.rows.size(); ++r) {
-      if (r > 0)
-        text += ", ";
-      text += "{\"rank\": " + std::to_string(r + 1) + ", \"name\": " +
-              jsonString(bulletinNameText(level.rows[r].storedName));
-      if (league != nullptr)
-        text +=
-            ", \"board\": " + jsonString(bulletinNameText(level.rows[r].board));
-      text += ", \"money\": " + wholeDollarDigits(level.rows[r].money) + "}";
-    }
-    text += "]}";
-  }
-  return text + "]}\n";
+  *out += "\"levels\": [";
+}
+
+void beginJsonLevel(const TableBulletin& bulletin, std::string* out) {
+  if (bulletin.levels > 0)
+    *out += ", ";
+  *out += "{\"level\": " + std::to_string(bulletin.level) +
+          ", \"name\": " + jsonString(levelName(bulletin.level)) +
+          ", \"scores\": [";
+}
+
+void addJsonRow(const TableBulletin& bulletin, const BulletinRow& row,
+                std::string* out) {
+  if (bulletin.rows > 1)
+    *out += ", ";
+  *out += "{\"rank\": " + std::to_string(bulletin.rows) +
+          ", \"name\": " + jsonString(bulletinNameText(row.storedName));
+  if (bulletin.league != nullptr)
+    *out += ", \"board\": " + jsonString(bulletinNameText(row.board));
+  *out += ", \"money\": " + wholeDollarDigits(row.money) + "}";
 }
 
 // A cell that a spreadsheet would run as a formula (it starts with "=",
@@ -88,20 +89,19 @@ std::string csvField(const std::string& cell) {
   return quoted + "\"";
 }
 
-std::string csvText(const std::vector<BulletinLevel>& levels,
-                    const BulletinLeague* league = nullptr) {
-  std::string text = league != nullptr ? "level,rank,name,board,money\r\n"
-                                       : "level,rank,name,money\r\n";
-  for (const BulletinLevel& level : levels) {
-    for (size_t r = 0; r < level.rows.size(); ++r) {
-      text += std::to_string(level.level) + "," + std::to_string(r + 1) + "," +
-              csvField(bulletinNameText(level.rows[r].storedName)) + ",";
-      if (league != nullptr)
-        text += csvField(bulletinNameText(level.rows[r].board)) + ",";
-      text += wholeDollarDigits(level.rows[r].money) + "\r\n";
-    }
-  }
-  return text;
+// The CSV bulletin's pieces: its header and a line a row.
+void beginCsv(const TableBulletin& bulletin, std::string* out) {
+  *out += bulletin.league != nullptr ? "level,rank,name,board,money\r\n"
+                                     : "level,rank,name,money\r\n";
+}
+
+void addCsvRow(const TableBulletin& bulletin, const BulletinRow& row,
+               std::string* out) {
+  *out += std::to_string(bulletin.level) + "," + std::to_string(bulletin.rows) +
+          "," + csvField(bulletinNameText(row.storedName)) + ",";
+  if (bulletin.league != nullptr)
+    *out += csvField(bulletinNameText(row.board)) + ",";
+  *out += wholeDollarDigits(row.money) + "\r\n";
 }
 
 // The start the bulletin asked for, or its format's own.
@@ -121,32 +121,31 @@ std::string startText(BulletinFormat format, BulletinStart start) {
   }
 }
 
+bool isWeb(BulletinFormat format) {
+  return format == BulletinFormat::kHtml ||
+         format == BulletinFormat::kHtmlFragment;
+}
+
 // The bulletin in `format`, with the league's heading when it is not null.
 std::string bulletin(const std::vector<BulletinLevel>& levels,
                      const BulletinLeague* league, BulletinFormat format,
                      const BulletinLook& look) {
-  switch (format) {
-  case BulletinFormat::kAnsi:
-    return startText(format, look.start) + textBulletin(levels, league, true);
-  case BulletinFormat::kAscii:
-    return startText(format, look.start) + textBulletin(levels, league, false);
-  case BulletinFormat::kUtf8:
-    return startText(format, look.start) +
-           cp437ToUtf8(textBulletin(levels, league, true));
-  case BulletinFormat::kJson:
-    return jsonText(levels, league);
-  case BulletinFormat::kCsv:
-    return csvText(levels, league);
-  case BulletinFormat::kHtml:
-  case BulletinFormat::kHtmlFragment: {
-    HtmlLeague html;
-    if (league != nullptr)
-      html = {bulletinNameText(league->name), league->weekStart};
-    return htmlBulletin(levels, league != nullptr ? &html : nullptr,
-                        format == BulletinFormat::kHtml, look);
+  if (isTextBulletin(format) && levels.size() > 1 && league == nullptr)
+    return startText(format, look.start) + textScreenBulletin(levels, format);
+  TableBulletin table{format, &look, league};
+  std::string text;
+  bool anyRows =
+      std::any_of(levels.begin(), levels.end(),
+                  [](const BulletinLevel& l) { return !l.rows.empty(); });
+  beginTableBulletin(table, anyRows, &text);
+  for (const BulletinLevel& level : levels) {
+    beginBulletinLevel(table, level.level, &text);
+    for (const BulletinRow& row : level.rows)
+      addBulletinRow(table, row, &text);
+    endBulletinLevel(table, &text);
   }
-  }
-  return "";
+  endTableBulletin(table, &text);
+  return text;
 }
 
 }  // namespace
@@ -198,6 +197,68 @@ std::string bulletinNameText(std::string_view storedName) {
   return utf8;
 }
 
+void beginTableBulletin(TableBulletin& bulletin, bool anyRows,
+                        std::string* out) {
+  bulletin.anyRows = anyRows;
+  if (isTextBulletin(bulletin.format)) {
+    *out += startText(bulletin.format, bulletin.look->start);
+    beginTextTables(bulletin, out);
+  } else if (isWeb(bulletin.format)) {
+    beginHtmlTables(bulletin, out);
+  } else if (bulletin.format == BulletinFormat::kJson) {
+    beginJson(bulletin, out);
+  } else {
+    beginCsv(bulletin, out);
+  }
+}
+
+void beginBulletinLevel(TableBulletin& bulletin, int level, std::string* out) {
+  bulletin.level = level;
+  bulletin.rows = 0;
+  if (isTextBulletin(bulletin.format)) {
+    beginTextLevel(bulletin, out);
+  } else if (isWeb(bulletin.format)) {
+    beginHtmlLevel(bulletin, out);
+  } else if (bulletin.format == BulletinFormat::kJson) {
+    beginJsonLevel(bulletin, out);
+  }
+  ++bulletin.levels;
+}
+
+void addBulletinRow(TableBulletin& bulletin, const BulletinRow& row,
+                    std::string* out) {
+  ++bulletin.rows;
+  if (isTextBulletin(bulletin.format)) {
+    addTextRow(bulletin, row, out);
+  } else if (isWeb(bulletin.format)) {
+    addHtmlRow(bulletin, row, out);
+  } else if (bulletin.format == BulletinFormat::kJson) {
+    addJsonRow(bulletin, row, out);
+  } else {
+    addCsvRow(bulletin, row, out);
+  }
+}
+
+void endBulletinLevel(TableBulletin& bulletin, std::string* out) {
+  if (isTextBulletin(bulletin.format)) {
+    endTextLevel(bulletin, out);
+  } else if (isWeb(bulletin.format)) {
+    endHtmlLevel(bulletin, out);
+  } else if (bulletin.format == BulletinFormat::kJson) {
+    *out += "]}";
+  }
+}
+
+void endTableBulletin(TableBulletin& bulletin, std::string* out) {
+  if (isTextBulletin(bulletin.format)) {
+    endTextTables(bulletin, out);
+  } else if (isWeb(bulletin.format)) {
+    endHtmlTables(bulletin, out);
+  } else if (bulletin.format == BulletinFormat::kJson) {
+    *out += "]}\n";
+  }
+}
+
 std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
                           BulletinFormat format, const BulletinLook& look) {
   return bulletin(levels, nullptr, format, look);
@@ -206,6 +267,7 @@ std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
 std::string leagueBulletin(std::string_view league, std::string_view weekStart,
                            const std::vector<BulletinLevel>& levels,
                            BulletinFormat format, const BulletinLook& look) {
-  BulletinLeague heading{printableText(utf8ToCp437(league)), weekStart};
+  BulletinLeague heading{printableText(utf8ToCp437(league)),
+                         std::string(weekStart)};
   return bulletin(levels, &heading, format, look);
 }

@@ -94,6 +94,43 @@ bool bulletinStartNamed(std::string_view name, BulletinStart* start);
 std::string scoreBulletin(const std::vector<BulletinLevel>& levels,
                           BulletinFormat format, const BulletinLook& look = {});
 
+// The league's heading of its bulletin.
+struct BulletinLeague {
+  std::string name;       // code page 437, no control byte
+  std::string weekStart;  // the Sunday its week began, "yyyy-mm-dd"
+};
+
+// A bulletin of full tables made piece by piece, so that a long table can
+// be written out while its rows are still being read: begin, then for each
+// level its begin, its rows best first and its end, then the end, each
+// appending its text to *out. The pieces together are the bulletin that
+// scoreBulletin (leagueBulletin with a league) makes of the same levels,
+// start and all, in any format but the text formats' screen of every
+// level, which is composed whole.
+struct TableBulletin {
+  BulletinFormat format = BulletinFormat::kAnsi;
+  const BulletinLook* look = nullptr;      // REQUIRES: not null
+  const BulletinLeague* league = nullptr;  // null in this board's own
+
+  // Kept by the pieces as they go.
+  bool anyRows = false;       // whether any level given has a row
+  size_t levels = 0;          // the levels begun
+  int level = 0;              // the level begun last
+  size_t rows = 0;            // its rows so far: the last one's rank
+  std::string_view colour{};  // the ANSI colour in force
+};
+
+// `anyRows` says whether any of the levels to come has a row: the text
+// and HTML formats show the tables only then, and else say there are no
+// scores yet.
+void beginTableBulletin(TableBulletin& bulletin, bool anyRows,
+                        std::string* out);
+void beginBulletinLevel(TableBulletin& bulletin, int level, std::string* out);
+void addBulletinRow(TableBulletin& bulletin, const BulletinRow& row,
+                    std::string* out);
+void endBulletinLevel(TableBulletin& bulletin, std::string* out);
+void endTableBulletin(TableBulletin& bulletin, std::string* out);
+
 // The league's bulletin: the same tables in the same formats, with the
 // league's name and the Sunday its week began ("yyyy-mm-dd") under the
 // title, and each row's board: in the text formats between the name and

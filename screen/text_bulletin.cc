@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "codecs/cp437.h"
 #include "screen/ansi.h"
 #include "screen/score_texts.h"
 #include "screen/title_menu.h"
@@ -47,11 +48,6 @@ std::string indented(std::string_view text) {
   return std::string(kIndent, ' ') + std::string(text);
 }
 
-bool anyRows(const std::vector<BulletinLevel>& levels) {
-  return std::any_of(levels.begin(), levels.end(),
-                     [](const BulletinLevel& l) { return !l.rows.empty(); });
-}
-
 // The title, the league's line under it, and a blank line.
 std::vector<Line> titleLines(const BulletinLeague* league) {
   std::string_view colour = kBulletinTitleColour.ansi;
@@ -59,8 +55,8 @@ std::vector<Line> titleLines(const BulletinLeague* league) {
   lines.push_back(oneSpan(
       colour, std::string(kTitleIndent, ' ') + std::string(kScoresTitle)));
   if (league != nullptr) {
-    lines.push_back(oneSpan(colour, indented(league->name + "  -  week of " +
-                                             std::string(league->weekStart))));
+    lines.push_back(oneSpan(
+        colour, indented(league->name + "  -  week of " + league->weekStart)));
   }
   lines.push_back({});
   return lines;
@@ -71,33 +67,6 @@ std::string withBoard(std::string body, std::string_view board) {
   body.resize(body.size() - 18);
   return body + "  " +
          fieldText(printableText(board), kBoardWidth, FieldFit::kCut) + "  ";
-}
-
-// Every level given in its full table, one under the other.
-std::vector<Line> tableLines(const std::vector<BulletinLevel>& levels,
-                             const BulletinLeague* league) {
-  std::vector<Line> lines = titleLines(league);
-  if (!anyRows(levels)) {
-    lines.push_back(oneSpan(kBulletinTitleColour.ansi, indented(kNoScores)));
-    return lines;
-  }
-  std::string rule = scoresRuleBody();
-  for (const BulletinLevel& level : levels) {
-    std::string_view colour = bulletinLevelColour(level.level).ansi;
-    lines.push_back(oneSpan(colour, indented(bulletinLevelTitle(level.level))));
-    lines.push_back(oneSpan(kBulletinRuleColour.ansi, rule));
-    if (level.rows.empty())
-      lines.push_back(oneSpan(colour, indented(kNoScores)));
-    int rank = 0;
-    for (const BulletinRow& row : level.rows) {
-      std::string body = scoreRowBody(++rank, row.storedName);
-      if (league != nullptr)
-        body = withBoard(std::move(body), row.board);
-      lines.push_back(oneSpan(colour, body + formatMoney(row.money)));
-    }
-    lines.push_back({});
-  }
-  return lines;
 }
 
 // A block's heading: the level's title between stretches of the rule.
@@ -215,39 +184,52 @@ std::vector<Line> screenLines(const std::vector<BulletinLevel>& levels) {
   return lines;
 }
 
-// Colour changes only where the colour does; each starts from a reset, so
-// what the BBS showed before carries nothing in.
-std::string ansiText(const std::vector<Line>& lines) {
-  std::string text;
-  std::string_view colour;
+// Appends the lines in `format`. In ANSI (and UTF-8) colour changes only
+// where the colour does, *colour the one in force from the lines before;
+// each starts from a reset, so what the BBS showed before carries nothing
+// in.
+void appendLines(BulletinFormat format, std::string_view* colour,
+                 const std::vector<Line>& lines, std::string* out) {
+  if (format == BulletinFormat::kAscii) {
+    for (const Line& line : lines) {
+      for (const Span& span : line) {
+        for (char c : span.text) {
+          if (c == kScoresRuleGlyph) {
+            *out += '-';
+          } else {
+            *out += static_cast<uint8_t>(c) < 128 ? c : '?';
+          }
+        }
+      }
+      *out += "\r\n";
+    }
+    return;
+  }
+  std::string cp437;
+  std::string& text = format == BulletinFormat::kUtf8 ? cp437 : *out;
   for (const Line& line : lines) {
     for (const Span& span : line) {
-      if (!span.colour.empty() && span.colour != colour) {
+      if (!span.colour.empty() && span.colour != *colour) {
         text += "\x1b[0;" + std::string(span.colour) + "m";
-        colour = span.colour;
+        *colour = span.colour;
       }
       text += span.text;
     }
     text += "\r\n";
   }
-  return text + "\x1b[0m";
+  if (format == BulletinFormat::kUtf8)
+    *out += cp437ToUtf8(cp437);
 }
 
-std::string asciiText(const std::vector<Line>& lines) {
-  std::string text;
-  for (const Line& line : lines) {
-    for (const Span& span : line) {
-      for (char c : span.text) {
-        if (c == kScoresRuleGlyph) {
-          text += '-';
-        } else {
-          text += static_cast<uint8_t>(c) < 128 ? c : '?';
-        }
-      }
-    }
-    text += "\r\n";
-  }
-  return text;
+// The end of a text bulletin: the colours reset but in plain text.
+void appendTextEnd(BulletinFormat format, std::string* out) {
+  if (format != BulletinFormat::kAscii)
+    *out += "\x1b[0m";
+}
+
+void appendLines(TableBulletin& bulletin, const std::vector<Line>& lines,
+                 std::string* out) {
+  appendLines(bulletin.format, &bulletin.colour, lines, out);
 }
 
 }  // namespace
@@ -262,10 +244,56 @@ std::string bulletinLevelTitle(int level) {
   return "LEVEL " + std::to_string(level) + "  -  " + levelName(level);
 }
 
-std::string textBulletin(const std::vector<BulletinLevel>& levels,
-                         const BulletinLeague* league, bool ansi) {
-  std::vector<Line> lines = levels.size() > 1 && league == nullptr
-                                ? screenLines(levels)
-                                : tableLines(levels, league);
-  return ansi ? ansiText(lines) : asciiText(lines);
+std::string textScreenBulletin(const std::vector<BulletinLevel>& levels,
+                               BulletinFormat format) {
+  std::string text;
+  std::string_view colour;
+  appendLines(format, &colour, screenLines(levels), &text);
+  appendTextEnd(format, &text);
+  return text;
+}
+
+void beginTextTables(TableBulletin& bulletin, std::string* out) {
+  std::vector<Line> lines = titleLines(bulletin.league);
+  if (!bulletin.anyRows)
+    lines.push_back(oneSpan(kBulletinTitleColour.ansi, indented(kNoScores)));
+  appendLines(bulletin, lines, out);
+}
+
+void beginTextLevel(TableBulletin& bulletin, std::string* out) {
+  if (!bulletin.anyRows)
+    return;
+  appendLines(bulletin,
+              {oneSpan(bulletinLevelColour(bulletin.level).ansi,
+                       indented(bulletinLevelTitle(bulletin.level))),
+               oneSpan(kBulletinRuleColour.ansi, scoresRuleBody())},
+              out);
+}
+
+void addTextRow(TableBulletin& bulletin, const BulletinRow& row,
+                std::string* out) {
+  std::string body =
+      scoreRowBody(static_cast<int>(bulletin.rows), row.storedName);
+  if (bulletin.league != nullptr)
+    body = withBoard(std::move(body), row.board);
+  appendLines(bulletin,
+              {oneSpan(bulletinLevelColour(bulletin.level).ansi,
+                       body + formatMoney(row.money))},
+              out);
+}
+
+void endTextLevel(TableBulletin& bulletin, std::string* out) {
+  if (!bulletin.anyRows)
+    return;
+  std::vector<Line> lines;
+  if (bulletin.rows == 0) {
+    lines.push_back(
+        oneSpan(bulletinLevelColour(bulletin.level).ansi, indented(kNoScores)));
+  }
+  lines.push_back({});
+  appendLines(bulletin, lines, out);
+}
+
+void endTextTables(TableBulletin& bulletin, std::string* out) {
+  appendTextEnd(bulletin.format, out);
 }

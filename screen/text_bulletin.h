@@ -49,18 +49,23 @@ std::string bulletinLevelTitle(int level);
 // with its last row left for the BBS's prompt.
 constexpr size_t kBulletinScreenLines = 23;
 
-// The league's line under a text bulletin's title.
-struct BulletinLeague {
-  std::string name;            // code page 437, no control byte
-  std::string_view weekStart;  // "yyyy-mm-dd"
-};
+// The text formats' screen of every level (several levels of this board),
+// laid out as scoreBulletin says, in `format` (ansi, ascii or utf8) as
+// the pieces below write it. Without the start.
+std::string textScreenBulletin(const std::vector<BulletinLevel>& levels,
+                               BulletinFormat format);
 
-// The text of `levels` in code page 437 with CR LF line ends, laid out as
-// scoreBulletin says (a league's in full tables, each row with its board):
-// with ANSI colour when `ansi`, each colour change starting from a reset
-// and the end resetting it, else plain 7-bit text (the rule's glyph as "-",
-// other bytes above 127 as "?"). Without the start.
-std::string textBulletin(const std::vector<BulletinLevel>& levels,
-                         const BulletinLeague* league, bool ansi);
+// The pieces of a text bulletin of full tables (a TableBulletin's), laid
+// out as scoreBulletin says, a league's with each row's board. Code page
+// 437 with CR LF line ends: for ansi in ANSI colour, each colour change
+// starting from a reset and the end resetting it; for ascii plain 7-bit
+// text (the rule's glyph as "-", other bytes above 127 as "?"); for utf8
+// the ansi bytes in UTF-8. Without the start.
+void beginTextTables(TableBulletin& bulletin, std::string* out);
+void beginTextLevel(TableBulletin& bulletin, std::string* out);
+void addTextRow(TableBulletin& bulletin, const BulletinRow& row,
+                std::string* out);
+void endTextLevel(TableBulletin& bulletin, std::string* out);
+void endTextTables(TableBulletin& bulletin, std::string* out);
 
 #endif  // SCREEN_TEXT_BULLETIN_H_

@@ -105,6 +105,18 @@ bool readBulletinLook(Files& files, StandardStreams& streams,
 int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath, const StartOptions& start,
                     const BulletinLookOptions& look) {
+  return deliverBulletin(
+      seams,
+      [&bulletin](const TextSink& sink) {
+        sink(bulletin);
+        return Status();
+      },
+      outputPath, start, look);
+}
+
+int deliverBulletin(const Seams& seams, const TextMaker& make,
+                    const std::string& outputPath, const StartOptions& start,
+                    const BulletinLookOptions& look) {
   if (!outputPath.empty()) {
     Status problem = seams.files.outputFileProblem(
         outputPath, doorOwnFiles(seams, start, look));
@@ -113,16 +125,25 @@ int deliverBulletin(const Seams& seams, const std::string& bulletin,
           "pelkorn: the bulletin is not written: " + problem.message() + "\n");
       return 1;
     }
-    Status written = seams.files.writeWholeFile(outputPath, bulletin);
+    Status written = seams.files.writeWholeFileInPieces(outputPath, make);
     if (!written.ok()) {
       seams.streams.writeError("pelkorn: " + written.message() + "\n");
       return 1;
     }
     return 0;
   }
-  if (!seams.streams.writeOutput(bulletin)) {
+  bool taken = true;
+  Status made = make([&](std::string_view piece) {
+    taken = seams.streams.writeOutput(piece);
+    return taken;
+  });
+  if (!taken) {
     seams.streams.writeError(
         "pelkorn: cannot write the bulletin to standard output\n");
+    return 1;
+  }
+  if (!made.ok()) {
+    seams.streams.writeError("pelkorn: " + made.message() + "\n");
     return 1;
   }
   return 0;
@@ -134,20 +155,37 @@ int printScoreBulletin(const Seams& seams, const std::string& level,
                        const BulletinLookOptions& look) {
   BulletinFormat chosen =
       chosenBulletinFormat(seams.streams, format, outputPath);
-  // "all" is level 0: every level.
+  // "all" is every level.
   const int* picked = findKey(kLevelKeys, level);
-  int levelNumber = picked != nullptr ? *picked : 0;
   BulletinLook chosenLook;
   if (!readBulletinLook(seams.files, seams.streams, look, &chosenLook))
     return 1;
+  auto readFailure = [&](const Status& read) {
+    return "cannot read the high scores: " + read.message();
+  };
 
-  std::vector<BulletinLevel> levels;
-  Status read = readBulletinLevels(seams.files, levelNumber, &levels);
+  if (picked == nullptr) {
+    std::vector<BulletinLevel> levels;
+    Status read = readBulletinLevels(seams.files, &levels);
+    if (!read.ok()) {
+      seams.streams.writeError("pelkorn: " + readFailure(read) + "\n");
+      return 1;
+    }
+    return deliverBulletin(seams, scoreBulletin(levels, chosen, chosenLook),
+                           outputPath, start, look);
+  }
+  // One level's table, however long, is written out as its rows are read.
+  LevelBulletinTable table;
+  Status read = rankLevelBulletin(seams.files, *picked, &table);
   if (!read.ok()) {
-    seams.streams.writeError(
-        "pelkorn: cannot read the high scores: " + read.message() + "\n");
+    seams.streams.writeError("pelkorn: " + readFailure(read) + "\n");
     return 1;
   }
-  return deliverBulletin(seams, scoreBulletin(levels, chosen, chosenLook),
-                         outputPath, start, look);
+  return deliverBulletin(
+      seams,
+      [&](const TextSink& sink) {
+        Status named = writeLevelBulletin(table, chosen, chosenLook, sink);
+        return named.ok() ? named : Status::error(readFailure(named));
+      },
+      outputPath, start, look);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "door/drop_files.h"
+#include "platform/files.h"
 #include "platform/seams.h"
 #include "screen/score_bulletin.h"
 
@@ -57,6 +58,13 @@ BulletinFormat chosenBulletinFormat(StandardStreams& streams,
 // `start` leads to, the data files, the league's files) nor one of the
 // files `look` names. 0, or 1 with the reason on standard error.
 int deliverBulletin(const Seams& seams, const std::string& bulletin,
+                    const std::string& outputPath,
+                    const StartOptions& start = {},
+                    const BulletinLookOptions& look = {});
+// The same for a bulletin made piece by piece, each piece written as it
+// comes; to a file, nothing of it is left when `make` fails (its message
+// after "pelkorn: " on standard error) or a piece cannot be written.
+int deliverBulletin(const Seams& seams, const TextMaker& make,
                     const std::string& outputPath,
                     const StartOptions& start = {},
                     const BulletinLookOptions& look = {});

@@ -397,6 +397,54 @@ TEST(ScoreBulletinE2e, WaitsForAVisitsLockPrintsAndChangesNothing) {
   std::filesystem::remove_all(folder);
 }
 
+// A bulletin of one level goes out while its callers' names are read: an
+// output that takes nothing for a while (a pager the sysop reads slowly)
+// keeps no lock of the score file meanwhile, so a visit saves its score,
+// and the bulletin then comes out whole.
+TEST(ScoreBulletinE2e, AnOutputThatWaitsKeepsNoVisitWaiting) {
+  char pattern[] = "/tmp/pelkorn-bulletin-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string folder = pattern;
+  std::string scores = folder + "/PELKORN.DAT";
+  const int callers = 40000;  // about a megabyte of CSV
+  {
+    std::string bytes;
+    for (int i = 0; i < callers; ++i) {
+      bytes += score_test::record("CALLER " + std::to_string(i), 1,
+                                  {{1, 100.0 + i % 500}});
+    }
+    std::ofstream(scores, std::ios::binary) << bytes;
+  }
+  DoorSetup setup;
+  setup.folder = folder;
+  setup.args = {"--scores", "1", "--format", "csv"};
+  DoorRun run(setup);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitUntil(
+      [&] { return run.consoleBytes.find("1,1,") != std::string::npos; }));
+  // Its output is read no more: the terminal fills and the door waits.
+  int visit = open(scores.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  bool locked = false;
+  for (int tries = 0; tries < 100 && !locked; ++tries) {
+    locked = fcntl(visit, F_OFD_SETLK, &lock) == 0;
+    if (!locked)
+      usleep(50000);
+  }
+  EXPECT_TRUE(locked);
+  close(visit);
+  EXPECT_EQ(run.waitForExit(10000), 0);
+  size_t rows = 0;
+  for (char c : run.consoleBytes)
+    rows += c == '\n';
+  EXPECT_EQ(rows, callers + 1u);
+  EXPECT_NE(run.consoleBytes.find("\n1," + std::to_string(callers) + ","),
+            std::string::npos);
+  std::filesystem::remove_all(folder);
+}
+
 // The bulletin of every level, all eight with scores, shown as a BBS shows
 // a display file after its menu on a caller's 80 by 24 screen: whether it
 // starts with a clear (ansi) or a newline (ascii, utf8), the title, every

@@ -3,7 +3,9 @@
 // POSIX platform.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -105,6 +107,45 @@ TEST(PosixReading, ALongReadingLetsAVisitTakeItsTurn) {
   EXPECT_EQ(bytes, std::string(113, 'v'));
 }
 
+// Whether another open file could take the lock of `type` on the whole
+// file at once.
+bool lockFree(const std::string& path, short type) {
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  bool free = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
+  if (fd >= 0)
+    close(fd);
+  return free;
+}
+
+// A reader that lets its lock go (while it writes out what it read) holds
+// none until it reads again, and then holds it again.
+TEST(PosixReading, AReaderThatLetsGoHoldsNoLockUntilItsNextRead) {
+  TempFolder folder;
+  std::string path = folder.file("PELKORN.DAT");
+  writeFile(path, std::string(size_t{4} * 113, 'r'));
+  auto platform = makePosixPlatform(quietOptions());
+  std::unique_ptr<RecordFile> reader;
+  ASSERT_TRUE(platform->files().openRecordFileToRead(path, 113, &reader).ok());
+  std::string bytes;
+  ASSERT_TRUE(reader->readRecords(1, 2, &bytes).ok());
+  EXPECT_FALSE(lockFree(path, F_WRLCK));
+  reader->letGo();
+  EXPECT_TRUE(lockFree(path, F_WRLCK));
+  ASSERT_TRUE(reader->readRecords(3, 2, &bytes).ok());
+  EXPECT_EQ(bytes, std::string(size_t{2} * 113, 'r'));
+  EXPECT_FALSE(lockFree(path, F_WRLCK));
+  EXPECT_TRUE(lockFree(path, F_RDLCK));
+  // A visit's own file keeps its lock.
+  std::unique_ptr<RecordFile> visit;
+  reader.reset();
+  ASSERT_TRUE(platform->files().openRecordFile(path, 113, &visit).ok());
+  visit->letGo();
+  EXPECT_FALSE(lockFree(path, F_RDLCK));
+}
+
 TEST(PosixReading, MissingFilesLinksAndFifosAreNotRead) {
   TempFolder folder;
   auto platform = makePosixPlatform(quietOptions());
@@ -169,6 +210,72 @@ TEST(PosixReading, AWholeFileIsWrittenInOneStep) {
     ++entries;
   }
   EXPECT_EQ(entries, 1u);  // oil.ans alone, no temporary file
+}
+
+// Names in the folder, to see that no temporary file is left.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  return names;
+}
+
+// A text written piece by piece becomes the file whole, or, when its maker
+// fails or a piece cannot be written (a file-size limit part of the way),
+// leaves the old file as it was and nothing else behind.
+TEST(PosixReading, AWholeFileInPiecesIsAllOrNothing) {
+  TempFolder folder;
+  auto platform = makePosixPlatform(quietOptions());
+  std::string path = folder.file("oil.ans");
+  writeFile(path, "old");
+  const std::string piece(size_t{64} * 1024, 'p');
+  auto pieces = [&](int count) {
+    return [&piece, count](const TextSink& sink) {
+      for (int i = 0; i < count; ++i) {
+        if (!sink(piece))
+          return Status();
+      }
+      return Status();
+    };
+  };
+  Status written = platform->files().writeWholeFileInPieces(path, pieces(3));
+  ASSERT_TRUE(written.ok()) << written.message();
+  EXPECT_EQ(fileBytes(path), piece + piece + piece);
+
+  writeFile(path, "old");
+  written =
+      platform->files().writeWholeFileInPieces(path, [&](const TextSink& sink) {
+        sink(piece);
+        return Status::error("cannot read the high scores: gone");
+      });
+  EXPECT_EQ(written.message(), "cannot read the high scores: gone");
+  EXPECT_EQ(fileBytes(path), "old");
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"oil.ans"});
+
+  // In a child, whose files may grow to 200 KiB: the fourth piece fails.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t most = rlim_t{200} * 1024;
+    struct rlimit limit = {most, most};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int offered = 0;
+    Status failed = platform->files().writeWholeFileInPieces(
+        path, [&](const TextSink& sink) {
+          for (int i = 0; i < 10 && sink(piece); ++i)
+            ++offered;
+          return Status();
+        });
+    bool right = !failed.ok() && offered == 3 &&
+                 failed.message().rfind("cannot write " + path, 0) == 0;
+    _exit(right ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(fileBytes(path), "old");
+  EXPECT_EQ(namesIn(folder.path), std::vector<std::string>{"oil.ans"});
 }
 
 TEST(PosixReading, ANewFileNeverReplacesWhatIsThere) {

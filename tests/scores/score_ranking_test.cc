@@ -107,11 +107,12 @@ struct RankingTest : ::testing::Test {
   std::vector<std::string> withNames(int level) {
     std::unique_ptr<RecordFile> file = open();
     std::vector<std::string> names;
-    EXPECT_TRUE(succeeded(rankLevelWithNames(
-        *file, level, [&](size_t rank, std::string_view name, double) {
-          if (names.size() <= rank)
-            names.resize(rank + 1);
-          names[rank] = trimmed(std::string(name));
+    RankedTable table;
+    EXPECT_TRUE(succeeded(rankLevel(*file, {level}, &table)));
+    EXPECT_TRUE(succeeded(
+        eachCallerNamed(*file, table, [&](std::string_view name, double) {
+          names.push_back(trimmed(std::string(name)));
+          return true;
         })));
     return names;
   }
@@ -211,6 +212,65 @@ TEST_F(RankingTest, TheBestUpToTheLimitAndEveryCallerPastTenThousand) {
   RankedTable table;
   ASSERT_TRUE(succeeded(rankLevel(*file, {2}, &table)));
   EXPECT_LE(table.callers.capacity() * sizeof(RankedCaller), 16u * 10050);
+}
+
+// The names of a long table are read a part of it at a time: every caller
+// still comes in the table's order with its own name and money, across
+// the parts; a caller whose record is gone by then has no row, and the
+// rows stop when asked to.
+TEST_F(RankingTest, EveryCallerNamedInTheTablesOrderAcrossItsParts) {
+  const size_t count = 2 * kNamedAtOnce + 1234;
+  std::mt19937 gen(7);
+  std::string& bytes = platform.files.contents["PELKORN.DAT"];
+  struct Expected {
+    size_t position;
+    double money;
+  };
+  std::vector<Expected> expected;
+  for (size_t i = 1; i <= count; ++i) {
+    // One caller in five without a dollar on level 6; ties by the hundred.
+    double money = gen() % 5 == 0 ? 0.5 : 100.0 * (gen() % 3000) + 1.25;
+    bytes += record("N" + std::to_string(i), 6, {{6, money}});
+    if (money >= 1)
+      expected.push_back({i, money});
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const Expected& a, const Expected& b) {
+                     return std::floor(a.money) > std::floor(b.money);
+                   });
+  struct Row {
+    std::string name;
+    double money;
+    bool operator==(const Row&) const = default;
+  };
+  auto rowsOf = [&](size_t stopAfter) {
+    std::unique_ptr<RecordFile> file = open();
+    RankedTable table;
+    EXPECT_TRUE(succeeded(rankLevel(*file, {6}, &table)));
+    // The scores are reset and begun again after the ranking: the records
+    // past the new end are gone.
+    std::string before = bytes;
+    bytes.resize(113 * (count - 1000));
+    std::vector<Row> rows;
+    EXPECT_TRUE(succeeded(
+        eachCallerNamed(*file, table, [&](std::string_view name, double money) {
+          rows.push_back({trimmed(std::string(name)), money});
+          return rows.size() < stopAfter;
+        })));
+    EXPECT_TRUE(table.callers.empty());
+    bytes = before;
+    return rows;
+  };
+  std::vector<Row> want;
+  for (const Expected& e : expected) {
+    if (e.position <= count - 1000)
+      want.push_back({"N" + std::to_string(e.position), e.money});
+  }
+  ASSERT_GT(want.size(), kNamedAtOnce + 1);
+  EXPECT_EQ(rowsOf(want.size() + 1), want);
+  std::vector<Row> first = rowsOf(kNamedAtOnce + 1);
+  EXPECT_EQ(first,
+            std::vector<Row>(want.begin(), want.begin() + kNamedAtOnce + 1));
 }
 
 TEST_F(RankingTest, AWatchThatEndsTheWorkStopsTheReadingAndTheSort) {

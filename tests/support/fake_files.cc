@@ -108,6 +108,23 @@ Status FakeFiles::writeWholeFile(const std::string& path,
   return Status();
 }
 
+Status FakeFiles::writeWholeFileInPieces(const std::string& path,
+                                         const TextMaker& make) {
+  std::string text;
+  const bool refused = unwritable.count(path) != 0;
+  Status made = make([&](std::string_view piece) {
+    if (!refused)
+      text += piece;
+    return !refused;
+  });
+  if (refused)
+    return Status::error("cannot write " + path);
+  if (!made.ok())
+    return made;
+  contents[path] = std::move(text);
+  return Status();
+}
+
 Status FakeFiles::makeFolder(const std::string& path) {
   if (contents.count(path) != 0 || unwritable.count(path) != 0)
     return Status::error("cannot make the folder " + path);

@@ -57,6 +57,10 @@ class FakeFiles : public Files {
   void deleteFile(const std::string& path) override;
   Status writeWholeFile(const std::string& path,
                         std::string_view bytes) override;
+  // The file is written once `make` is done; for a path in `unwritable`
+  // every piece is refused.
+  Status writeWholeFileInPieces(const std::string& path,
+                                const TextMaker& make) override;
   Status createNewFile(const std::string& path,
                        std::string_view bytes) override;
   Status createPrivateFile(const std::string& path,

@@ -116,6 +116,10 @@ class FilesWrapper : public Files {
                         std::string_view bytes) override {
     return target_.writeWholeFile(path, bytes);
   }
+  Status writeWholeFileInPieces(const std::string& path,
+                                const TextMaker& make) override {
+    return target_.writeWholeFileInPieces(path, make);
+  }
   Status createNewFile(const std::string& path,
                        std::string_view bytes) override {
     return target_.createNewFile(path, bytes);

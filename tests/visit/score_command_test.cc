@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +182,110 @@ TEST(ScoreCommand, AllLevelsShowTheBestTenAndOneLevelShowsEveryCaller) {
   EXPECT_EQ(rows, 10049u + 1);
 }
 
+// A bulletin of one level is written out as its rows are read, in pieces;
+// whatever the format, the look and the way out, its bytes are those of
+// the bulletin made whole of the level's table.
+TEST(ScoreCommand, OneLevelWrittenAsItIsReadIsTheWholeBulletin) {
+  auto padded = [](std::string name) {
+    name.resize(20, ' ');
+    return name;
+  };
+  std::string damaged = record("DAMAGED", 2, {{2, 700}});
+  damaged.replace(22 + 10, 8, std::string(8, '\xff'));  // level 2's field
+  struct Fixture {
+    const char* name;
+    std::optional<std::string> file;  // none: no file yet
+    std::vector<BulletinRow> rows;    // level 2's table
+  };
+  std::vector<Fixture> fixtures = {
+      {"ties, odd names, cents and no whole dollar",
+       record("ANN", 2, {{2, 300}}) + record("<b>&'\"BOB\"", 2, {{2, 500}}) +
+           damaged + record("=SUM(A1),\"x\"", 2, {{2, 300.75}}) +
+           record("EVIL\x1b[2J\x07", 2, {{2, 0.5}}) +
+           record("Jos\x82 \xb0\xdb", 2, {{2, 1e15}, {1, 9}}) +
+           record("TWENTY CHARS EXACTLY", 2, {{2, 300}}),
+       {{padded("Jos\x82 \xb0\xdb"), 1e15},
+        {padded("<b>&'\"BOB\""), 500},
+        {padded("ANN"), 300},
+        {padded("=SUM(A1),\"x\""), 300.75},
+        {padded("TWENTY CHARS EXACTLY"), 300}}},
+      {"no caller on the level", record("ANN", 1, {{1, 300}, {2, 0.99}}), {}},
+      {"no file", std::nullopt, {}},
+      // More than a piece of every format, ties by file order.
+      {"thousands of callers", "", {}},
+  };
+  std::vector<std::pair<size_t, double>> many;
+  for (size_t i = 0; i < 3000; ++i) {
+    double money = 100.0 * ((i * 7919) % 97);
+    fixtures.back().file->append(
+        record("CALLER " + std::to_string(i), 2, {{2, money}}));
+    if (money >= 1)
+      many.push_back({i, money});
+  }
+  std::stable_sort(many.begin(), many.end(),
+                   [](auto a, auto b) { return a.second > b.second; });
+  for (auto [i, money] : many)
+    fixtures.back().rows.push_back(
+        {padded("CALLER " + std::to_string(i)), money});
+
+  struct Look {
+    const char* format;
+    std::vector<std::string> args;
+    BulletinLook look;
+  };
+  const std::string top = "<nav>TOP & \"head\"</nav>";
+  const std::string end = "<footer>END</footer>\n";
+  const std::string style = ".pelkorn-name { color: gold; }";
+  std::vector<Look> looks;
+  for (const char* text : {"ansi", "ascii", "utf8"}) {
+    looks.push_back({text, {}, {}});
+    looks.push_back(
+        {text, {"--begin", "clear"}, {.start = BulletinStart::kClear}});
+    looks.push_back(
+        {text, {"--begin", "newline"}, {.start = BulletinStart::kNewline}});
+    looks.push_back(
+        {text, {"--begin", "none"}, {.start = BulletinStart::kNothing}});
+  }
+  looks.push_back({"json", {}, {}});
+  looks.push_back({"csv", {}, {}});
+  for (const char* web : {"html", "html-fragment"}) {
+    looks.push_back({web, {}, {}});
+    looks.push_back({web,
+                     {"--html-header", "top.html", "--html-footer", "end.html"},
+                     {.header = top, .footer = end}});
+    looks.push_back({web, {"--html-style", "oil.css"}, {.styleSheet = style}});
+    looks.push_back({web, {"--html-style", "empty.css"}, {.styleSheet = ""}});
+  }
+
+  for (const Fixture& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    FakePlatform platform;
+    if (f.file)
+      platform.files.contents["PELKORN.DAT"] = *f.file;
+    platform.files.contents["top.html"] = top;
+    platform.files.contents["end.html"] = end;
+    platform.files.contents["oil.css"] = style;
+    platform.files.contents["empty.css"] = "";
+    for (const Look& l : looks) {
+      std::vector<std::string> args = {"2", "--format", l.format};
+      args.insert(args.end(), l.args.begin(), l.args.end());
+      SCOPED_TRACE(::testing::PrintToString(args));
+      BulletinFormat format = BulletinFormat::kAnsi;
+      ASSERT_TRUE(bulletinFormatNamed(l.format, &format));
+      std::string whole = scoreBulletin({{2, f.rows}}, format, l.look);
+      CommandRun run = runScores(platform, args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out == whole)
+          << run.out.size() << " bytes, not " << whole.size();
+      args.insert(args.end(), {"-o", "out/oil.txt"});
+      run = runScores(platform, args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(platform.files.contents["out/oil.txt"] == whole);
+    }
+  }
+}
+
 TEST(ScoreCommand, TheOrderIsTheViewersForTheSameFile) {
   // Many ties on level 2 and some on level 6, in a file order the two
   // levels rank differently.
@@ -240,26 +346,37 @@ TEST(ScoreCommand, DefaultsMissingFileOutputFileAndFailures) {
   EXPECT_EQ(platform.files.contents["bulletins/oil.ans"],
             runScores(platform, {"--format", "ansi"}).out);
 
+  // A file that cannot be written is not written, of every level or one.
   platform.files.unwritable.insert("ro/oil.ans");
-  run = runScores(platform, {"-o", "ro/oil.ans"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "pelkorn: cannot write ro/oil.ans\n");
+  for (const char* level : {"all", "1"}) {
+    run = runScores(platform, {level, "-o", "ro/oil.ans"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "pelkorn: cannot write ro/oil.ans\n");
+    EXPECT_EQ(platform.files.contents.count("ro/oil.ans"), 0u);
+  }
 
   platform.files.unopenable.insert("PELKORN.DAT");
-  run = runScores(platform, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "pelkorn: cannot read the high scores: cannot open PELKORN.DAT\n");
+  for (const char* level : {"all", "1"}) {
+    run = runScores(platform, {level, "-o", "new.ans"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(
+        run.err,
+        "pelkorn: cannot read the high scores: cannot open PELKORN.DAT\n");
+    EXPECT_EQ(platform.files.contents.count("new.ans"), 0u);
+  }
   EXPECT_EQ(platform.console.out, "");
   EXPECT_EQ(platform.line.openCalls, 0);
 
   // Standard output that takes nothing (a closed pipe): 1 and the reason.
   platform.files.unopenable.clear();
   platform.streams.outputFails = true;
-  run = runScores(platform, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "pelkorn: cannot write the bulletin to standard output\n");
+  for (const char* level : {"all", "1"}) {
+    run = runScores(platform, {level});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "pelkorn: cannot write the bulletin to standard output\n");
+  }
 }
 
 // -o never takes the place of what the platform says may not be replaced,
