@@ -69,6 +69,15 @@ using TextSink = std::function<bool(std::string_view piece)>;
 // cannot make the rest.
 using TextMaker = std::function<Status(const TextSink& sink)>;
 
+// The maker of a text already made: all of `bytes` as one piece. The bytes
+// must outlive the maker.
+inline TextMaker wholeText(std::string_view bytes) {
+  return [bytes](const TextSink& sink) {
+    sink(bytes);
+    return Status();
+  };
+}
+
 class Files {
  public:
   virtual ~Files() = default;

@@ -594,14 +594,6 @@ Status openPosixRecordFileToRead(const std::string& path, size_t recordSize,
   return Status::error(path + ": keeps being deleted while it is opened");
 }
 
-// The whole of a text as one piece.
-TextMaker wholeText(std::string_view bytes) {
-  return [bytes](const TextSink& sink) {
-    sink(bytes);
-    return Status();
-  };
-}
-
 Status writePosixFileAtomically(const std::string& path,
                                 std::string_view bytes) {
   return writePosixFileAtomically(path, wholeText(bytes));

@@ -105,13 +105,7 @@ bool readBulletinLook(Files& files, StandardStreams& streams,
 int deliverBulletin(const Seams& seams, const std::string& bulletin,
                     const std::string& outputPath, const StartOptions& start,
                     const BulletinLookOptions& look) {
-  return deliverBulletin(
-      seams,
-      [&bulletin](const TextSink& sink) {
-        sink(bulletin);
-        return Status();
-      },
-      outputPath, start, look);
+  return deliverBulletin(seams, wholeText(bulletin), outputPath, start, look);
 }
 
 int deliverBulletin(const Seams& seams, const TextMaker& make,
